@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "config/ftn_address.h"
+
+namespace tallyrun {
+
+inline constexpr std::size_t ADDRESS_LIST_MAX = 500;
+inline constexpr std::size_t INCLUDE_NETS_MAX = 100;
+// In the first include slot: "the own net", filled in after all options.
+inline constexpr std::uint16_t OWN_NET_MARK = 0xFFFF;
+
+// A fixed list of node addresses with a count. Entries beyond
+// ADDRESS_LIST_MAX are dropped without a message; duplicates are allowed.
+struct AddressList {
+    std::array<NodeAddress, ADDRESS_LIST_MAX> entries{};
+    std::size_t count = 0;
+
+    // False when the list was full and the entry was dropped.
+    bool append(const NodeAddress& entry);
+    // True when an entry holds exactly these three numbers; node 0 matches
+    // only node 0 (the zone, region or host line itself).
+    bool contains(std::uint16_t zone, std::uint16_t net, std::uint16_t node) const;
+    // Sorts the entries with compare_node_addresses (for the report).
+    void sort();
+};
+
+// Nodes that get no message at all (option E).
+struct ExcludeList : AddressList {};
+// Nodes whose own point segment is recent (the recent form of option E).
+struct RecentList : AddressList {};
+
+// The nets whose nodes are queried: the slots up to the first 0, or all 100.
+struct IncludeNets {
+    std::array<std::uint16_t, INCLUDE_NETS_MAX> slots{};
+};
+
+// -1, 0 or +1 by zone, then net, then node, compared unsigned.
+int compare_node_addresses(const NodeAddress& a, const NodeAddress& b);
+
+bool is_excluded(const ExcludeList& list, std::uint16_t zone, std::uint16_t net, std::uint16_t node);
+bool is_recent(const RecentList& list, std::uint16_t zone, std::uint16_t net, std::uint16_t node);
+// The zone is not part of this test; the walks compare it with query_zone.
+bool is_included_net(const IncludeNets& nets, std::uint16_t net);
+
+}  // namespace tallyrun

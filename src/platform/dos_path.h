@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tallyrun {
+
+// The directory separator of this platform. Where a DOS setting would end in
+// a backslash (the netmail directory), it ends in this character.
+inline constexpr char PATH_SEPARATOR = '/';
+
+// A path cut the way the list and segment patterns are read: the directory
+// with its trailing separator (or empty), the name, and the extension with
+// its leading dot (or empty). There is no drive on this platform.
+struct PathParts {
+    std::string directory;
+    std::string name;
+    std::string extension;
+};
+
+// The extension starts at the last dot of the final component; a component
+// that begins with its only dot (".profile") has no extension.
+PathParts split_path(std::string_view path);
+std::string join_path(const PathParts& parts);
+
+// Name and extension of the final component ("NODE.045" of "/seg/NODE.045").
+std::string file_name_of(std::string_view path);
+
+// Appends PATH_SEPARATOR unless the text already ends in it. An empty text
+// stays empty.
+void ensure_trailing_separator(std::string& directory);
+
+}  // namespace tallyrun

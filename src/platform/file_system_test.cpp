@@ -1,0 +1,88 @@
+// The real directory search, path splitting and case-insensitive lookup,
+// in temporary directories.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/directory_search.h"
+#include "platform/dos_file_name.h"
+#include "platform/dos_path.h"
+#include "support/temp_dir.h"
+
+namespace tallyrun {
+namespace {
+
+using test::TempDir;
+using test::write_file;
+
+TEST(DosFileName, FindsAFileWhateverItsLetterCase) {
+    TempDir dir;
+    write_file(dir.file("tallyrun.cfg"), "x");
+    mkdir(dir.file("Mail").c_str(), 0700);
+    write_file(dir.file("Mail/Body.Msg"), "x");
+
+    EXPECT_EQ(find_dos_file(dir.file("TALLYRUN.CFG")), dir.file("tallyrun.cfg"));
+    EXPECT_EQ(find_dos_file(dir.file("Tallyrun.Cfg")), dir.file("tallyrun.cfg"));
+    EXPECT_EQ(find_dos_file(dir.file("MAIL/BODY.MSG")), dir.file("Mail/Body.Msg"));
+    // Nothing fits: the name comes back as given, so opening it fails.
+    EXPECT_EQ(find_dos_file(dir.file("MISSING.CFG")), dir.file("MISSING.CFG"));
+}
+
+TEST(DosFileName, PrefersTheExactName) {
+    TempDir dir;
+    write_file(dir.file("TALLYRUN.CFG"), "upper");
+    write_file(dir.file("tallyrun.cfg"), "lower");
+    EXPECT_EQ(find_dos_file(dir.file("tallyrun.cfg")), dir.file("tallyrun.cfg"));
+    EXPECT_EQ(find_dos_file(dir.file("TALLYRUN.CFG")), dir.file("TALLYRUN.CFG"));
+}
+
+TEST(DirectorySearch, FindsOrdinaryFilesSortedByName) {
+    TempDir dir;
+    for (const char* name : {"12.MSG", "1.msg", "1000.MSG", "A.MSG", ".7.MSG", "notes.txt"}) {
+        write_file(dir.file(name), "x");
+    }
+    mkdir(dir.file("5.MSG").c_str(), 0700);
+    test::set_file_time(dir.file("12.MSG"), 1000000000);
+
+    RealDirectorySearch search;
+    std::vector<DirEntry> found = search.find(dir.path() + "???.MSG");
+    std::vector<std::string> names;
+    for (const DirEntry& entry : found) {
+        names.push_back(entry.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"1.msg", "12.MSG", "A.MSG"}));
+    EXPECT_EQ(found[1].modified, 1000000000);
+    EXPECT_TRUE(search.find(dir.path() + "missing/*.*").empty());
+}
+
+TEST(DosPath, SplitsDirectoryNameAndExtension) {
+    struct Case {
+        const char* path;
+        const char* directory;
+        const char* name;
+        const char* extension;
+    } cases[] = {
+        {"/seg/PNT?????.TXT", "/seg/", "PNT?????", ".TXT"},
+        {"NODELIST.122", "", "NODELIST", ".122"},
+        {"lists/", "lists/", "", ""},
+        {"lists/REGION28", "lists/", "REGION28", ""},
+        {"a.b/c.tar.gz", "a.b/", "c.tar", ".gz"},
+        {".profile", "", ".profile", ""},
+    };
+    for (const Case& c : cases) {
+        PathParts parts = split_path(c.path);
+        EXPECT_EQ(parts.directory, c.directory) << c.path;
+        EXPECT_EQ(parts.name, c.name) << c.path;
+        EXPECT_EQ(parts.extension, c.extension) << c.path;
+        EXPECT_EQ(join_path(parts), c.path);
+    }
+    EXPECT_EQ(file_name_of("/seg/NODE.045"), "NODE.045");
+
+    std::string mail = "/var/spool/mail";
+    ensure_trailing_separator(mail);
+    EXPECT_EQ(mail, "/var/spool/mail/");
+    ensure_trailing_separator(mail);
+    EXPECT_EQ(mail, "/var/spool/mail/");
+}
+
+}  // namespace
+}  // namespace tallyrun

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/terminal.h"
+
+namespace tallyrun {
+
+// The real services of this machine, owned in one place by the program.
+class RealPlatform {
+public:
+    Platform platform() {
+        return Platform{console_, keyboard_, clock_, tone_, environment_, memory_, directory_};
+    }
+
+private:
+    StdoutConsole console_;
+    TerminalKeyboard keyboard_;
+    RealClock clock_;
+    TerminalTone tone_;
+    RealEnvironment environment_;
+    RealMemoryInfo memory_;
+    RealDirectorySearch directory_;
+};
+
+}  // namespace tallyrun

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace tallyrun {
+
+class TextFile;
+struct Settings;
+struct RunCounters;
+
+// Report levels and their log marks.
+inline constexpr int LEVEL_PROGRESS = 0;
+inline constexpr int LEVEL_OLD_LIST = 1;
+inline constexpr int LEVEL_ERROR = 2;
+inline constexpr const char* LOG_MARKS = "#!?$*:+-%~=";
+
+enum class Severity { non_fatal, fatal };
+enum class LogOpenMode { append, truncate };
+
+// The text of an error number; empty for a number without an entry.
+// Error 10 is composed from the netmail directory and the message number.
+std::string error_text(int code, const std::string& netmail_dir, int message_number);
+
+// Console and log output, the numbered errors and the exit code of a run.
+// Settings and counters are read for the text of error 10.
+class Reporter {
+public:
+    Reporter(Console& console, Clock& clock, const Settings& settings, const RunCounters& counters);
+    ~Reporter();
+    Reporter(const Reporter&) = delete;
+    Reporter& operator=(const Reporter&) = delete;
+
+    // Console text that is never logged (banner, questions, option errors).
+    void console(std::string_view text);
+
+    // Writes the text to the console and, while the log is open, a stamp and
+    // the text to the log. Adds no line end.
+    void report_line(std::string_view text, int level);
+    // Writes "%c %2d:%02d:%02d  " for the level into the log, if open.
+    void log_stamp(int level);
+
+    // Reports a numbered error. With a line number above 0 the offending
+    // line of the file is echoed from line_start with a caret under column.
+    // Fatal: reports "Processing aborted.", closes the log and throws
+    // FatalError{code}. Non-fatal: raises the exit code (codes above 3) and
+    // leaves the file at the start of the next line.
+    void report_error(int code, int line_number, TextFile* file, long line_start, int column,
+                      Severity severity);
+    // report_error for the common fatal case without a line.
+    [[noreturn]] void fatal(int code);
+
+    void print_usage();
+
+    // False when the file cannot be opened (logging then stays off).
+    bool open_log(const std::string& path, LogOpenMode mode);
+    bool log_is_open() const { return log_ != nullptr; }
+    // Writes text to the log without a stamp (the header line).
+    void write_log(std::string_view text);
+    void close_log();
+
+    std::int16_t exit_code() const { return exit_code_; }
+    // The exit code only grows.
+    void raise_exit_code(int code);
+
+private:
+    Console& console_;
+    Clock& clock_;
+    const Settings& settings_;
+    const RunCounters& counters_;
+    std::FILE* log_ = nullptr;
+    std::int16_t exit_code_ = 0;
+};
+
+}  // namespace tallyrun

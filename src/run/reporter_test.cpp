@@ -1,0 +1,127 @@
+#include "run/reporter.h"
+
+#include <gtest/gtest.h>
+
+#include "config/settings.h"
+#include "platform/text_file.h"
+#include "run/fatal_error.h"
+#include "run/run_counters.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace tallyrun {
+namespace {
+
+using test::FakeClock;
+using test::FakeConsole;
+using test::TempDir;
+
+class ReporterTest : public testing::Test {
+protected:
+    ReporterTest() { clock.set_local(LocalTime{2026, 12, 22, 9, 5, 7}); }
+
+    std::string log_text() {
+        reporter.close_log();
+        return test::read_file(dir.file("TALLYRUN.LOG"));
+    }
+
+    TempDir dir;
+    FakeConsole console;
+    FakeClock clock;
+    Settings settings;
+    RunCounters counters;
+    Reporter reporter{console, clock, settings, counters};
+};
+
+TEST_F(ReporterTest, StampsLogLinesWithTheMarkOfTheirLevel) {
+    ASSERT_TRUE(reporter.open_log(dir.file("TALLYRUN.LOG"), LogOpenMode::truncate));
+    reporter.report_line("progress\n", LEVEL_PROGRESS);
+    reporter.report_line("old\n", LEVEL_OLD_LIST);
+    reporter.report_line("error\n", LEVEL_ERROR);
+    EXPECT_EQ(console.text(), "progress\nold\nerror\n");
+    EXPECT_EQ(log_text(), "#  9:05:07  progress\n!  9:05:07  old\n?  9:05:07  error\n");
+}
+
+TEST_F(ReporterTest, AppendsToAnExistingLog) {
+    test::write_file(dir.file("TALLYRUN.LOG"), "earlier\n");
+    ASSERT_TRUE(reporter.open_log(dir.file("TALLYRUN.LOG"), LogOpenMode::append));
+    reporter.write_log("header\n");
+    EXPECT_EQ(log_text(), "earlier\nheader\n");
+}
+
+TEST_F(ReporterTest, ErrorTextsAreExact) {
+    EXPECT_EQ(error_text(5, "", -1), "Error in number.");
+    EXPECT_EQ(error_text(17, "", -1), "Cant find a nodelist segment for input.");
+    EXPECT_EQ(error_text(99, "", -1), "Not enough memory.");
+    EXPECT_EQ(error_text(2, "", -1), "");
+    EXPECT_EQ(error_text(10, "/mail/", 12), "Can't open /mail/12.MSG for write.");
+    EXPECT_EQ(error_text(10, "/mail/", 0), "Can't open /mail/*.MSG for write.");
+    EXPECT_EQ(error_text(10, "/mail/", -1), "Can't open /mail/*.MSG for write.");
+}
+
+TEST_F(ReporterTest, FatalErrorAbortsAndClosesTheLog) {
+    ASSERT_TRUE(reporter.open_log(dir.file("TALLYRUN.LOG"), LogOpenMode::truncate));
+    settings.netmail_dir = "/mail/";
+    counters.message_number = 7;
+    try {
+        reporter.fatal(10);
+        FAIL() << "a fatal report returned";
+    } catch (const FatalError& error) {
+        EXPECT_EQ(error.code, 10);
+    }
+    EXPECT_FALSE(reporter.log_is_open());
+    EXPECT_EQ(console.text(), "Can't open /mail/7.MSG for write.\nProcessing aborted.\n");
+    EXPECT_EQ(test::read_file(dir.file("TALLYRUN.LOG")),
+              "?  9:05:07  Can't open /mail/7.MSG for write.\n?  9:05:07  Processing aborted.\n");
+    EXPECT_EQ(reporter.exit_code(), 0);
+}
+
+TEST_F(ReporterTest, EchoesTheOffendingLineWithACaretAndSkipsIt) {
+    std::string long_line(120, 'x');
+    test::write_file(dir.file("list"), "ok\r\nA\tb\xE9 c\r\n" + long_line + "\r\nnext\r\n");
+    auto file = TextFile::open(dir.file("list"));
+    std::string line;
+    file->read_line(line, 254);
+    long start = file->tell();
+    file->get();
+    file->get();
+
+    reporter.report_error(5, 2, file.get(), start, 5, Severity::non_fatal);
+    EXPECT_EQ(console.text(),
+              "Line number 2 : Error in number.\n"
+              "A b  c \n"
+              "    ^\n"
+              "Offending line skipped\n");
+    // Reading goes on at the line after it.
+    start = file->tell();
+    console.clear();
+    reporter.report_error(5, 3, file.get(), start, 1, Severity::non_fatal);
+    EXPECT_EQ(console.text(), "Line number 3 : Error in number.\n" + std::string(80, 'x') +
+                                  "\n^\nOffending line skipped\n");
+    ASSERT_TRUE(file->read_line(line, 254));
+    EXPECT_EQ(line, "next\n");
+    EXPECT_EQ(reporter.exit_code(), 5);
+}
+
+TEST_F(ReporterTest, EchoAtTheEndOfTheFileEndsInABlank) {
+    test::write_file(dir.file("list"), "bad");
+    auto file = TextFile::open(dir.file("list"));
+    reporter.report_error(5, 1, file.get(), 0, 0, Severity::non_fatal);
+    EXPECT_EQ(console.text(), "Line number 1 : Error in number.\nbad \n^\nOffending line skipped\n");
+}
+
+TEST_F(ReporterTest, WarningOneNeitherSkipsNorRaisesTheExitCode) {
+    reporter.report_error(1, 0, nullptr, 0, 0, Severity::non_fatal);
+    EXPECT_EQ(console.text(), "Warning: unexpected character in I option. Comma assumed.\n");
+    EXPECT_EQ(reporter.exit_code(), 0);
+}
+
+TEST_F(ReporterTest, ExitCodeOnlyGrows) {
+    reporter.raise_exit_code(1);
+    reporter.raise_exit_code(5);
+    reporter.raise_exit_code(1);
+    EXPECT_EQ(reporter.exit_code(), 5);
+}
+
+}  // namespace
+}  // namespace tallyrun

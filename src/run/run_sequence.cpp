@@ -1,0 +1,196 @@
+#include "run/run_sequence.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string_view>
+
+#include "config/options.h"
+#include "lists/list_files.h"
+#include "lists/pointlist_reader.h"
+#include "netmail/nodelist_walks.h"
+#include "platform/dos_file_name.h"
+#include "platform/text_file.h"
+#include "run/fatal_error.h"
+#include "run/format.h"
+#include "run/operator_prompt.h"
+#include "run/run_reports.h"
+#include "run/run_setup.h"
+#include "run/run_state.h"
+#include "run/version.h"
+
+namespace tallyrun {
+namespace {
+
+constexpr int KEY_ENTER = 13;
+
+// Step 13: size, fill and sort the point table.
+void read_point_table(RunState& run) {
+    Reporter& reporter = run.reporter;
+    std::optional<PointCapacity> planned = plan_point_capacity(run.platform.memory.free_bytes());
+    if (!planned) {
+        reporter.fatal(99);
+    }
+    const std::uint32_t capacity = planned->records;
+    reporter.console(planned->capped ? "\nPlenty of m" : "\nM");
+    reporter.console(format("emory for %u points", capacity));
+    if (!create_point_table(run.point_table, capacity)) {
+        reporter.fatal(99);
+    }
+    reporter.console(".\n");
+
+    std::string path = find_list_file(run, run.settings.pointlist_name, "POINTPL", LIST_WILDCARD_EXT, 16);
+    std::unique_ptr<TextFile> file = TextFile::open(find_dos_file(path));
+    if (!file) {
+        reporter.fatal(15);
+    }
+    reporter.report_line(format("Reading pointlist: %s\n", path.c_str()), LEVEL_PROGRESS);
+    std::size_t slot = 0;
+    for (;;) {
+        int result = read_point(run, *file, slot);
+        if (result == READ_END) {
+            break;
+        }
+        if (result == READ_REJECTED) {
+            continue;
+        }
+        ++slot;
+        if (slot >= capacity) {
+            reporter.report_line("Warning: Not enough memory, not all points read!\n", LEVEL_ERROR);
+            reporter.raise_exit_code(1);
+            break;
+        }
+    }
+    file.reset();
+    run.points_read = static_cast<int>(slot);
+    run.point_table.count = slot;
+    reporter.report_line(format("%d Points read.\n", run.points_read), LEVEL_PROGRESS);
+    reporter.report_line("Sorting points.\n", LEVEL_PROGRESS);
+    sort_points(run.point_table, slot);
+}
+
+// Step 14: an old nodelist segment is reported and may need the operator.
+void check_nodelist_age(RunState& run) {
+    if (!nodelist_is_old(run)) {
+        return;
+    }
+    run.reporter.report_line(format("Warning: %s is older than %d days\n",
+                                    run.settings.nodelist_name.c_str(), MAX_LIST_AGE_DAYS),
+                             LEVEL_OLD_LIST);
+    if (!run.settings.ask_on_old_nodelist) {
+        return;
+    }
+    run.reporter.console("Continue? (Y/N) ");
+    int key = std::toupper(wait_for_key(run.platform, PROMPT_TIMEOUT));
+    if (key != 'Y' && key != 'J' && key != KEY_ENTER) {
+        run.reporter.fatal(98);
+    }
+    run.reporter.console("\n");
+}
+
+// Steps 16 and 17: sort and show the two address lists.
+void report_lists(RunState& run) {
+    const Settings& s = run.settings;
+    if (run.exclude_list.count > 1) {
+        run.reporter.report_line("Sorting excludes...\n", LEVEL_PROGRESS);
+        run.exclude_list.sort();
+    }
+    if (run.exclude_list.count > 0) {
+        report_address_list(run.reporter, run.exclude_list, "Excluded from mailing list are:",
+                            s.own_address.zone, s.own_address.net);
+    }
+    if (run.recent_list.count > 1) {
+        run.reporter.report_line("Sorting nodes with a recent list...\n", LEVEL_PROGRESS);
+        run.recent_list.sort();
+    }
+    if (run.recent_list.count > 0) {
+        report_address_list(run.reporter, run.recent_list, "Recent list found (not mailed) for:",
+                            s.own_address.zone, run.include_nets.slots[0]);
+    }
+}
+
+int run_nodelist_walk(RunState& run, const std::string& nodelist_path, int points_read) {
+    if (run.settings.pointlist_mode) {
+        return walk_point_table(run, nodelist_path, points_read);
+    }
+    return walk_segment_files(run, nodelist_path);
+}
+
+bool is_usage_request(int argc, const char* const* argv) {
+    if (argc != 2) {
+        return false;
+    }
+    std::string_view word = argv[1];
+    return (!word.empty() && word[0] == '?') || word == "/?" || word == "--help";
+}
+
+int run_steps(RunState& run, int argc, const char* const* argv) {
+    Reporter& reporter = run.reporter;
+    reporter.console(format("\nTallyrun %s, Pointlist verify mail sender\n", VERSION_TEXT));
+    import_from_environment(run);
+    if (is_usage_request(argc, argv)) {
+        reporter.print_usage();
+        return 0;
+    }
+
+    int line_number = 0;
+    if (char offending = read_config_file(run, line_number)) {
+        reporter.console(format("Error reading config file line %d!\nUnknown option or illegal character '%c'",
+                                line_number, offending));
+        return 23;
+    }
+    if (argc > 1) {
+        if (char offending = apply_arguments(run, argc, argv)) {
+            reporter.console(format("\nUnknown option or illegal character '%c'", offending));
+            return 20;
+        }
+    }
+
+    open_log(run);
+    complete_settings(run);
+    run.points_body = read_body_text(run, run.settings.points_body_file, 21);
+    run.no_points_body = read_body_text(run, run.settings.no_points_body_file, 23);
+    if (run.settings.pointlist_mode) {
+        read_point_table(run);
+    }
+    check_nodelist_age(run);
+    reporter.report_line(format("Reading nodelist: %s\n", run.settings.nodelist_name.c_str()), LEVEL_PROGRESS);
+    report_lists(run);
+
+    int with_points = run_nodelist_walk(run, run.settings.nodelist_name, run.points_read);
+
+    reporter.report_line(format("%d Nodes read, %d of them have points.\n", run.counters.nodes_read, with_points),
+                         LEVEL_PROGRESS);
+    if (run.counters.no_points_sent != 0) {
+        report_no_points_summary(reporter, run.counters.no_points_sent, run.settings.query_zone,
+                                 run.include_nets);
+    }
+    reporter.report_line(format("%d Points handled.\n", run.counters.points_handled), LEVEL_PROGRESS);
+    reporter.console("Ready...\n\n");
+
+    if (run.settings.pointlist_mode) {
+        release_point_table(run.point_table);
+    }
+    if (reporter.log_is_open()) {
+        reporter.log_stamp(LEVEL_PROGRESS);
+        reporter.write_log("Tallyrun completed.\n");
+        reporter.close_log();
+    }
+    return reporter.exit_code();
+}
+
+}  // namespace
+
+int run_tallyrun(Platform& platform, int argc, const char* const* argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        platform.console.write(format("Tallyrun %s\n", VERSION_TEXT));
+        return 0;
+    }
+    RunState run(platform);
+    try {
+        return run_steps(run, argc, argv);
+    } catch (const FatalError& error) {
+        return error.code;
+    }
+}
+
+}  // namespace tallyrun

@@ -1,0 +1,99 @@
+#include "run/run_setup.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "config/mailer_import.h"
+#include "config/number_scan.h"
+#include "platform/dos_file_name.h"
+#include "run/format.h"
+#include "run/run_state.h"
+#include "run/version.h"
+
+namespace tallyrun {
+bool parse_own_address(std::string_view text, FtnAddress& address) {
+    std::uint32_t numbers[4] = {};
+    const char separators[3] = {':', '/', '.'};
+    std::size_t pos = 0;
+    int read = 0;
+    for (int i = 0; i < 4; ++i) {
+        std::optional<std::uint32_t> value = scan_unsigned(text, pos);
+        if (!value) {
+            break;
+        }
+        numbers[i] = *value;
+        read = i + 1;
+        if (i == 3 || pos >= text.size() || text[pos] != separators[i]) {
+            break;
+        }
+        ++pos;
+    }
+    if (read < 3) {
+        return false;
+    }
+    address.zone = static_cast<std::uint16_t>(numbers[0]);
+    address.net = static_cast<std::uint16_t>(numbers[1]);
+    address.node = static_cast<std::uint16_t>(numbers[2]);
+    address.point = read == 4 ? static_cast<std::uint16_t>(numbers[3]) : 0;
+    return true;
+}
+
+void import_from_environment(RunState& run) {
+    std::optional<std::string> directory = run.platform.environment.get("IM");
+    if (directory) {
+        run.settings.mailer_config_kind = 1;
+    } else if ((directory = run.platform.environment.get("FD"))) {
+        run.settings.mailer_config_kind = 2;
+    }
+    if (directory) {
+        import_mailer_config(run, *directory);
+    }
+}
+
+void open_log(RunState& run) {
+    if (run.settings.log_mode == 0) {
+        return;
+    }
+    LogOpenMode mode = run.settings.log_mode == 2 ? LogOpenMode::truncate : LogOpenMode::append;
+    if (!run.reporter.open_log(find_dos_file(run.settings.log_file), mode)) {
+        run.reporter.fatal(4);
+    }
+    LocalTime today = run.platform.clock.now_local();
+    run.reporter.write_log(format("\n----------  %d-%s-%d, Tallyrun v %s\n", today.day,
+                                  month_name(today.month), today.year, VERSION_TEXT));
+}
+
+void complete_settings(RunState& run) {
+    Settings& s = run.settings;
+    if (!parse_own_address(s.own_address_text, s.own_address)) {
+        run.reporter.fatal(11);
+    }
+    run.sender_name = s.use_sysop_name ? s.sysop_name : std::string("Tallyrun");
+    if (run.sender_name.empty()) {
+        run.reporter.fatal(18);
+    }
+    if (s.netmail_dir.empty()) {
+        run.reporter.fatal(19);
+    }
+    if (run.include_nets.slots[0] == 0 || run.include_nets.slots[0] == OWN_NET_MARK) {
+        run.include_nets.slots[0] = s.own_address.net;
+    }
+}
+
+std::string read_body_text(RunState& run, const std::string& file_name, int error_code) {
+    std::FILE* file = std::fopen(find_dos_file(file_name).c_str(), "rb");
+    if (file == nullptr) {
+        run.reporter.fatal(error_code);
+    }
+    std::string text(BODY_TEXT_MAX, '\0');
+    std::size_t length = std::fread(text.data(), 1, BODY_TEXT_MAX, file);
+    std::fclose(file);
+    text.resize(length);
+    std::size_t nul = text.find('\0');
+    if (nul != std::string::npos) {
+        text.resize(nul);
+    }
+    return text;
+}
+
+}  // namespace tallyrun

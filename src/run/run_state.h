@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "config/options.h"
+#include "config/settings.h"
+#include "lists/address_lists.h"
+#include "lists/point_table.h"
+#include "netmail/message_writer.h"
+#include "platform/platform.h"
+#include "run/reporter.h"
+#include "run/run_counters.h"
+
+namespace tallyrun {
+
+// Everything one run holds, from the settings to the counters. The run
+// owns it and passes it to the code that needs it; each test builds its own.
+struct RunState {
+    explicit RunState(Platform& services)
+        : platform(services), reporter(services.console, services.clock, settings, counters) {}
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
+
+    Platform& platform;
+    Settings settings;
+    ExcludeList exclude_list;
+    RecentList recent_list;
+    IncludeNets include_nets;
+    OptionState option_state;
+    RunCounters counters;
+    Reporter reporter;
+
+    std::string sender_name;
+    std::string points_body;
+    std::string no_points_body;
+
+    PointTable point_table;
+    int points_read = 0;
+
+    MessageWriter writer;
+};
+
+}  // namespace tallyrun
