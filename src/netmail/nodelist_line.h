@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tallyrun {
+
+class TextFile;
+
+inline constexpr std::size_t NODELIST_FIELD_MAX = 29;
+// The longest piece of a text line read at once.
+inline constexpr std::size_t TEXT_LINE_MAX = 254;
+
+enum NodelistField {
+    FIELD_KEYWORD = 0,
+    FIELD_NUMBER = 1,
+    FIELD_SYSTEM = 2,
+    FIELD_LOCATION = 3,
+    FIELD_SYSOP = 4,
+    FIELD_PHONE = 5,
+    FIELD_SPEED = 6,
+    FIELD_FLAGS = 7,
+};
+
+// The eight leading texts of a nodelist entry, each at most
+// NODELIST_FIELD_MAX characters.
+struct NodelistFields {
+    std::array<std::string, 8> texts;
+};
+
+// Reads one line of a text file, at most TEXT_LINE_MAX characters, its LF
+// kept when present. False at the end of the file.
+bool read_text_line(TextFile& file, std::string& line);
+
+// 1 for a comment line or a line with seven comma-terminated fields; 0 when
+// the line ended before the seventh comma (the fields read so far stay).
+int split_nodelist_line(std::string_view line, NodelistFields& fields);
+
+}  // namespace tallyrun
