@@ -1,18 +1,16 @@
 #include "run/run_sequence.h"
 
-#include <cctype>
 #include <cstdio>
 #include <string_view>
 
 #include "config/options.h"
 #include "lists/list_files.h"
-#include "lists/pointlist_reader.h"
 #include "netmail/nodelist_walks.h"
 #include "platform/dos_file_name.h"
-#include "platform/text_file.h"
 #include "run/fatal_error.h"
 #include "run/format.h"
-#include "run/operator_prompt.h"
+#include "run/nodelist_age_check.h"
+#include "run/point_loading.h"
 #include "run/run_reports.h"
 #include "run/run_setup.h"
 #include "run/run_state.h"
@@ -20,72 +18,6 @@
 
 namespace tallyrun {
 namespace {
-
-constexpr int KEY_ENTER = 13;
-
-// Step 13: size, fill and sort the point table.
-void read_point_table(RunState& run) {
-    Reporter& reporter = run.reporter;
-    std::optional<PointCapacity> planned = plan_point_capacity(run.platform.memory.free_bytes());
-    if (!planned) {
-        reporter.fatal(99);
-    }
-    const std::uint32_t capacity = planned->records;
-    reporter.console(planned->capped ? "\nPlenty of m" : "\nM");
-    reporter.console(format("emory for %u points", capacity));
-    if (!create_point_table(run.point_table, capacity)) {
-        reporter.fatal(99);
-    }
-    reporter.console(".\n");
-
-    std::string path = find_list_file(run, run.settings.pointlist_name, "POINTPL", LIST_WILDCARD_EXT, 16);
-    std::unique_ptr<TextFile> file = TextFile::open(find_dos_file(path));
-    if (!file) {
-        reporter.fatal(15);
-    }
-    reporter.report_line(format("Reading pointlist: %s\n", path.c_str()), LEVEL_PROGRESS);
-    std::size_t slot = 0;
-    for (;;) {
-        int result = read_point(run, *file, slot);
-        if (result == READ_END) {
-            break;
-        }
-        if (result == READ_REJECTED) {
-            continue;
-        }
-        ++slot;
-        if (slot >= capacity) {
-            reporter.report_line("Warning: Not enough memory, not all points read!\n", LEVEL_ERROR);
-            reporter.raise_exit_code(1);
-            break;
-        }
-    }
-    file.reset();
-    run.points_read = static_cast<int>(slot);
-    run.point_table.count = slot;
-    reporter.report_line(format("%d Points read.\n", run.points_read), LEVEL_PROGRESS);
-    reporter.report_line("Sorting points.\n", LEVEL_PROGRESS);
-    sort_points(run.point_table, slot);
-}
-
-// Step 14: an old nodelist segment is reported and may need the operator.
-void check_nodelist_age(RunState& run) {
-    if (!nodelist_is_old(run)) {
-        return;
-    }
-    run.reporter.report_line(format("Warning: %s is older than %d days\n",
-                                    run.settings.nodelist_name.c_str(), MAX_LIST_AGE_DAYS),
-                             LEVEL_OLD_LIST);
-    if (!run.settings.ask_on_old_nodelist) {
-        return;
-    }
-    run.reporter.console("Continue? (Y/N) ");
-    int key = std::toupper(wait_for_key(run.platform, PROMPT_TIMEOUT));
-    if (key != 'Y' && key != 'J' && key != KEY_ENTER) {
-        run.reporter.fatal(98);
-    }
-    run.reporter.console("\n");
-}
 
 // Steps 16 and 17: sort and show the two address lists.
 void report_lists(RunState& run) {
@@ -150,7 +82,7 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     run.points_body = read_body_text(run, run.settings.points_body_file, 21);
     run.no_points_body = read_body_text(run, run.settings.no_points_body_file, 23);
     if (run.settings.pointlist_mode) {
-        read_point_table(run);
+        load_point_table(run);
     }
     check_nodelist_age(run);
     reporter.report_line(format("Reading nodelist: %s\n", run.settings.nodelist_name.c_str()), LEVEL_PROGRESS);

@@ -1,0 +1,58 @@
+#include "run/point_loading.h"
+
+#include <memory>
+
+#include "lists/list_files.h"
+#include "lists/pointlist_reader.h"
+#include "platform/dos_file_name.h"
+#include "platform/text_file.h"
+#include "run/format.h"
+#include "run/run_state.h"
+
+namespace tallyrun {
+
+void load_point_table(RunState& run) {
+    Reporter& reporter = run.reporter;
+    std::optional<PointCapacity> planned = plan_point_capacity(run.platform.memory.free_bytes());
+    if (!planned) {
+        reporter.fatal(99);
+    }
+    const std::uint32_t capacity = planned->records;
+    reporter.console(planned->capped ? "\nPlenty of m" : "\nM");
+    reporter.console(format("emory for %u points", capacity));
+    if (!create_point_table(run.point_table, capacity)) {
+        reporter.fatal(99);
+    }
+    reporter.console(".\n");
+
+    std::string path = find_list_file(run, run.settings.pointlist_name, "POINTPL", LIST_WILDCARD_EXT, 16);
+    std::unique_ptr<TextFile> file = TextFile::open(find_dos_file(path));
+    if (!file) {
+        reporter.fatal(15);
+    }
+    reporter.report_line(format("Reading pointlist: %s\n", path.c_str()), LEVEL_PROGRESS);
+    std::size_t slot = 0;
+    for (;;) {
+        int result = read_point(run, *file, slot);
+        if (result == READ_END) {
+            break;
+        }
+        if (result == READ_REJECTED) {
+            continue;
+        }
+        ++slot;
+        if (slot >= capacity) {
+            reporter.report_line("Warning: Not enough memory, not all points read!\n", LEVEL_ERROR);
+            reporter.raise_exit_code(1);
+            break;
+        }
+    }
+    file.reset();
+    run.points_read = static_cast<int>(slot);
+    run.point_table.count = slot;
+    reporter.report_line(format("%d Points read.\n", run.points_read), LEVEL_PROGRESS);
+    reporter.report_line("Sorting points.\n", LEVEL_PROGRESS);
+    sort_points(run.point_table, slot);
+}
+
+}  // namespace tallyrun
