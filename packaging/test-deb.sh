@@ -32,7 +32,9 @@ if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/
     fail "cpack -G DEB"
 fi
 set -- "$work"/out/*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || fail "expected one .deb in $work/out, found: $*"
+if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+    fail "expected one .deb in $work/out, found: $*"
+fi
 deb=$1
 echo "package: $(basename "$deb")"
 
@@ -76,7 +78,10 @@ fi
 out=$("$root/usr/bin/tallyrun" --version) || fail "tallyrun --version ended with $?"
 [ "$out" = "Tallyrun $version" ] || fail "tallyrun --version printed '$out'"
 
-man=$(ls "$root"/usr/share/man/man1/tallyrun.1* 2>/dev/null | head -n 1)
+man=
+for candidate in "$root"/usr/share/man/man1/tallyrun.1.gz "$root"/usr/share/man/man1/tallyrun.1; do
+    if [ -f "$candidate" ]; then man=$candidate; break; fi
+done
 [ -n "$man" ] || fail "manual page not installed"
 case $man in
     *.gz) gzip -dc "$man" >"$work/tallyrun.1" ;;
