@@ -70,6 +70,7 @@ TEST(FindNewestList, ChoosesByDayNumberWithTheYearWrap) {
         {{"POINTPL.123", "POINTPL.Z28"}, "POINTPL.123", "POINTPL.123"},
         {{"POINTPL.123", "POINTPL.BAK"}, "POINTPL.123", "POINTPL.123"},
         {{"POINTPL.123", "POINTPL.BAT"}, "POINTPL.123", "POINTPL.123"},
+        {{"POINTPL.BAK", "POINTPL.TXT"}, "POINTPL.TXT", "POINTPL.TXT"},  // a skipped first match gives way
         {{"POINTPL.123", "POINTPL.A23", "POINTPL.Z24"}, "POINTPL.123", "POINTPL.123"},
         {{"POINTPL.BAK"}, "", ""},
         {{"POINTPL.BAT"}, "POINTPL.BAT", "POINTPL.BAT"},

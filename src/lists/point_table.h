@@ -14,19 +14,32 @@ inline constexpr std::uint32_t POINT_MEMORY_RESERVE = 5000;
 inline constexpr std::uint32_t POINT_TABLE_MIN = 2000;
 inline constexpr std::uint32_t POINT_TABLE_MAX = 12000;
 
-// One point of the pointlist; spaces of the name are held as underscores.
-// The record has no gaps (39 bytes), so its fields are unaligned: read them
-// by value; a non-const reference to a field does not compile.
-#pragma pack(push, 1)
+// A 16-bit unsigned number held in two bytes, low byte first. It needs no
+// alignment, so a point record has no gaps; it reads and assigns like a
+// std::uint16_t. printf-style formats need it converted: unsigned(value).
+class Unaligned16 {
+public:
+    constexpr Unaligned16() = default;
+    constexpr Unaligned16(std::uint16_t value)
+        : bytes_{static_cast<std::uint8_t>(value & 0xFFu), static_cast<std::uint8_t>(value >> 8)} {}
+    constexpr operator std::uint16_t() const {
+        return static_cast<std::uint16_t>(bytes_[0] | (bytes_[1] << 8));
+    }
+
+private:
+    std::uint8_t bytes_[2] = {0, 0};
+};
+
+// One point of the pointlist, 39 bytes without gaps; spaces of the name are
+// held as underscores.
 struct PointEntry {
     std::uint8_t flags = 0;  // always 0 for a stored point
     char name[POINT_NAME_MAX + 1] = {};
-    std::uint16_t zone = 0;
-    std::uint16_t net = 0;
-    std::uint16_t node = 0;
-    std::uint16_t point = 0;
+    Unaligned16 zone;
+    Unaligned16 net;
+    Unaligned16 node;
+    Unaligned16 point;
 };
-#pragma pack(pop)
 static_assert(sizeof(PointEntry) == POINT_ENTRY_SIZE, "a point record is 39 bytes without gaps");
 
 // The points of the pointlist and an index that puts them in address order.
