@@ -17,12 +17,9 @@ inline constexpr int NEWER_WINDOW_DAYS = 183;
 inline constexpr long long AGE_ROUNDING_SECONDS = 42200;
 inline constexpr long long SECONDS_PER_DAY = 86400;
 
-// Resolves a list setting to the newest file of its series, writes that
-// path back into the setting and returns it. The setting may name a
-// directory (with or without a trailing '/'), a base name without
-// extension, or a file or wildcard with extension; empty parts come from
-// base_name and extension. The directory part is kept as the setting spells
-// it, the file name comes as it is on disk. Raises error_code (fatal) when
+// Resolves a list setting (directory, base name or file pattern) to the
+// newest file of its series, stores that path in the setting and returns
+// it: the directory as spelled, the name as on disk. Fatal error_code when
 // nothing is found.
 std::string find_list_file(RunState& run, std::string& setting, std::string_view base_name,
                            std::string_view extension, int error_code);

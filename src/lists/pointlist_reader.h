@@ -17,14 +17,10 @@ inline constexpr std::size_t POINT_PART_MAX = 39;
 // Zone of a point address written without one, whatever the own zone is.
 inline constexpr std::uint16_t DEFAULT_POINT_ZONE = 2;
 
-// Reads one point line of the pointlist into record `slot` of
-// run.point_table (slot < the table's capacity; a slot outside it answers
-// READ_END without reading). READ_STORED: the record and index[slot] are
-// filled and the file stands after the line, also when the last line ends
-// at the end of the file without a line end. READ_REJECTED: the address
-// was malformed, error 5 is reported (non-fatal, "Line number" slot + 1)
-// and the file stands at the start of the line after the one where the
-// record began. READ_END: the file ended before a complete address.
+// Reads one point line into record `slot` of run.point_table: READ_STORED
+// (also for a last line without line end), READ_REJECTED after error 5 was
+// reported (file at the line after the record's first), READ_END when the
+// file ended first or slot lies outside the table.
 int read_point(RunState& run, TextFile& file, std::size_t slot);
 
 }  // namespace tallyrun
