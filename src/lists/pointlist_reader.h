@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace tallyrun {
 
@@ -11,9 +12,15 @@ inline constexpr int READ_END = -1;
 inline constexpr int READ_REJECTED = 0;
 inline constexpr int READ_STORED = 1;
 
-// Reads one point line into the table slot: READ_END when the pointlist
-// has ended, READ_REJECTED after a malformed line (reported, the file at the
-// next line), READ_STORED when the slot was filled.
+// Longest part of a point's name that is read before the rest is skipped.
+inline constexpr std::size_t POINT_PART_MAX = 39;
+// Zone of a point address written without one, whatever the own zone is.
+inline constexpr std::uint16_t DEFAULT_POINT_ZONE = 2;
+
+// Reads one point line into record `slot` of run.point_table: READ_STORED
+// (also for a last line without line end), READ_REJECTED after error 5 was
+// reported (file at the line after the record's first), READ_END when the
+// file ended first or slot lies outside the table.
 int read_point(RunState& run, TextFile& file, std::size_t slot);
 
 }  // namespace tallyrun
