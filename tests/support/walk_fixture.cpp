@@ -35,7 +35,10 @@ std::string WalkFixture::write_lines(const std::string& name, const std::vector<
 
 int WalkFixture::set_points(const std::vector<TablePoint>& points) {
     PointTable& table = run.point_table;
-    EXPECT_TRUE(create_point_table(table, POINT_TABLE_MIN));
+    if (!create_point_table(table, POINT_TABLE_MIN)) {
+        ADD_FAILURE() << "the point table cannot be created";
+        return 0;
+    }
     for (std::size_t i = 0; i < points.size(); ++i) {
         PointEntry& entry = table.records[i];
         entry.zone = points[i].zone;
