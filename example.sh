@@ -36,13 +36,13 @@ touch -d '3 days ago' "$work/segments/PNT00007.TXT"
 
 cd "$work"
 status=0
-"$build/tallyrun" "$@" || status=$?
+"$build/src/tallyrun" "$@" || status=$?
 
 echo "Exit code $status. The messages are in $work/netmail:"
-ls "$work/netmail"
-first=$(ls "$work/netmail" | sort -n | head -n 1)
+echo "  $(cd "$work/netmail" && ls | sort -n | tr '\n' ' ')"
+first=$(cd "$work/netmail" && ls | sort -n | head -n 1)
 if [ -n "$first" ]; then
-    echo "To read one (its text begins after the 190-byte header):"
-    echo "  tail -c +191 $work/netmail/$first | tr '\\r\\001\\000' '\\n@\\n'"
+    echo "To read one (its text follows the 190-byte header; kludge lines show with @):"
+    printf '  %s\n' "tail -c +191 $work/netmail/$first | tr -d '\r' | tr '\001\000' '@\n'"
 fi
 exit "$status"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 
 namespace tallyrun::test {
 namespace {
@@ -29,7 +30,53 @@ std::size_t kludge_block_length(const std::string& text) {
     return pos;
 }
 
+void put_text(std::string& bytes, const std::string& text, std::size_t width) {
+    std::string field = text.substr(0, width);
+    field.resize(width, '\0');
+    bytes += field;
+}
+
+void put_word(std::string& bytes, std::uint16_t value) {
+    bytes += static_cast<char>(value & 0xFF);
+    bytes += static_cast<char>(value >> 8);
+}
+
 }  // namespace
+
+std::string stored_message_bytes(const StoredMessageFile& m) {
+    std::string bytes;
+    put_text(bytes, m.from, 36);
+    put_text(bytes, m.to, 36);
+    put_text(bytes, m.subject, 72);
+    put_text(bytes, m.date, 20);
+    for (std::uint16_t word : {m.times_read, m.dest_node, m.orig_node, m.cost, m.orig_net, m.dest_net}) {
+        put_word(bytes, word);
+    }
+    bytes.append(8, '\0');
+    for (std::uint16_t word : {m.reply_to, m.attribute, m.next_reply}) {
+        put_word(bytes, word);
+    }
+    return bytes + m.text + '\0';
+}
+
+std::optional<std::string> mask_date_and_serial(const std::string& bytes, std::uint32_t& serial) {
+    static const std::regex date_form(
+        "[0-3][0-9] (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9][0-9]  [0-2][0-9]:[0-5][0-9]:[0-5][0-9]");
+    if (bytes.size() <= STORED_HEADER_SIZE || bytes[163] != '\0' ||
+        !std::regex_match(bytes.substr(144, 19), date_form)) {
+        return std::nullopt;
+    }
+    std::string masked = bytes;
+    masked.replace(144, 20, std::string(20, '#'));
+    static const std::regex msgid("\x01MSGID: [0-9]+:[0-9]+/[0-9]+\\.[0-9]+ ([0-9a-f]{8})\r\n");
+    std::smatch found;
+    if (!std::regex_search(masked, found, msgid)) {
+        return std::nullopt;
+    }
+    serial = static_cast<std::uint32_t>(std::stoul(found[1].str(), nullptr, 16));
+    masked.replace(static_cast<std::size_t>(found.position(1)), 8, "########");
+    return masked;
+}
 
 std::optional<StoredMessageFile> parse_stored_message(const std::string& bytes) {
     if (bytes.size() <= STORED_HEADER_SIZE || bytes.back() != '\0') {

@@ -35,6 +35,17 @@ struct StoredMessageFile {
 // nullopt when the bytes are shorter than a header or do not end in a NUL.
 std::optional<StoredMessageFile> parse_stored_message(const std::string& bytes);
 
+// The bytes of a stored message with these fields: each text NUL-filled to
+// its width (a longer one is cut), the numbers little-endian, the reserved
+// bytes 0, then the text and a NUL. Tests build expected files with it.
+std::string stored_message_bytes(const StoredMessageFile& message);
+
+// The two fields that differ from run to run made comparable: the 20-byte
+// date ("%02d %s %02d  %02d:%02d:%02d" and a NUL) becomes 20 '#', and the
+// eight hexadecimal digits of the MSGID serial become "########". The
+// serial goes to serial. nullopt when either is not of its form.
+std::optional<std::string> mask_date_and_serial(const std::string& bytes, std::uint32_t& serial);
+
 // The kludge lines at the start of a message text, each without its 0x01
 // and its CR LF.
 std::vector<std::string> kludge_lines(const std::string& text);
