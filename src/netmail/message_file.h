@@ -22,7 +22,9 @@ public:
     // cannot be created. Any file still open is discarded first.
     bool create(const std::string& directory);
 
+    // True between create() and close() or discard().
     bool is_open() const { return file_ != nullptr; }
+    // Where the file is while it has no message name; empty otherwise.
     const std::string& temporary_path() const { return temporary_path_; }
 
     // False when the bytes could not all be written.

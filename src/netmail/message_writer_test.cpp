@@ -136,6 +136,19 @@ TEST(MessageWriter, FallsBackToTheSubjectAndCutsLongNames) {
     EXPECT_EQ(text.substr(HEADER_SIZE, 5), "\x01INTL");
 }
 
+TEST(MessageWriter, KludgeAddressesAboveThirtyTwoThousandStayPositive) {
+    WriterFixture f;
+    f.run.settings.own_address = FtnAddress{2, 40000, 65535, 33000};
+    SegmentFileDate date;
+    begin_message(f.run, "Zive", 65535, 50000, 60000, NO_POINTS_MESSAGE, "", date);
+    finish_message(f.run, "Zive", NO_POINTS_MESSAGE, date);
+    std::string text = f.message(2);
+    EXPECT_NE(text.find("\x01INTL 65535:50000/60000 2:40000/65535\r\n\x01" "FMPT 33000\r\n"
+                        "\x01MSGID: 2:40000/65535.33000 "),
+              std::string::npos);
+    EXPECT_EQ(text.substr(166, 10), std::string("\x60\xEA\xFF\xFF\0\0\x40\x9C\x50\xC3", 10));
+}
+
 TEST(MessageWriter, MsgidSerialsRiseStrictly) {
     WriterFixture f;
     auto msgid_of = [&](int number) {
