@@ -25,7 +25,9 @@ int quote_segment_file(RunState& run, TextFile& file) {
     while (read_text_line(file, line)) {
         // A NUL byte would end the message text in the middle; the line
         // ends there, as a C string would.
-        line.resize(line.find('\0') == std::string::npos ? line.size() : line.find('\0'));
+        if (std::size_t nul = line.find('\0'); nul != std::string::npos) {
+            line.resize(nul);
+        }
         write_message_text(run, line + "\r");
         run.counters.points_handled += counter.add_line(line);
     }

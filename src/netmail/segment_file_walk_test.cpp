@@ -132,6 +132,15 @@ TEST_F(SegmentFileWalkTest, APatternWithoutPlaceForTheNodeNumberStopsBeforeAnyMe
     }
 }
 
+TEST_F(SegmentFileWalkTest, ANulByteEndsAQuotedLine) {
+    // A NUL inside the message text would end the message for its reader.
+    test::write_file(dir.file("seg/PT0011.TXT"), std::string("Pvt,1,A\0hidden\r\nPvt,2,B\r\n", 25));
+    std::string path = write_lines("nul.001", {entry("Host", "2801", "Hal_Host"), entry("", "11", "Nu_Node")});
+    EXPECT_EQ(walk(path), 1);
+    EXPECT_EQ(text_after_kludges(message(2).text), "Points:\r\nPvt,1,A\rPvt,2,B\n\rEnd\r\n");
+    EXPECT_EQ(run.counters.points_handled, 2);
+}
+
 TEST_F(SegmentFileWalkTest, ALineThatDoesNotSplitEndsTheRun) {
     std::string path = write_lines("bad.001", {entry("Host", "2801", "Hal_Host"), entry("", "2", "Bo_Berg"),
                                                " ,3,System,Town,Cy,-Unpublished-,300,CM"});
