@@ -28,6 +28,7 @@ const char* fixed_error_text(int code) {
         case 21: return "Can't find message body file.";
         case 23: return "Can't find no points message file.";
         case 25: return "Zone in include list, must be your own zone.";
+        case 26: return "Segment-file mode needs e=-age,pattern with '?' for the node number.";
         case 98: return "User abort or timeout.";
         case 99: return "Not enough memory.";
         default: return "";

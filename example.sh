@@ -1,0 +1,48 @@
+#!/bin/sh
+# Builds Tallyrun and runs it on the made-up example net of examples/.
+#   ./example.sh            pointlist mode: each node is sent the points that
+#                           the pointlist holds for it (the main job)
+#   ./example.sh segments   segment-file mode: each node is sent its own
+#                           point segment file
+# The example is copied into a fresh work folder first (WORK_DIR, default
+# out/example), so examples/ stays as it is; the messages are written into
+# its netmail folder. BUILD_DIR is the build folder, as for ./test.sh.
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+build=${BUILD_DIR:-$here/build}
+work=${WORK_DIR:-$here/out/example}
+mode=${1:-pointlist}
+
+case $mode in
+    pointlist) set -- ;;
+    segments) set -- -p b=SEGMENT.MSG "r=Your point segment %l" ;;
+    *) echo "usage: $0 [pointlist|segments]" >&2; exit 2 ;;
+esac
+
+generator=
+if command -v ninja >/dev/null 2>&1; then generator="-G Ninja"; fi
+# shellcheck disable=SC2086
+cmake -S "$here" -B "$build" $generator >/dev/null
+cmake --build "$build" --target tallyrun >/dev/null
+
+rm -rf "$work"
+mkdir -p "$work/netmail"
+cp -R "$here/examples/." "$work/"
+# The nodes sent in their point segment files 40 days ago, node 7 only 3
+# days ago: with e=-30,... in TALLYRUN.CFG node 7 is on the recent list and
+# is not asked again.
+touch -d '40 days ago' "$work"/segments/*
+touch -d '3 days ago' "$work/segments/PNT00007.TXT"
+
+cd "$work"
+status=0
+"$build/src/tallyrun" "$@" || status=$?
+
+echo "Exit code $status. The messages are in $work/netmail:"
+echo "  $(cd "$work/netmail" && ls | sort -n | tr '\n' ' ')"
+first=$(cd "$work/netmail" && ls | sort -n | head -n 1)
+if [ -n "$first" ]; then
+    echo "To read one (its text follows the 190-byte header; kludge lines show with @):"
+    printf '  %s\n' "tail -c +191 $work/netmail/$first | tr -d '\r' | tr '\001\000' '@\n'"
+fi
+exit "$status"

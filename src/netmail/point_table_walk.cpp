@@ -1,0 +1,166 @@
+// Pointlist mode: the nodelist segment is walked from its first line to its
+// last, and every node is looked up in the sorted point table by moving
+// forward from the place where its zone and its net begin.
+
+#include <algorithm>
+#include <optional>
+
+#include "netmail/message_writer.h"
+#include "netmail/nodelist_walks.h"
+#include "netmail/walk_common.h"
+#include "run/format.h"
+#include "run/run_state.h"
+
+namespace tallyrun {
+namespace {
+
+using Position = std::optional<std::size_t>;
+
+// Positions in the sorted index of the table, found by forward scans that
+// compare the keys as unsigned numbers.
+class TableCursor {
+public:
+    TableCursor(const PointTable& table, std::size_t count) : table_(table), count_(count) {}
+
+    const PointEntry& at(std::size_t position) const { return point_at(table_, position); }
+    bool inside(std::size_t position) const { return position < count_; }
+
+    // The first position whose zone is not below the zone; none past the end.
+    Position find_zone(std::uint16_t zone) const {
+        std::size_t p = 0;
+        while (inside(p) && at(p).zone < zone) {
+            ++p;
+        }
+        return inside(p) ? Position(p) : std::nullopt;
+    }
+
+    // From the zone's start, the first position whose net is not below the
+    // net; none when that entry lies past the end or in another zone.
+    Position find_net(Position zone_start, std::uint16_t zone, std::uint16_t net) const {
+        if (!zone_start) {
+            return std::nullopt;
+        }
+        std::size_t p = *zone_start;
+        while (inside(p) && at(p).net < net) {
+            ++p;
+        }
+        return inside(p) && at(p).zone == zone ? Position(p) : std::nullopt;
+    }
+
+    // From the net's start, the first position whose node is not below the
+    // node; none when that entry lies past the end or in another zone or net.
+    Position find_node(Position net_start, std::uint16_t zone, std::uint16_t net, std::uint16_t node) const {
+        if (!net_start) {
+            return std::nullopt;
+        }
+        std::size_t p = *net_start;
+        while (inside(p) && at(p).node < node) {
+            ++p;
+        }
+        return inside(p) && at(p).zone == zone && at(p).net == net ? Position(p) : std::nullopt;
+    }
+
+    bool holds(std::size_t position, std::uint16_t zone, std::uint16_t net, std::uint16_t node) const {
+        if (!inside(position)) {
+            return false;
+        }
+        const PointEntry& entry = at(position);
+        return entry.zone == zone && entry.net == net && entry.node == node;
+    }
+
+private:
+    const PointTable& table_;
+    std::size_t count_;
+};
+
+}  // namespace
+
+int walk_point_table(RunState& run, const std::string& nodelist_path, int point_count) {
+    const Settings& s = run.settings;
+    NodelistReader nodelist(run, nodelist_path);
+    start_walk_counters(run);
+
+    std::size_t count = point_count > 0 ? static_cast<std::size_t>(point_count) : 0;
+    count = std::min({count, run.point_table.count, run.point_table.records.size()});
+    TableCursor table(run.point_table, count);
+
+    std::uint16_t zone = s.walk_zone;
+    std::uint16_t net = 0;
+    std::uint16_t node = 0;
+    // Until a ZONE line says otherwise, the segment's nodes lie in the walk
+    // zone: their nets are sought from where that zone begins in the table,
+    // so that points of a lower zone listed first do not hide theirs.
+    Position zone_start = table.find_zone(zone);
+    Position net_start = zone_start;
+    int with_points = 0;
+
+    NodeLine line;
+    SegmentFileDate no_date;
+    while (nodelist.next(line)) {
+        if (line.zone_line) {
+            zone = line.number;
+            net = line.number;
+            node = 0;
+            zone_start = table.find_zone(zone);
+        }
+        if (line.net_line) {
+            net = line.number;
+            node = 0;
+            net_start = table.find_net(zone_start, zone, net);
+        } else {
+            node = line.number;
+        }
+        if (is_excluded(run.exclude_list, zone, net, node) || is_recent(run.recent_list, zone, net, node)) {
+            continue;
+        }
+        if (s.skip_coordinators && (node == 0 || line.hub_line)) {
+            continue;
+        }
+
+        Position node_start = table.find_node(net_start, zone, net, node);
+        int points = 0;
+        bool message_open = false;
+        if (node_start) {
+            for (std::size_t p = *node_start; table.holds(p, zone, net, node); ++p) {
+                const PointEntry& entry = table.at(p);
+                if (!s.only_no_points) {
+                    if (!message_open) {
+                        begin_message(run, line.sysop_name, zone, net, node, POINTS_MESSAGE, "", no_date);
+                        message_open = true;
+                    }
+                    char name[POINT_NAME_MAX + 1];
+                    get_point_name(entry, name);
+                    write_message_text(run, compose_point_line(name, entry.zone, entry.net, entry.node,
+                                                               entry.point));
+                }
+                ++run.counters.points_handled;
+                ++points;
+            }
+        }
+
+        if (points > 0) {
+            ++with_points;
+            if (message_open) {
+                finish_message(run, line.sysop_name, POINTS_MESSAGE, no_date);
+                run.reporter.report_line(
+                    compose_report_line(run.counters.message_number, line.sysop_name, zone, net, node) +
+                        format("%3d points.\n", points),
+                    LEVEL_PROGRESS);
+                ++run.counters.message_number;
+            }
+        } else if (is_included_net(run.include_nets, net) && zone == s.query_zone &&
+                   (node != 0 || s.query_node_zero)) {
+            begin_message(run, line.sysop_name, zone, net, node, NO_POINTS_MESSAGE, "", no_date);
+            finish_message(run, line.sysop_name, NO_POINTS_MESSAGE, no_date);
+            ++run.counters.no_points_sent;
+            run.reporter.report_line(
+                compose_report_line(run.counters.message_number, line.sysop_name, zone, net, node) +
+                    " No points.\n",
+                LEVEL_PROGRESS);
+            ++run.counters.message_number;
+        }
+    }
+    return with_points;
+}
+
+}  // namespace tallyrun

@@ -1,0 +1,111 @@
+// Segment-file mode: every selected node of the included nets of the query
+// zone gets a message that quotes its own point segment file, or the
+// no-points message when it has none.
+
+#include <memory>
+
+#include "netmail/message_writer.h"
+#include "netmail/nodelist_walks.h"
+#include "netmail/segment_file.h"
+#include "netmail/walk_common.h"
+#include "platform/dos_file_name.h"
+#include "platform/text_file.h"
+#include "run/format.h"
+#include "run/run_state.h"
+
+namespace tallyrun {
+namespace {
+
+// Writes every line of the file into the open message, each followed by a
+// CR (its LF stays in front of it), and counts its points. Returns the
+// node's count; points_handled follows every change of it.
+int quote_segment_file(RunState& run, TextFile& file) {
+    SegmentPointCounter counter;
+    std::string line;
+    while (read_text_line(file, line)) {
+        // A NUL byte would end the message text in the middle; the line
+        // ends there, as a C string would.
+        if (std::size_t nul = line.find('\0'); nul != std::string::npos) {
+            line.resize(nul);
+        }
+        write_message_text(run, line + "\r");
+        run.counters.points_handled += counter.add_line(line);
+    }
+    if (file.failed()) {
+        run.reporter.fatal(14);
+    }
+    return counter.points();
+}
+
+}  // namespace
+
+int walk_segment_files(RunState& run, const std::string& nodelist_path) {
+    const Settings& s = run.settings;
+    // Without a place for the node number no node could have a file, and
+    // every node would be told that it has no points: a mistake in the
+    // settings, stopped before anything is written.
+    if (!has_node_number_place(s.recent_spec)) {
+        run.reporter.fatal(ERROR_NO_SEGMENT_PATTERN);
+    }
+    NodelistReader nodelist(run, nodelist_path);
+    start_walk_counters(run);
+
+    std::uint16_t zone = s.walk_zone;
+    std::uint16_t net = 0;
+    std::uint16_t node = 0;
+    int with_files = 0;
+
+    NodeLine line;
+    while (nodelist.next(line)) {
+        if (line.zone_line) {
+            zone = line.number;
+            net = line.number;
+            node = 0;
+            if (zone != s.query_zone) {
+                continue;
+            }
+        }
+        if (line.net_line) {
+            net = line.number;
+            node = 0;
+        }
+        if (zone != s.query_zone || !is_included_net(run.include_nets, net)) {
+            continue;
+        }
+        if (!line.net_line) {
+            node = line.number;
+        }
+        if (s.skip_coordinators && (node == 0 || line.hub_line)) {
+            continue;
+        }
+        if (is_excluded(run.exclude_list, zone, net, node) || is_recent(run.recent_list, zone, net, node)) {
+            continue;
+        }
+
+        SegmentFileName segment = segment_file_name(s.recent_spec, node);
+        std::unique_ptr<TextFile> file = segment.fits ? open_input_text(segment.name) : nullptr;
+        const bool found = file != nullptr;
+        if ((s.only_no_points && found) || (s.only_points && !found)) {
+            continue;
+        }
+        // The writer takes the file's date from the very file that is quoted.
+        const std::string segment_name = found ? find_dos_file(segment.name) : segment.name;
+        const MessageKind kind = found ? POINTS_MESSAGE : NO_POINTS_MESSAGE;
+        SegmentFileDate date;
+        begin_message(run, line.sysop_name, zone, net, node, kind, segment_name, date);
+        int points = 0;
+        if (found) {
+            points = quote_segment_file(run, *file);
+            file.reset();
+            ++with_files;
+        }
+        finish_message(run, line.sysop_name, kind, date);
+        run.reporter.report_line(compose_report_line(run.counters.message_number, line.sysop_name, zone, net, node) +
+                                     format("%3d points.\n", points),
+                                 LEVEL_PROGRESS);
+        ++run.counters.message_number;
+    }
+    return with_files;
+}
+
+}  // namespace tallyrun

@@ -1,0 +1,153 @@
+// The walk with the nodes' own point segment files, on the fake platform
+// with real files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "netmail/nodelist_walks.h"
+#include "support/walk_fixture.h"
+
+namespace tallyrun {
+namespace {
+
+using test::text_after_kludges;
+
+std::string report(int number, const std::string& name, const std::string& address, int points) {
+    std::string line = "  " + std::to_string(number) + ".MSG to:  " + name;
+    line.append(40 - line.size(), ' ');
+    std::string part = "(" + address + ")";
+    part.append(17 - part.size(), ' ');
+    return line + part + "  " + std::to_string(points) + " points.\n";
+}
+
+class SegmentFileWalkTest : public test::WalkFixture {
+protected:
+    SegmentFileWalkTest() {
+        std::filesystem::create_directory(dir.file("seg"));
+        run.settings.recent_spec = dir.file("seg/PT????.TXT");
+        run.settings.subject = "Your segment %l";
+        run.exclude_list.append({2, 2801, 7});
+        run.recent_list.append({2, 2801, 8});
+        // Boss layout, with a comment that is quoted but not counted.
+        write_lines("seg/PT0001.TXT", {";S Segment of 2:2801/1", "Boss,2:2801/1", entry("", "1", "Pa_One"),
+                                       entry("", "2", "Pb_One"), entry("", "3", "Pc_One")});
+        // Point layout, its node line first; the name in lower case.
+        write_lines("seg/pt0003.txt", {entry("", "3", "Cy_Three"), "Point,1,A,Town,Pa_Three,-Unpublished-,300",
+                                       "Point,2,B,Town,Pb_Three,-Unpublished-,300"});
+        // Neither mark; the last line has no line end.
+        test::write_file(dir.file("seg/PT0004.TXT"), "; plain\r\n\r\nPvt,1,A\r\nPvt,2,B");
+        write_lines("seg/PT0007.TXT", {"Boss,2:2801/7", entry("", "1", "Never_Read")});
+        write_lines("seg/PT0008.TXT", {"Boss,2:2801/8", entry("", "1", "Never_Read")});
+        test::write_file(dir.file("seg/PT0009.TXT"), "");
+        std::filesystem::create_directory(dir.file("seg/PT0010.TXT"));  // a directory is no file
+    }
+
+    std::string region() {
+        return write_lines(
+            "REGION28.001",
+            {";A segment", entry("Zone", "3", "Zed_Three"), entry("Host", "2801", "Other_Zone_Host"),
+             entry("", "1", "Other_Zone_Node"), entry("Zone", "2", "Zed_Two"), entry("Region", "28", "Rex_Region"),
+             entry("Host", "2801", "Hal_Host"), entry("", "1", "Ann_Ek"), entry("", "2", "Bo_Berg"),
+             entry("Pvt", "3", "Cy_Pvt"), entry("", "4", "Di_Plain"), entry("Hub", "6", "Hu_Hub"),
+             entry("Down", "1", "Ed_Down"), entry("Hold", "1", "Fi_Hold"), entry("", "7", "Gus_Gone"),
+             entry("", "8", "Hu_Recent"), entry("", "9", "Ivy_Empty"), entry("", "10", "Jo_Directory"),
+             entry("", "12345", "Kai_Big"), entry("Host", "2802", "Ida_Host"), entry("", "1", "Lu_Other")});
+    }
+
+    int walk(const std::string& path) { return walk_segment_files(run, path); }
+};
+
+TEST_F(SegmentFileWalkTest, QuotesEachNodesFileOrSendsTheNoPointsMessage) {
+    EXPECT_EQ(walk(region()), 4);
+    EXPECT_EQ(fake.console.text(),
+              report(2, "Ann Ek", "2:2801/1", 3) + report(3, "Bo Berg", "2:2801/2", 0) +
+                  report(4, "Cy Pvt", "2:2801/3", 2) + report(5, "Di Plain", "2:2801/4", 2) +
+                  report(6, "Ivy Empty", "2:2801/9", 0) + report(7, "Jo Directory", "2:2801/10", 0) +
+                  report(8, "Kai Big", "2:2801/12345", 0));
+    EXPECT_EQ(run.counters.points_handled, 7);
+    EXPECT_EQ(run.counters.nodes_read, 20);
+    EXPECT_EQ(run.counters.no_points_sent, 0);
+    EXPECT_EQ(run.counters.message_number, 9);
+
+    // Each line of the file as read (CR dropped, LF kept), then a CR.
+    test::StoredMessageFile ann = message(2);
+    EXPECT_EQ(ann.subject, "Your segment PT0001.TXT");
+    EXPECT_EQ(text_after_kludges(ann.text),
+              "Points:\r\n;S Segment of 2:2801/1\n\rBoss,2:2801/1\n\r" + entry("", "1", "Pa_One") + "\n\r" +
+                  entry("", "2", "Pb_One") + "\n\r" + entry("", "3", "Pc_One") + "\n\rEnd\r\n");
+    EXPECT_EQ(message(4).subject, "Your segment pt0003.txt");
+    EXPECT_EQ(text_after_kludges(message(5).text), "Points:\r\n; plain\n\r\n\rPvt,1,A\n\rPvt,2,B\rEnd\r\n");
+    EXPECT_EQ(text_after_kludges(message(6).text), "Points:\r\nEnd\r\n");  // an empty file
+    for (int no_file : {3, 7, 8}) {
+        EXPECT_EQ(text_after_kludges(message(no_file).text), "No points here.\r\n") << no_file;
+    }
+}
+
+TEST_F(SegmentFileWalkTest, OnlyPointsAndOnlyNoPoints) {
+    struct Case {
+        bool only_points, only_no_points;
+        std::vector<std::string> mailed;  // the nodes' sysops, in order
+        int result;
+    } cases[] = {
+        {true, false, {"Ann Ek", "Cy Pvt", "Di Plain", "Ivy Empty"}, 4},
+        {false, true, {"Bo Berg", "Jo Directory", "Kai Big"}, 0},
+        {true, true, {}, 0},
+    };
+    std::string path = region();
+    for (const Case& c : cases) {
+        clear_outputs();
+        RunState fresh(fake.platform);
+        copy_setup_to(fresh);
+        fresh.settings.only_points = c.only_points;
+        fresh.settings.only_no_points = c.only_no_points;
+        EXPECT_EQ(walk_segment_files(fresh, path), c.result);
+        std::vector<std::string> mailed;
+        for (const std::string& line : console_lines()) {
+            std::string name = line.substr(13, 27);
+            mailed.push_back(name.erase(name.find_last_not_of(' ') + 1));
+        }
+        EXPECT_EQ(mailed, c.mailed) << c.only_points << c.only_no_points;
+        EXPECT_EQ(netmail_files().size(), c.mailed.size());
+    }
+}
+
+TEST_F(SegmentFileWalkTest, CoordinatorsWhenNotSkipped) {
+    run.settings.skip_coordinators = false;
+    write_lines("seg/PT0000.TXT", {"Boss,2:2801/0", entry("", "1", "Host_Point")});
+    std::string path = write_lines("net.001", {entry("Host", "2801", "Hal_Host"), entry("Hub", "6", "Hu_Hub")});
+    EXPECT_EQ(walk(path), 1);
+    EXPECT_EQ(fake.console.text(), report(2, "Hal Host", "2:2801/0", 1) + report(3, "Hu Hub", "2:2801/6", 0));
+}
+
+TEST_F(SegmentFileWalkTest, APatternWithoutPlaceForTheNodeNumberStopsBeforeAnyMessage) {
+    std::string path = region();
+    for (const char* spec : {"", "seg/PT0001.TXT", "se?/PT0001.TXT"}) {
+        clear_outputs();
+        run.settings.recent_spec = spec;
+        EXPECT_EQ(fatal_code([&] { walk(path); }), ERROR_NO_SEGMENT_PATTERN) << spec;
+        EXPECT_EQ(fake.console.text(),
+                  "Segment-file mode needs e=-age,pattern with '?' for the node number.\nProcessing aborted.\n")
+            << spec;
+        EXPECT_TRUE(netmail_files().empty()) << spec;
+    }
+}
+
+TEST_F(SegmentFileWalkTest, ANulByteEndsAQuotedLine) {
+    // A NUL inside the message text would end the message for its reader.
+    test::write_file(dir.file("seg/PT0011.TXT"), std::string("Pvt,1,A\0hidden\r\nPvt,2,B\r\n", 25));
+    std::string path = write_lines("nul.001", {entry("Host", "2801", "Hal_Host"), entry("", "11", "Nu_Node")});
+    EXPECT_EQ(walk(path), 1);
+    EXPECT_EQ(text_after_kludges(message(2).text), "Points:\r\nPvt,1,A\rPvt,2,B\n\rEnd\r\n");
+    EXPECT_EQ(run.counters.points_handled, 2);
+}
+
+TEST_F(SegmentFileWalkTest, ALineThatDoesNotSplitEndsTheRun) {
+    std::string path = write_lines("bad.001", {entry("Host", "2801", "Hal_Host"), entry("", "2", "Bo_Berg"),
+                                               " ,3,System,Town,Cy,-Unpublished-,300,CM"});
+    EXPECT_EQ(fatal_code([&] { walk(path); }), 14);
+    EXPECT_EQ(fake.console.text(),
+              report(2, "Bo Berg", "2:2801/2", 0) + "Error reading nodelist segment.\nProcessing aborted.\n");
+}
+
+}  // namespace
+}  // namespace tallyrun

@@ -1,0 +1,128 @@
+#include "netmail/walk_common.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "config/number_scan.h"
+#include "netmail/message_writer.h"
+#include "platform/dos_file_name.h"
+#include "platform/dos_wildcard.h"
+#include "platform/text_file.h"
+#include "run/format.h"
+#include "run/run_state.h"
+
+namespace tallyrun {
+namespace {
+
+constexpr std::size_t REPORT_NAME_WIDTH = 40;
+constexpr std::size_t REPORT_ADDRESS_WIDTH = 17;
+constexpr std::size_t POINT_NAME_COLUMNS = 45;
+
+void pad_to(std::string& text, std::size_t width) {
+    if (text.size() < width) {
+        text.append(width - text.size(), ' ');
+    }
+}
+
+// The C text of a field: a NUL byte of a hostile line ends it there, as it
+// would end it in every message and report it goes into.
+std::string_view c_text(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+// Which lines the settings leave out before their address is looked at.
+bool passed_over_by_keyword(const Settings& settings, std::string_view keyword) {
+    if (equal_ignoring_case(keyword, "POINT")) {
+        return true;
+    }
+    if (equal_ignoring_case(keyword, "DOWN")) {
+        return !settings.include_down;
+    }
+    if (equal_ignoring_case(keyword, "HOLD")) {
+        return !settings.include_hold;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<TextFile> open_input_text(const std::string& path) {
+    std::string found = find_dos_file(path);
+    struct stat info {};
+    if (found.empty() || stat(found.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return nullptr;
+    }
+    return TextFile::open(found);
+}
+
+NodelistReader::NodelistReader(RunState& run, const std::string& path)
+    : run_(run), file_(open_input_text(path)) {
+    if (!file_) {
+        run_.reporter.fatal(12);
+    }
+}
+
+NodelistReader::~NodelistReader() = default;
+
+bool NodelistReader::next(NodeLine& line) {
+    while (read_text_line(*file_, text_)) {
+        if (text_[0] == ';') {
+            continue;
+        }
+        ++run_.counters.nodes_read;
+        if (split_nodelist_line(text_, line.fields) == 0) {
+            run_.reporter.fatal(14);
+        }
+        std::size_t pos = 0;
+        if (std::optional<std::uint32_t> value = scan_unsigned(line.fields.texts[FIELD_NUMBER], pos)) {
+            number_ = static_cast<std::uint16_t>(*value);
+        }
+        line.number = number_;
+        line.sysop_name = std::string(c_text(line.fields.texts[FIELD_SYSOP]));
+        std::replace(line.sysop_name.begin(), line.sysop_name.end(), '_', ' ');
+
+        const std::string& keyword = line.fields.texts[FIELD_KEYWORD];
+        if (passed_over_by_keyword(run_.settings, keyword)) {
+            continue;
+        }
+        line.zone_line = equal_ignoring_case(keyword, "ZONE");
+        line.net_line = line.zone_line || equal_ignoring_case(keyword, "REGION") ||
+                        equal_ignoring_case(keyword, "HOST");
+        line.hub_line = equal_ignoring_case(keyword, "HUB");
+        return true;
+    }
+    if (file_->failed()) {
+        // A segment that cannot be read to its end would silently leave
+        // its remaining nodes without a message.
+        run_.reporter.fatal(14);
+    }
+    return false;
+}
+
+void start_walk_counters(RunState& run) {
+    run.counters.points_handled = 0;
+    run.counters.nodes_read = 0;
+    run.counters.message_number = next_message_number(run);
+    if (run.counters.message_number < 1) {
+        run.reporter.fatal(10);
+    }
+}
+
+std::string compose_report_line(int message_number, std::string_view sysop_name, std::uint16_t zone,
+                                std::uint16_t net, std::uint16_t node) {
+    std::string name(c_text(sysop_name));
+    std::string line = format("%3d.MSG to:  %s", message_number, name.c_str());
+    pad_to(line, REPORT_NAME_WIDTH);
+    std::string address = format("(%u:%u/%u)", zone, net, node);
+    pad_to(address, REPORT_ADDRESS_WIDTH);
+    return line + address;
+}
+
+std::string compose_point_line(std::string_view name, std::uint16_t zone, std::uint16_t net,
+                               std::uint16_t node, std::uint16_t point) {
+    std::string line(c_text(name));
+    std::replace(line.begin(), line.end(), '_', ' ');
+    pad_to(line, POINT_NAME_COLUMNS);
+    return line + format("%u:%u/%u.%u\r\n", zone, net, node, point);
+}
+
+}  // namespace tallyrun

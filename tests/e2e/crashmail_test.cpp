@@ -1,0 +1,188 @@
+// A real tosser reads our messages as intended: Debian's crashmail scans a
+// netmail directory that tallyrun has written, packs the messages for the
+// host, and what comes out of its packet is compared with what went in.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/ftn_packet.h"
+#include "support/run_binary.h"
+#include "support/stored_message_reader.h"
+#include "support/temp_dir.h"
+
+namespace tallyrun {
+namespace {
+
+using test::PackedMessage;
+using test::StoredMessageFile;
+
+// crashmail on the search path, or empty.
+std::string find_crashmail() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = std::string(path != nullptr ? path : "") + ":/usr/bin:/usr/local/bin";
+    std::size_t pos = 0;
+    while (pos <= dirs.size()) {
+        std::size_t end = dirs.find(':', pos);
+        end = end == std::string::npos ? dirs.size() : end;
+        std::string candidate = dirs.substr(pos, end - pos) + "/crashmail";
+        if (end > pos && access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        pos = end + 1;
+    }
+    return {};
+}
+
+// A sender name of 40 characters and a subject of more than 71: the tosser
+// reads 35 and 71 of them, the lengths of the fields with their NUL.
+const std::string SENDER = "Hal Hostley, coordinator of net Fenwick!";
+const std::string SUBJECT_START = "Your point segment %l, as the coordinator of net 2801 keeps it on file for";
+
+const std::string POINTS_BODY = "Hello %1,\r\nyour segment reads:\r\n%0-- \r\n%4 at %3\r\n";
+const std::string NO_POINTS_BODY = "Hello %2,\r\nwe have no points of yours.\r\n";
+
+class CrashmailTest : public testing::Test {
+protected:
+    void SetUp() override {
+        crashmail = find_crashmail();
+        if (crashmail.empty()) {
+            GTEST_SKIP() << "crashmail is not installed (Debian: apt-get install crashmail); "
+                            "the test of a real tosser reading our messages is skipped";
+        }
+        for (const char* folder : {"netmail", "outbound", "inbound", "tmp", "seg"}) {
+            std::filesystem::create_directory(dir.file(folder));
+        }
+        test::write_file(dir.file("TALLYRUN.MSG"), POINTS_BODY);
+        test::write_file(dir.file("TALLYRUN.MIS"), NO_POINTS_BODY);
+        test::write_file(dir.file("NODES.001"),
+                         "Host,2801,Net_Fenwick,Fenwick,Hal_Hostley,-Unpublished-,300,CM\r\n"
+                         ",1,Attic_BBS,Fenwick,Anna_Ober,-Unpublished-,300,CM\r\n"
+                         ",2,Mill_House,Fenwick,Bram_Tolk,-Unpublished-,300,CM\r\n");
+        test::write_file(dir.file("seg/PNT00001.TXT"),
+                         "Boss,2:2801/1\r\n,1,Karel_at_Home,Fenwick,Karel_Ober,-Unpublished-,300,XA\r\n");
+        // Older than the five days of e=-5,...: the node is asked.
+        test::set_file_time(dir.file("seg/PNT00001.TXT"), static_cast<long long>(std::time(nullptr)) - 10 * 86400);
+    }
+
+    // The own address is a point, so that the messages carry FMPT.
+    void run_tallyrun() {
+        auto result = test::run_tallyrun_binary(test::BinaryRun{
+            dir.path(),
+            {"s=2:2801/0.9", "+f=" + SENDER, "m=netmail", "n=NODES.001", "-a", "e=-5,seg/PNT?????.TXT",
+             "r=" + SUBJECT_START},
+            {},
+            ""});
+        ASSERT_EQ(result.exit_code, 0) << result.output;
+    }
+
+    // Scans the netmail area and packs its messages for the host 2:2801/0.
+    void run_crashmail() {
+        const std::string d = dir.path();
+        test::write_file(dir.file("crashmail.prefs"),
+                         "SYSOP \"Hal Hostley\"\n"
+                         "LOGFILE \"" + d + "crashmail.log\"\nLOGLEVEL 6\n"
+                         "DUPEFILE \"" + d + "dupes\" 200\n"
+                         "DEFAULTZONE 2\n"
+                         "INBOUND \"" + d + "inbound\"\nOUTBOUND \"" + d + "outbound\"\n"
+                         "TEMPDIR \"" + d + "tmp\"\nCREATEPKTDIR \"" + d + "tmp\"\n"
+                         "PACKETDIR \"" + d + "outbound\"\nSTATSFILE \"" + d + "stats\"\n"
+                         "AKA 2:2801/0.9\nDOMAIN \"FidoNet\"\n"
+                         "NODE 2:2801/0 \"\" \"\" PACKNETMAIL\n"
+                         "ROUTE \"2:2801/*.*\" \"2:2801/0\" 2:2801/0.9\n"
+                         "NETMAIL \"NETMAIL\" 2:2801/0.9 MSG \"" + d + "netmail\"\n");
+        std::string command = "cd " + d + " && " + crashmail + " SETTINGS crashmail.prefs SCAN >crashmail.out 2>&1";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << test::read_file(dir.file("crashmail.out")) << test::read_file(dir.file("crashmail.log"));
+    }
+
+    // Every packed message of every packet in the outbound, by to name.
+    std::map<std::string, PackedMessage> packed_messages() {
+        std::map<std::string, PackedMessage> found;
+        for (const std::string& name : test::file_names(dir.file("outbound"))) {
+            if (!name.ends_with(".pkt")) {
+                continue;
+            }
+            std::string error;
+            std::optional<test::Packet> packet = test::read_packet(test::read_file(dir.file("outbound/" + name)), error);
+            EXPECT_TRUE(packet.has_value()) << name << ": " << error;
+            if (!packet) {
+                continue;
+            }
+            EXPECT_EQ(packet->header.dest_net, 2801);
+            EXPECT_EQ(packet->header.dest_node, 0);
+            for (PackedMessage& m : packet->messages) {
+                found[m.to] = m;
+            }
+        }
+        return found;
+    }
+
+    std::string crashmail;
+    test::TempDir dir;
+};
+
+TEST_F(CrashmailTest, PacksOurMessagesAsWritten) {
+    run_tallyrun();
+    // What tallyrun wrote, read before the tosser marks the messages sent.
+    std::map<std::string, StoredMessageFile> written;
+    for (const std::string& name : test::file_names(dir.file("netmail"))) {
+        std::optional<StoredMessageFile> m = test::parse_stored_message(test::read_file(dir.file("netmail/" + name)));
+        ASSERT_TRUE(m.has_value()) << name;
+        written[m->to] = *m;
+    }
+    ASSERT_EQ(written.size(), 2u);
+    run_crashmail();
+    std::map<std::string, PackedMessage> packed = packed_messages();
+    ASSERT_EQ(packed.size(), 2u) << test::read_file(dir.file("crashmail.log"));
+
+    const std::string subject = "Your point segment PNT00001.TXT, as the coordinator of net 2801 keeps it on file for";
+    struct Expected {
+        std::string to;
+        std::uint16_t node;
+        std::string subject;
+        std::string body;
+    } expected[] = {
+        {"Anna Ober", 1, subject.substr(0, 71),
+         "Hello Anna,\r\nyour segment reads:\r\nBoss,2:2801/1\n\r"
+         ",1,Karel_at_Home,Fenwick,Karel_Ober,-Unpublished-,300,XA\n\r-- \r\nHal Hostley, coordinator of net Fenwick! at "
+         "2:2801/0.9\r\n"},
+        {"Bram Tolk", 2, std::string("Your point segment PNT00002.TXT, as the coordinator of net 2801 keeps it on file for")
+                             .substr(0, 71),
+         "Hello Bram Tolk,\r\nwe have no points of yours.\r\n"},
+    };
+    for (const Expected& e : expected) {
+        ASSERT_EQ(packed.count(e.to), 1u) << e.to;
+        const PackedMessage& m = packed[e.to];
+        const StoredMessageFile& stored = written[e.to];
+        EXPECT_EQ(m.from, SENDER.substr(0, 35)) << e.to;
+        EXPECT_EQ(m.subject, e.subject) << e.to;
+        EXPECT_EQ(m.orig_net, 2801) << e.to;
+        EXPECT_EQ(m.orig_node, 0) << e.to;
+        EXPECT_EQ(m.dest_net, 2801) << e.to;
+        EXPECT_EQ(m.dest_node, e.node) << e.to;
+
+        // The tosser keeps our text whole and only adds its own lines.
+        EXPECT_TRUE(m.text.starts_with(stored.text)) << e.to << "\n" << m.text;
+        std::vector<std::string> kludges = test::kludge_lines(m.text);
+        ASSERT_GE(kludges.size(), 4u) << e.to;
+        EXPECT_EQ(kludges[0], "INTL 2:2801/" + std::to_string(e.node) + " 2:2801/0") << e.to;
+        EXPECT_EQ(kludges[1], "FMPT 9") << e.to;
+        EXPECT_TRUE(kludges[2].starts_with("MSGID: 2:2801/0.9 ")) << kludges[2];
+        EXPECT_EQ(kludges[2], test::kludge_lines(stored.text).at(2)) << e.to;
+        EXPECT_EQ(kludges[3], "PID: Tallyrun 1.0c 2000-05-02") << e.to;
+        EXPECT_TRUE(test::text_after_kludges(m.text).starts_with(e.body)) << e.to << "\n" << m.text;
+    }
+    EXPECT_NE(test::kludge_lines(packed["Anna Ober"].text)[2], test::kludge_lines(packed["Bram Tolk"].text)[2]);
+}
+
+}  // namespace
+}  // namespace tallyrun

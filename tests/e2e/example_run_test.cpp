@@ -1,0 +1,208 @@
+// The bundled example net, run through the built program in both modes:
+// the exit code, the console text and every message file byte for byte
+// (but for the date and the MSGID serial, which are checked by their form).
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+#include "support/stored_message_reader.h"
+#include "support/temp_dir.h"
+
+namespace tallyrun {
+namespace {
+
+using test::StoredMessageFile;
+
+constexpr long long DAY = 86400;
+
+const std::string BANNER = "\nTallyrun 1.0c 2000-05-02, Pointlist verify mail sender\n";
+const std::string OPTIONS = "\nReading config file.\n"
+                            "Pointlist PNT00001.TXT for node 1 is 40 days old.\n"
+                            "Pointlist PNT00004.TXT for node 4 is 40 days old.\n"
+                            "Pointlist PNT00009.TXT for node 9 is 40 days old.\n";
+const std::string LISTS = "Reading nodelist: REGION28.352\n"
+                          "Excluded from mailing list are: 2:2801/8\n"
+                          "Recent list found (not mailed) for: 2:2801/7\n";
+
+std::string report(int number, const std::string& name, const std::string& address, const std::string& count) {
+    std::string line = "  " + std::to_string(number) + ".MSG to:  " + name;
+    line.append(40 - line.size(), ' ');
+    std::string part = "(" + address + ")";
+    part.append(17 - part.size(), ' ');
+    return line + part + count;
+}
+
+std::string point_line(const std::string& name, const std::string& address) {
+    return name + std::string(45 - name.size(), ' ') + address + "\r\n";
+}
+
+// The kludge lines of a message from the example's own address 2:2801/0.
+std::string kludges(const std::string& destination) {
+    return "\x01INTL " + destination + " 2:2801/0\r\n\x01MSGID: 2:2801/0.0 ########\r\n"
+           "\x01PID: Tallyrun 1.0c 2000-05-02\r\n";
+}
+
+const std::string REGARDS = "Regards,\r\nHal Hostley, 2:2801/0\r\n";
+
+std::string no_points_body(const std::string& first_name) {
+    return "Hello " + first_name + ",\r\n\r\n"
+           "The pointlist of our region holds no points for your node. If you do\r\n"
+           "have points, please send me your point segment file, or reply to this\r\n"
+           "message with their names and addresses.\r\n\r\n" + REGARDS;
+}
+
+class ExampleRunTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::copy(TALLYRUN_EXAMPLES_DIR, work.path(), std::filesystem::copy_options::recursive);
+        std::filesystem::create_directory(work.file("netmail"));
+        // As ./example.sh dates them: node 7's file is recent, the others old.
+        now = static_cast<long long>(std::time(nullptr));
+        for (const char* name : {"PNT00001.TXT", "PNT00004.TXT", "PNT00009.TXT"}) {
+            test::set_file_time(work.file(std::string("segments/") + name), now - 40 * DAY);
+        }
+        test::set_file_time(work.file("segments/PNT00007.TXT"), now - 3 * DAY);
+    }
+
+    test::BinaryResult run(const std::vector<std::string>& arguments) {
+        return test::run_tallyrun_binary(test::BinaryRun{work.path(), arguments, {}, ""});
+    }
+
+    // The message file, its date and serial masked; the serials must rise.
+    std::string masked_message(int number) {
+        std::string bytes = test::read_file(work.file("netmail/" + std::to_string(number) + ".msg"));
+        std::uint32_t serial = 0;
+        std::optional<std::string> masked = test::mask_date_and_serial(bytes, serial);
+        EXPECT_TRUE(masked.has_value()) << number << ".msg has no date or MSGID of the right form";
+        EXPECT_GT(serial, last_serial) << number << ".msg";
+        EXPECT_LE(serial, static_cast<std::uint32_t>(std::time(nullptr)) + 100) << number << ".msg";
+        last_serial = serial;
+        return masked.value_or("");
+    }
+
+    static std::string expected(const std::string& to, const std::string& subject, std::uint16_t net,
+                                std::uint16_t node, const std::string& text) {
+        StoredMessageFile m;
+        m.from = "Hal Hostley";
+        m.to = to;
+        m.subject = subject;
+        m.date = std::string(20, '#');
+        m.dest_net = net;
+        m.dest_node = node;
+        m.orig_net = 2801;
+        m.orig_node = 0;
+        m.attribute = 0x0181;
+        m.text = kludges("2:" + std::to_string(net) + "/" + std::to_string(node)) + text;
+        return test::stored_message_bytes(m);
+    }
+
+    test::TempDir work;
+    long long now = 0;
+    std::uint32_t last_serial = 0;
+};
+
+TEST_F(ExampleRunTest, PointlistModeSendsEachNodeItsPoints) {
+    auto result = run({});
+    ASSERT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_EQ(result.output,
+              BANNER + OPTIONS + "\nPlenty of memory for 12000 points.\n" +
+                  "Reading pointlist: POINTPL.352\n13 Points read.\nSorting points.\n" + LISTS +
+                  report(2, "Anna Ober", "2:2801/1", "  3 points.\n") +
+                  report(3, "Bram Tolk", "2:2801/2", " No points.\n") +
+                  report(4, "Dirk Stille", "2:2801/4", "  1 points.\n") +
+                  report(5, "Jaap Sluis", "2:2801/9", " No points.\n") +
+                  report(6, "Ivo Toren", "2:2802/1", "  1 points.\n") +
+                  report(7, "Nora Verre", "2:2803/1", "  1 points.\n") +
+                  "20 Nodes read, 4 of them have points.\n"
+                  "2 Nodes in net 2:2801 queried that have no points.\n"
+                  "6 Points handled.\nReady...\n\n");
+    EXPECT_EQ(test::file_names(work.file("netmail")),
+              (std::vector<std::string>{"2.msg", "3.msg", "4.msg", "5.msg", "6.msg", "7.msg"}));
+
+    auto points_body = [](const std::string& first_name, const std::string& lines) {
+        return "Hello " + first_name + ",\r\n\r\n"
+               "This is the yearly check of the points of net 2801. The pointlist of our\r\n"
+               "region holds these points for your node:\r\n\r\n" + lines +
+               "\r\nPlease check the list. If a point is missing, has gone or is listed\r\n"
+               "wrongly, reply to this message and tell me; if all is well, there is\r\n"
+               "no need to reply.\r\n\r\n" + REGARDS;
+    };
+    const std::string subject = "Your points in the pointlist of 2:";
+    EXPECT_EQ(masked_message(2), expected("Anna Ober", subject + "2801", 2801, 1,
+                                          points_body("Anna", point_line("Ober, Karel ", "2:2801/1.1") +
+                                                                  point_line("Ober, Lotte ", "2:2801/1.2") +
+                                                                  point_line("Vink, Maarten ", "2:2801/1.5"))));
+    EXPECT_EQ(masked_message(3),
+              expected("Bram Tolk", "No points listed for 2:2801/2?", 2801, 2, no_points_body("Bram")));
+    EXPECT_EQ(masked_message(4), expected("Dirk Stille", subject + "2801", 2801, 4,
+                                          points_body("Dirk", point_line("Stille, Pim ", "2:2801/4.1"))));
+    EXPECT_EQ(masked_message(5),
+              expected("Jaap Sluis", "No points listed for 2:2801/9?", 2801, 9, no_points_body("Jaap")));
+    EXPECT_EQ(masked_message(6), expected("Ivo Toren", subject + "2802", 2802, 1,
+                                          points_body("Ivo", point_line("Toren, Tijn ", "2:2802/1.1"))));
+    EXPECT_EQ(masked_message(7), expected("Nora Verre", subject + "2803", 2803, 1,
+                                          points_body("Nora", point_line("Verre, Uma ", "2:2803/1.1"))));
+
+    std::string log = test::read_file(work.file("TALLYRUN.LOG"));
+    EXPECT_NE(log.find("#"), std::string::npos) << log;
+    EXPECT_NE(log.find("  2.MSG to:  Anna Ober"), std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with("Tallyrun completed.\n")) << log;
+}
+
+TEST_F(ExampleRunTest, SegmentFileModeQuotesEachNodesOwnFile) {
+    auto result = run({"-p", "b=SEGMENT.MSG", "r=Your point segment %l"});
+    ASSERT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_EQ(result.output, BANNER + OPTIONS + LISTS + report(2, "Anna Ober", "2:2801/1", "  3 points.\n") +
+                                 report(3, "Bram Tolk", "2:2801/2", "  0 points.\n") +
+                                 report(4, "Dirk Stille", "2:2801/4", "  2 points.\n") +
+                                 report(5, "Jaap Sluis", "2:2801/9", "  1 points.\n") +
+                                 "20 Nodes read, 3 of them have points.\n6 Points handled.\nReady...\n\n");
+
+    // The file date as %6 writes it: day, month, full year.
+    char file_date[32];
+    std::time_t dated = static_cast<std::time_t>(now - 40 * DAY);
+    std::strftime(file_date, sizeof file_date, "%d %b %Y", std::gmtime(&dated));
+    std::string date_text = file_date[0] == '0' ? std::string(file_date + 1) : std::string(file_date);
+    auto segment_body = [&](const std::string& name, const std::string& quoted) {
+        return "Hello " + name + ",\r\n\r\n"
+               "This is the yearly check of the points of net 2801. Your own point\r\n"
+               "segment file, dated " + date_text + ", reads:\r\n\r\n" + quoted +
+               "\r\nIf it is still right, there is no need to reply. Otherwise please send\r\n"
+               "me a new one; segment files younger than 30 days are not asked about.\r\n\r\n" + REGARDS;
+    };
+    // Each quoted line as read (CR dropped, LF kept), then a CR.
+    EXPECT_EQ(masked_message(2),
+              expected("Anna Ober", "Your point segment PNT00001.TXT", 2801, 1,
+                       segment_body("Anna Ober",
+                                    ";S Point segment of 2:2801/1, Attic BBS\n\rBoss,2:2801/1\n\r"
+                                    ",1,Karel_at_Home,Fenwick,Karel_Ober,-Unpublished-,300,XA\n\r"
+                                    ",2,Lotte_s_Desk,Fenwick,Lotte_Ober,-Unpublished-,300,XA\n\r"
+                                    ",5,Workshop,Fenwick,Maarten_Vink,-Unpublished-,300,XA\n\r")));
+    EXPECT_EQ(masked_message(3),
+              expected("Bram Tolk", "No points listed for 2:2801/2?", 2801, 2, no_points_body("Bram")));
+    EXPECT_EQ(masked_message(5), expected("Jaap Sluis", "Your point segment PNT00009.TXT", 2801, 9,
+                                          segment_body("Jaap Sluis",
+                                                       "; The points of Canal View, written by hand\n\r"
+                                                       "Wanda Sluis     2:2801/9.1\n\r")));
+}
+
+TEST_F(ExampleRunTest, SegmentFileModeWithoutAPatternStopsBeforeAnyMessage) {
+    // The configuration file names the pattern; a copy without that line.
+    std::string config = test::read_file(work.file("TALLYRUN.CFG"));
+    config.erase(config.find("e=-30,"), config.find('\n', config.find("e=-30,")) + 1 - config.find("e=-30,"));
+    test::write_file(work.file("TALLYRUN.CFG"), config);
+    auto result = run({"-p"});
+    EXPECT_EQ(result.exit_code, 26);
+    EXPECT_TRUE(result.output.ends_with(
+        "Reading nodelist: REGION28.352\nExcluded from mailing list are: 2:2801/8\n"
+        "Segment-file mode needs e=-age,pattern with '?' for the node number.\nProcessing aborted.\n"))
+        << result.output;
+    EXPECT_TRUE(test::file_names(work.file("netmail")).empty());
+}
+
+}  // namespace
+}  // namespace tallyrun

@@ -1,0 +1,64 @@
+#pragma once
+
+// A run set up for a nodelist walk on the fake platform: settings set
+// directly, a netmail directory and input files in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "run/run_state.h"
+#include "support/fakes.h"
+#include "support/stored_message_reader.h"
+#include "support/temp_dir.h"
+
+namespace tallyrun::test {
+
+// A point of the table, given the way a pointlist line names it.
+struct TablePoint {
+    std::uint16_t zone, net, node, point;
+    const char* name;
+};
+
+class WalkFixture : public testing::Test {
+protected:
+    WalkFixture();
+
+    // A nodelist entry with made-up fields around the keyword, number and
+    // sysop name ("%s,%s,System,Town,%s,-Unpublished-,300,CM").
+    static std::string entry(const std::string& keyword, const std::string& number, const std::string& sysop);
+
+    // Writes the file into the temporary folder, its lines joined by CR LF
+    // (the last one too), and returns its path.
+    std::string write_lines(const std::string& name, const std::vector<std::string>& lines);
+
+    // Fills the point table with the points, in the order given, and sorts
+    // it; returns the number of points.
+    int set_points(const std::vector<TablePoint>& points);
+
+    // Copies the settings, lists, point table, sender and body texts of the
+    // fixture's run into another one (a run state is not copied whole).
+    void copy_setup_to(RunState& other) const;
+    // Empties the console and the netmail directory between cases.
+    void clear_outputs();
+
+    // The code of the fatal error that the call ends with, or 0.
+    static int fatal_code(const std::function<void()>& call);
+
+    // The console text cut into lines, each with its "\n".
+    std::vector<std::string> console_lines() const;
+
+    // Message file N.msg of the netmail directory, read back; a failed
+    // expectation when it is missing or malformed.
+    StoredMessageFile message(int number) const;
+    std::vector<std::string> netmail_files() const { return file_names(netmail_dir); }
+
+    FakePlatform fake;
+    RunState run{fake.platform};
+    TempDir dir;
+    std::string netmail_dir;
+};
+
+}  // namespace tallyrun::test
