@@ -1,0 +1,45 @@
+#include "config/options.h"
+
+#include "platform/dos_file_name.h"
+#include "platform/text_file.h"
+#include "run/run_state.h"
+
+namespace tallyrun {
+
+bool read_config_line(std::string& line, std::size_t size, TextFile& file) {
+    line.clear();
+    const std::size_t max_chars = size > 0 ? size - 1 : 0;
+    int c = file.get();
+    if (c == TextFile::END) {
+        return false;
+    }
+    while (c != TextFile::END && c != '\n') {
+        if (line.size() < max_chars) {
+            line.push_back(static_cast<char>(c));
+        }
+        // Beyond max_chars the rest of the physical line is read and dropped.
+        c = file.get();
+    }
+    // A last line without a line feed is a line like any other: a setting
+    // the user wrote is never ignored for want of a final line end.
+    return true;
+}
+
+char read_config_file(RunState& run, int& line_number) {
+    line_number = 0;
+    std::unique_ptr<TextFile> file = TextFile::open(find_dos_file(CONFIG_FILE_NAME));
+    if (!file) {
+        return 0;
+    }
+    run.reporter.console("\nReading config file.\n");
+    std::string line;
+    while (read_config_line(line, CONFIG_LINE_SIZE, *file)) {
+        ++line_number;
+        if (char offending = apply_option(run, line)) {
+            return offending;
+        }
+    }
+    return 0;
+}
+
+}  // namespace tallyrun

@@ -1,0 +1,124 @@
+#include "config/option_e.h"
+
+#include <cstdint>
+
+#include "config/option_word.h"
+#include "config/recent_segments.h"
+#include "run/run_state.h"
+
+namespace tallyrun {
+namespace {
+
+// A field of the exclude form holds at most this many digits.
+constexpr std::size_t EXCLUDE_FIELD_DIGITS = 10;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_scan_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+char apply_exclude_form(RunState& run, std::string_view value) {
+    OptionState& carry = run.option_state;
+    std::size_t pos = 0;
+    while (pos < value.size()) {
+        if (!is_decimal_digit(value[pos])) {
+            return value[pos];  // a field without a number
+        }
+        std::uint16_t number = 0;
+        if (char offending = read_u16_digits(value, pos, number, EXCLUDE_FIELD_DIGITS)) {
+            return offending;
+        }
+        char decider = pos < value.size() ? value[pos] : '\0';
+        switch (decider) {
+            case ':':
+                carry.exclude_zone = number;
+                break;
+            case '/':
+                carry.exclude_net = number;
+                break;
+            case ',':
+            case '\0':
+                run.exclude_list.append({carry.exclude_zone, carry.exclude_net, number});
+                break;
+            default:
+                return decider;
+        }
+        ++pos;
+    }
+    return 0;
+}
+
+// The age limit: a signed decimal number of days, read like "%d" (blanks
+// and a sign may stand in front); found stays false when no number stands
+// at pos. An age beyond the signed 16-bit range would wrap into another
+// limit, so it rejects the word with the digit that carries it there.
+char read_age(std::string_view text, std::size_t& pos, bool& found, std::int16_t& age) {
+    found = false;
+    while (pos < text.size() && is_scan_space(text[pos])) {
+        ++pos;
+    }
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    if (pos >= text.size() || !is_decimal_digit(text[pos])) {
+        return 0;
+    }
+    std::int32_t value = 0;
+    const std::int32_t limit = negative ? 32768 : 32767;
+    while (pos < text.size() && is_decimal_digit(text[pos])) {
+        value = value * 10 + (text[pos] - '0');
+        if (value > limit) {
+            return text[pos];
+        }
+        ++pos;
+    }
+    found = true;
+    age = static_cast<std::int16_t>(negative ? -value : value);
+    return 0;
+}
+
+char apply_recent_form(RunState& run, std::string_view text) {
+    Settings& s = run.settings;
+    std::size_t pos = 0;
+    bool have_age = false;
+    std::int16_t age = 0;
+    if (char offending = read_age(text, pos, have_age, age)) {
+        return offending;
+    }
+    std::string_view pattern;
+    if (have_age && pos < text.size() && text[pos] == ',') {
+        ++pos;
+        std::size_t end = pos;
+        while (end < text.size() && !is_blank(text[end])) {
+            ++end;
+        }
+        pattern = text.substr(pos, end - pos);
+    }
+    if (pattern.size() > SETTINGS_TEXT_MAX) {
+        return pattern[SETTINGS_TEXT_MAX];  // a cut pattern would scan other files
+    }
+    if (have_age) {
+        s.recent_max_age = age;
+    }
+    if (!pattern.empty()) {
+        s.recent_spec.assign(pattern);
+    }
+    scan_recent_segments(run, s.recent_spec);
+    return 0;
+}
+
+}  // namespace
+
+char apply_option_e(RunState& run, const OptionWord& word) {
+    if (word.value.empty()) {
+        return 0;
+    }
+    if (word.value[0] == '-') {
+        return apply_recent_form(run, word.value.substr(1));
+    }
+    return apply_exclude_form(run, word.value);
+}
+
+}  // namespace tallyrun

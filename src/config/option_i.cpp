@@ -1,0 +1,75 @@
+#include "config/option_i.h"
+
+#include <cstdint>
+
+#include "config/option_word.h"
+#include "run/run_state.h"
+
+namespace tallyrun {
+namespace {
+
+bool is_scan_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Reads a net number the way "%u" does, blanks in front skipped, without
+// moving pos (the caller moves over the digits that stand right at pos).
+// The offending character when no number stands there (a sign counts as no
+// number) or when the number does not fit 16 bits; else 0.
+char read_net(std::string_view value, std::size_t pos, std::uint16_t& net) {
+    std::size_t at = pos;
+    while (at < value.size() && is_scan_space(value[at])) {
+        ++at;
+    }
+    if (at == value.size()) {
+        return value[at - 1];  // only blanks were left
+    }
+    if (!is_decimal_digit(value[at])) {
+        return value[at];
+    }
+    return read_u16_digits(value, at, net);
+}
+
+char write_net_list(RunState& run, std::string_view value) {
+    auto& slots = run.include_nets.slots;
+    std::size_t written = 0;
+    std::size_t pos = 0;
+    while (written < slots.size() && pos < value.size()) {
+        std::uint16_t number = 0;
+        if (char offending = read_net(value, pos, number)) {
+            return offending;
+        }
+        while (pos < value.size() && is_decimal_digit(value[pos])) {
+            ++pos;
+        }
+        if (pos < value.size() && value[pos] == ':') {
+            if (number != run.settings.own_address.zone) {
+                run.reporter.fatal(25);
+            }
+            ++pos;  // the next number goes into the same slot
+            continue;
+        }
+        if (pos < value.size() && value[pos] != ',') {
+            run.reporter.report_error(1, 0, nullptr, 0, 0, Severity::non_fatal);
+        }
+        slots[written++] = number;
+        if (pos < value.size()) {
+            ++pos;  // past the ',' or the character taken for one
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+char apply_option_i(RunState& run, const OptionWord& word) {
+    run.settings.only_no_points = word.minus;
+    run.settings.only_points = word.plus;
+    if (!word.has_value()) {
+        run.include_nets.slots[0] = OWN_NET_MARK;
+        return 0;
+    }
+    return write_net_list(run, word.value);
+}
+
+}  // namespace tallyrun

@@ -1,0 +1,162 @@
+// Options E (exclude form) and I: what they put into the address lists.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/options.h"
+#include "run/fatal_error.h"
+#include "run/run_state.h"
+#include "support/fakes.h"
+
+namespace tallyrun {
+namespace {
+
+std::vector<NodeAddress> entries_of(const AddressList& list) {
+    return {list.entries.begin(), list.entries.begin() + static_cast<std::ptrdiff_t>(list.count)};
+}
+
+std::string numbers_from(int first, int last) {
+    std::string text;
+    for (int n = first; n <= last; ++n) {
+        text += (n == first ? "" : ",") + std::to_string(n);
+    }
+    return text;
+}
+
+class OptionListsTest : public testing::Test {
+protected:
+    test::FakePlatform fake;
+};
+
+TEST_F(OptionListsTest, ExcludeForm) {
+    struct Case {
+        std::vector<std::string> words;
+        char result;  // of the last word
+        std::vector<NodeAddress> entries;
+    } cases[] = {
+        {{"e=2:512/1,2,513/3", "e=4"}, 0, {{2, 512, 1}, {2, 512, 2}, {2, 513, 3}, {2, 513, 4}}},
+        {{"e=5"}, 0, {{0, 0, 5}}},  // completed with the own zone and net later
+        {{"-E:1:2/3", "+e=4"}, 0, {{1, 2, 3}, {1, 2, 4}}},
+        {{"e=1:2/3:4"}, 0, {{3, 2, 4}}},
+        {{"e=2:512/", "e=7"}, 0, {{2, 512, 7}}},  // zone and net alone, carried on
+        {{"e=5,"}, 0, {{0, 0, 5}}},
+        {{"e=0:0/0"}, 0, {{0, 0, 0}}},
+        {{"e=65535"}, 0, {{0, 0, 65535}}},
+        {{"e=0000000007"}, 0, {{0, 0, 7}}},  // ten digits
+        {{"e="}, 0, {}},
+        {{"e"}, 0, {}},
+        {{"e=2:512/1, 2"}, ' ', {{2, 512, 1}}},
+        {{"e=2:512/1 "}, ' ', {}},
+        {{"e=2:512/1x"}, 'x', {}},
+        {{"e=2:512/1;3"}, ';', {}},
+        {{"e=,5"}, ',', {}},              // a field without a number
+        {{"e=1,,2"}, ',', {{0, 0, 1}}},
+        {{"e=2:/5"}, '/', {}},
+        {{"e=00000000007"}, '7', {}},     // the eleventh digit
+        {{"e=65536"}, '6', {}},           // would wrap to node 0
+        {{"e=2:70000/1"}, '0', {}},
+        {{"e=1:1/1", "e=99999999999"}, '9', {{1, 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        RunState run{fake.platform};
+        char result = 0;
+        for (const std::string& word : c.words) {
+            result = apply_option(run, word);
+        }
+        EXPECT_EQ(result, c.result) << testing::PrintToString(c.words);
+        EXPECT_EQ(entries_of(run.exclude_list), c.entries) << testing::PrintToString(c.words);
+    }
+}
+
+TEST_F(OptionListsTest, ExcludeZoneAndNetCarryOverAfterARejectedWord) {
+    RunState run{fake.platform};
+    EXPECT_EQ(apply_option(run, "e=3:4/x"), 'x');
+    EXPECT_EQ(apply_option(run, "e=5"), 0);
+    EXPECT_EQ(entries_of(run.exclude_list), (std::vector<NodeAddress>{{3, 4, 5}}));
+}
+
+TEST_F(OptionListsTest, The501stExcludeEntryIsDropped) {
+    RunState run{fake.platform};
+    EXPECT_EQ(apply_option(run, "e=1:1/" + numbers_from(1, 501)), 0);
+    EXPECT_EQ(run.exclude_list.count, 500u);
+    EXPECT_EQ(run.exclude_list.entries[499], (NodeAddress{1, 1, 500}));
+    EXPECT_TRUE(is_excluded(run.exclude_list, 1, 1, 500));
+    EXPECT_FALSE(is_excluded(run.exclude_list, 1, 1, 501));
+    EXPECT_EQ(fake.console.text(), "");
+}
+
+TEST_F(OptionListsTest, IncludeNets) {
+    const std::string warning = "Warning: unexpected character in I option. Comma assumed.\n";
+    struct Case {
+        std::vector<std::string> words;
+        char result;
+        std::vector<std::uint16_t> first_slots;
+        std::string console;
+    } cases[] = {
+        {{"i=512,513", "i=514"}, 0, {514, 513, 0}, ""},
+        {{"i=512,513", "i=514", "i"}, 0, {0xFFFF, 513, 0}, ""},
+        {{"i=1,2,3", "-i=9"}, 0, {9, 2, 3}, ""},
+        {{"i=2:512"}, 0, {512, 0}, ""},
+        {{"i=2:512,2:513"}, 0, {512, 513, 0}, ""},
+        {{"i=512,"}, 0, {512, 0}, ""},
+        {{"i=65535"}, 0, {65535, 0}, ""},
+        {{"i=512;513"}, 0, {512, 513, 0}, warning},
+        {{"i=512/513 514"}, 0, {512, 513, 514, 0}, warning + warning},
+        // A blank after a separator is skipped by the number, not by the
+        // position, so the number is read again behind the warning.
+        {{"i=512, 513"}, 0, {512, 513, 513, 0}, warning},
+        {{"i=,512"}, ',', {0}, ""},          // a field without a number
+        {{"i=512,,513"}, ',', {512, 0}, ""},
+        {{"i=512, "}, ' ', {512, 0}, ""},
+        {{"i=-5"}, '-', {0}, ""},
+        {{"i=66048"}, '8', {0}, ""},         // would wrap to net 512
+        {{"i=512,2:70000"}, '0', {512, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        fake.console.clear();
+        RunState run{fake.platform};
+        char result = 0;
+        for (const std::string& word : c.words) {
+            result = apply_option(run, word);
+        }
+        EXPECT_EQ(result, c.result) << testing::PrintToString(c.words);
+        std::vector<std::uint16_t> slots(run.include_nets.slots.begin(),
+                                         run.include_nets.slots.begin() + static_cast<std::ptrdiff_t>(c.first_slots.size()));
+        EXPECT_EQ(slots, c.first_slots) << testing::PrintToString(c.words);
+        EXPECT_EQ(fake.console.text(), c.console) << testing::PrintToString(c.words);
+        EXPECT_EQ(run.reporter.exit_code(), 0) << testing::PrintToString(c.words);
+    }
+}
+
+TEST_F(OptionListsTest, AWordWith101NetsStoresTheFirst100) {
+    RunState run{fake.platform};
+    EXPECT_EQ(apply_option(run, "i=" + numbers_from(1, 101) + ",x"), 0);
+    EXPECT_EQ(run.include_nets.slots[99], 100);
+    EXPECT_TRUE(is_included_net(run.include_nets, 100));
+    EXPECT_FALSE(is_included_net(run.include_nets, 101));
+    EXPECT_EQ(fake.console.text(), "");
+}
+
+TEST_F(OptionListsTest, ForeignZoneInTheIncludeListEndsTheRun) {
+    RunState run{fake.platform};
+    try {
+        apply_option(run, "i=1:512");
+        FAIL() << "the foreign zone was accepted";
+    } catch (const FatalError& error) {
+        EXPECT_EQ(error.code, 25);
+    }
+    EXPECT_EQ(fake.console.text(), "Zone in include list, must be your own zone.\nProcessing aborted.\n");
+
+    // The zone compared is the one own_address holds while the options are
+    // read (imported, else 2); an address given with S counts only later.
+    RunState imported{fake.platform};
+    imported.settings.own_address.zone = 1;
+    EXPECT_EQ(apply_option(imported, "s=2:512/1"), 0);
+    EXPECT_EQ(apply_option(imported, "i=1:512"), 0);
+    EXPECT_EQ(imported.include_nets.slots[0], 512);
+    EXPECT_THROW(apply_option(imported, "i=2:512"), FatalError);
+}
+
+}  // namespace
+}  // namespace tallyrun

@@ -1,0 +1,94 @@
+#include "config/recent_segments.h"
+
+#include <array>
+
+#include "platform/dos_file_name.h"
+#include "platform/dos_path.h"
+#include "run/format.h"
+#include "run/run_state.h"
+
+namespace tallyrun {
+namespace {
+
+constexpr std::array<int, 12> MONTH_LENGTHS = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// Division and remainder that round towards minus infinity, so that years
+// before 1980 continue the four-year blocks backwards.
+int floor_div(int a, int b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+int floor_mod(int a, int b) { return a - floor_div(a, b) * b; }
+
+std::uint16_t day_number_of(const LocalTime& date) {
+    return day_number(date.year - 1980, date.month, date.day);
+}
+
+}  // namespace
+
+std::uint16_t day_number(int year_from_1980, int month, int day) {
+    int y = year_from_1980;
+    long days = 1461L * floor_div(y, 4) + 365L * floor_mod(y, 4);
+    if (floor_mod(y, 4) != 0) {
+        days += 1;  // the leap day that opens each block of four years
+    }
+    for (int m = 1; m < month && m <= 12; ++m) {
+        days += MONTH_LENGTHS[static_cast<std::size_t>(m - 1)];
+    }
+    days += day - 1;
+    if (floor_mod(y, 4) == 0 && month > 2) {
+        days += 1;
+    }
+    return static_cast<std::uint16_t>(static_cast<unsigned long>(days) & 0xFFFFu);
+}
+
+void note_recent_segment(RunState& run, const std::string& name, const LocalTime& modified,
+                         std::size_t field_start, std::size_t field_length, std::uint16_t today) {
+    if (field_length == 0 || field_start > name.size() || name.size() - field_start < field_length) {
+        return;
+    }
+    std::uint32_t node = 0;
+    for (std::size_t i = field_start; i < field_start + field_length; ++i) {
+        char c = name[i];
+        if (c < '0' || c > '9') {
+            return;
+        }
+        node = node * 10u + static_cast<std::uint32_t>(c - '0');
+        if (node > 0xFFFFu) {
+            return;  // no node has such a number
+        }
+    }
+    if (modified.month < 1 || modified.month > 12) {
+        return;  // a date that cannot be aged: the node is mailed as usual
+    }
+    auto age = static_cast<std::int16_t>(static_cast<std::uint16_t>(today - day_number_of(modified)));
+    if (run.recent_list.count >= ADDRESS_LIST_MAX) {
+        return;
+    }
+    std::int16_t limit = run.settings.recent_max_age;
+    if (limit == 0 || age < limit) {
+        run.recent_list.append({run.settings.own_address.zone, 0, static_cast<std::uint16_t>(node)});
+    } else {
+        run.reporter.report_line(format("Pointlist %s for node %u is %d days old.\n", name.c_str(),
+                                        static_cast<unsigned>(node), static_cast<int>(age)),
+                                 LEVEL_PROGRESS);
+    }
+}
+
+void scan_recent_segments(RunState& run, const std::string& pattern) {
+    std::uint16_t today = day_number_of(run.platform.clock.now_local());
+    PathParts parts = split_path(pattern);
+    std::string name = parts.name + parts.extension;
+    std::size_t field_start = name.find('?');
+    if (field_start == std::string::npos) {
+        return;
+    }
+    std::size_t field_end = name.find_first_not_of('?', field_start);
+    std::size_t field_length = (field_end == std::string::npos ? name.size() : field_end) - field_start;
+
+    // The directory is the user's to name, so it is found whatever its
+    // letter case; the wildcard itself is matched the DOS way already.
+    parts.directory = find_dos_file(parts.directory);
+    for (const DirEntry& entry : run.platform.directory.find(join_path(parts))) {
+        note_recent_segment(run, entry.name, entry.modified_local, field_start, field_length, today);
+    }
+}
+
+}  // namespace tallyrun

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace tallyrun {
+
+struct RunState;
+
+// Scans the nodes' own point segment files named by pattern (a run of '?'
+// in the name or extension stands for the node number) and puts every node
+// whose file is younger than recent_max_age days into the recent list, with
+// the zone that own_address holds now and net 0. Older files are reported
+// with their age. A pattern without '?' or without matches does nothing.
+void scan_recent_segments(RunState& run, const std::string& pattern);
+
+// Handles one matching file: name (name and extension), its modification
+// date, the node-number field (start and length in the name) and today's
+// day number. Files whose field holds anything but digits, a number above
+// 65535, or whose date has a month outside 1-12 are passed over silently.
+void note_recent_segment(RunState& run, const std::string& name, const LocalTime& modified,
+                         std::size_t field_start, std::size_t field_length, std::uint16_t today);
+
+// Days since 1 January 1980 (day 0), modulo 65536, for the year counted
+// from 1980, the month (1-12) and the day of the month. Every fourth year
+// from 1980 counts as a leap year (right for 1980-2099). A month outside
+// 1-12 gives an unspecified day number but no fault.
+std::uint16_t day_number(int year_from_1980, int month, int day);
+
+}  // namespace tallyrun

@@ -1,0 +1,121 @@
+// Settings from TALLYRUN.CFG and the command line, through the built program.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace tallyrun {
+namespace {
+
+using test::BinaryRun;
+using test::run_tallyrun_binary;
+using test::TempDir;
+
+const std::string BANNER = "\nTallyrun 1.0c 2000-05-02, Pointlist verify mail sender\n";
+const std::string READING = "\nReading config file.\n";
+const std::string END_OF_RUN = "0 Nodes read, 0 of them have points.\n0 Points handled.\nReady...\n\n";
+
+constexpr long long DAY = 86400;
+
+// A working directory with the two body files, which every complete run
+// reads.
+class ConfigRunTest : public testing::Test {
+protected:
+    void SetUp() override {
+        test::write_file(dir.file("TALLYRUN.MSG"), "Points: %0\r\n");
+        test::write_file(dir.file("TALLYRUN.MIS"), "No points.\r\n");
+    }
+
+    test::BinaryResult run(const std::vector<std::string>& arguments) {
+        return run_tallyrun_binary(BinaryRun{dir.path(), arguments, {}, ""});
+    }
+
+    TempDir dir;
+};
+
+TEST_F(ConfigRunTest, CommandLineOverridesTheConfigFile) {
+    std::filesystem::create_directory(dir.file("seg"));
+    // The program runs with TZ=UTC: noon of a UTC day is that day.
+    long long today = static_cast<long long>(std::time(nullptr)) / DAY * DAY;
+    test::write_file(dir.file("seg/PNT00005.TXT"), "");
+    test::set_file_time(dir.file("seg/PNT00005.TXT"), today + DAY / 2);
+    test::write_file(dir.file("seg/PNT00006.TXT"), "");
+    test::set_file_time(dir.file("seg/PNT00006.TXT"), today - 20 * DAY + DAY / 2);
+
+    test::write_file(dir.file("tallyrun.cfg"),
+                     "; Tallyrun settings\r\n"
+                     "\r\n"
+                     "m=netmail\r\n"
+                     "s=2:512/1\r\n"
+                     "n=REGION28.100\r\n"
+                     "i=512;513\r\n"
+                     "e=2:512/1\r\n"
+                     "e=-14,SEG/PNT?????.TXT");  // the last line has no line feed
+    auto result = run({"n=REGION28.200", "e=3", "-l=run.log"});
+    if (static_cast<long long>(std::time(nullptr)) / DAY * DAY != today) {
+        GTEST_SKIP() << "the day changed during the run";
+    }
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_EQ(result.output, BANNER + READING +
+                                 "Warning: unexpected character in I option. Comma assumed.\n"
+                                 "Pointlist PNT00006.TXT for node 6 is 20 days old.\n"
+                                 "Reading nodelist: REGION28.200\n"
+                                 "Sorting excludes...\n"
+                                 "Excluded from mailing list are: 2:512/1,3\n"
+                                 "Recent list found (not mailed) for: 2:512/5\n" +
+                                 END_OF_RUN);
+
+    // Everything reported while the options are read comes before the log.
+    std::string log = test::read_file(dir.file("run.log"));
+    EXPECT_EQ(log.rfind("\n----------  ", 0), 0u) << log;
+    EXPECT_EQ(log.find("Warning"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Pointlist PNT"), std::string::npos) << log;
+    EXPECT_NE(log.find("  Reading nodelist: REGION28.200\n"), std::string::npos) << log;
+}
+
+TEST_F(ConfigRunTest, TheLastLineWithoutLineFeedIsRead) {
+    // Without the last line the run would end with error 19 (no netmail
+    // directory).
+    test::write_file(dir.file("TALLYRUN.CFG"), "s=2:512/1\nm=netmail");
+    auto result = run({});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_EQ(result.output, BANNER + READING + "Reading nodelist: \n" + END_OF_RUN);
+}
+
+TEST_F(ConfigRunTest, RejectedWordsEndTheRun) {
+    struct Case {
+        std::string config;  // empty: no configuration file
+        std::vector<std::string> arguments;
+        int exit_code;
+        std::string output;  // after the banner
+    } cases[] = {
+        {"m=netmail\n\ng\ns=2:512/1\n", {}, 23,
+         READING + "Error reading config file line 3!\nUnknown option or illegal character 'G'"},
+        {"  ; indented\n", {"c", "?"}, 23,
+         READING + "Error reading config file line 1!\nUnknown option or illegal character ' '"},
+        {"", {"m=netmail", "?"}, 20, "\nUnknown option or illegal character '?'"},
+        {"", {"/?", "s=2:512/1"}, 20, "\nUnknown option or illegal character '?'"},
+        {"m=netmail\n", {"s=2:512/1", "e=2:512/1, 2", "q"}, 20,
+         READING + "\nUnknown option or illegal character ' '"},
+        {"", {"z=65538"}, 20, "\nUnknown option or illegal character '8'"},
+        {"", {"b=" + std::string(79, 'x') + "Y"}, 20, "\nUnknown option or illegal character 'Y'"},
+        {"i=1:512\n", {}, 25, READING + "Zone in include list, must be your own zone.\nProcessing aborted.\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.file("TALLYRUN.CFG"));
+        if (!c.config.empty()) {
+            test::write_file(dir.file("TALLYRUN.CFG"), c.config);
+        }
+        auto result = run(c.arguments);
+        EXPECT_EQ(result.exit_code, c.exit_code) << c.config << testing::PrintToString(c.arguments);
+        EXPECT_EQ(result.output, BANNER + c.output) << c.config << testing::PrintToString(c.arguments);
+    }
+}
+
+}  // namespace
+}  // namespace tallyrun
