@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "config/options.h"
+#include "run/fatal_error.h"
 #include "run/run_setup.h"
 #include "run/run_state.h"
 #include "support/fakes.h"
@@ -234,6 +236,55 @@ TEST_F(MailerImportTest, AShortFileOfTheKindIsNotReplacedByFdSys) {
     expect_nothing_imported();
     EXPECT_EQ(fake.console.text(),
               "\n" + dir.file("IMSYS.CFG") + " is too short to hold the settings, nothing imported.\n");
+}
+
+TEST_F(MailerImportTest, OptionsMSAndFOverrideWhatWasImported) {
+    write_file(dir.file("SETUP.FD"), MailerFile{"/imported", {2, 512, 1, 0}, "Joe Sysop"}.bytes());
+    import_with({{"FD", dir.path()}});
+    ASSERT_EQ(run.settings.own_address_text, "2:512/1.0");
+
+    EXPECT_EQ(apply_option(run, "m=/given"), 0);
+    EXPECT_EQ(apply_option(run, "s=1:234/5.6"), 0);
+    EXPECT_EQ(apply_option(run, "+f=Net_Coordinator"), 0);
+    complete_settings(run);
+    EXPECT_EQ(run.settings.netmail_dir, "/given/");
+    EXPECT_EQ(run.settings.own_address.zone, 1);
+    EXPECT_EQ(run.settings.own_address.net, 234);
+    EXPECT_EQ(run.settings.own_address.node, 5);
+    EXPECT_EQ(run.settings.own_address.point, 6);
+    EXPECT_EQ(run.sender_name, "Net Coordinator");
+
+    // Without them the imported values are the run's: the address is
+    // parsed from the imported text, the name is the sender's under +f.
+    FakePlatform other_fake;
+    other_fake.environment.set("FD", dir.path());
+    RunState other{other_fake.platform};
+    import_from_environment(other);
+    EXPECT_EQ(apply_option(other, "+f"), 0);
+    complete_settings(other);
+    EXPECT_EQ(other.settings.netmail_dir, "/imported/");
+    EXPECT_EQ(other.settings.own_address.net, 512);
+    EXPECT_EQ(other.include_nets.slots[0], 512);  // the own net
+    EXPECT_EQ(other.sender_name, "Joe Sysop");
+}
+
+TEST_F(MailerImportTest, TheImportedZoneIsTheOwnZoneWhileOptionsAreRead) {
+    write_file(dir.file("SETUP.FD"), MailerFile{"/mail", {3, 634, 7, 0}, "Joe"}.bytes());
+    TempDir segments;
+    write_file(segments.file("NODE.045"), "");
+    import_with({{"FD", dir.path()}});
+
+    // An address given with S is not yet in force while options are read.
+    EXPECT_EQ(apply_option(run, "s=2:512/1"), 0);
+    EXPECT_EQ(apply_option(run, "i=3:634,3:635"), 0);
+    EXPECT_EQ(run.include_nets.slots[0], 634);
+    EXPECT_EQ(run.include_nets.slots[1], 635);
+    EXPECT_EQ(apply_option(run, "e=-0," + segments.file("NODE.???")), 0);
+    ASSERT_EQ(run.recent_list.count, 1u);
+    EXPECT_EQ(run.recent_list.entries[0].zone, 3);
+    EXPECT_EQ(run.recent_list.entries[0].node, 45);
+
+    EXPECT_THROW(apply_option(run, "i=2:512"), FatalError);  // error 25: not the own zone
 }
 
 }  // namespace
