@@ -78,11 +78,21 @@ void PseudoTerminal::collect(int timeout_ms) {
     }
 }
 
+bool PseudoTerminal::program_has_ended() const {
+    if (program_ <= 0) {
+        return false;
+    }
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(program_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == program_;
+}
+
 bool PseudoTerminal::wait_for_output(std::string_view text, int limit_seconds) {
     auto deadline = deadline_after(limit_seconds);
     while (output_.find(text) == std::string::npos) {
-        if (Clock::now() > deadline) {
-            return false;
+        if (Clock::now() > deadline || program_has_ended()) {
+            collect(50);
+            return output_.find(text) != std::string::npos;
         }
         collect(50);
     }
@@ -92,7 +102,7 @@ bool PseudoTerminal::wait_for_output(std::string_view text, int limit_seconds) {
 bool PseudoTerminal::wait_for_key_mode(int limit_seconds) {
     auto deadline = deadline_after(limit_seconds);
     while (!in_key_mode()) {
-        if (Clock::now() > deadline) {
+        if (Clock::now() > deadline || program_has_ended()) {
             return false;
         }
         collect(5);
@@ -143,6 +153,7 @@ pid_t PseudoTerminal::start_tallyrun(const BinaryRun& run) {
         execve(binary, argv.data(), envp.data());
         _exit(127);
     }
+    program_ = pid;
     return pid;
 }
 

@@ -36,10 +36,11 @@ public:
     // below).
     const std::string& output() const { return output_; }
     // Reads the program's output until it holds `text`; false when that has
-    // not happened within `limit_seconds` (a guard against a hung program).
+    // not happened when the program has ended or within `limit_seconds` (a
+    // guard against a hung program).
     bool wait_for_output(std::string_view text, int limit_seconds = 30);
-    // Waits until the keys are taken one at a time; false after the guard
-    // time, as above.
+    // Waits until the keys are taken one at a time; false when the program
+    // has ended first, or after the guard time.
     bool wait_for_key_mode(int limit_seconds = 30);
 
     // Starts the tallyrun program with this terminal as its controlling
@@ -54,6 +55,10 @@ public:
     void collect(int timeout_ms);
 
 private:
+    // True once the program started here has ended (it is not reaped).
+    bool program_has_ended() const;
+
+    pid_t program_ = -1;
     int master_ = -1;
     int slave_ = -1;
     termios final_mode_{};
