@@ -13,9 +13,6 @@ namespace {
 constexpr std::size_t EXCLUDE_FIELD_DIGITS = 10;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_scan_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 char apply_exclude_form(RunState& run, std::string_view value) {
     OptionState& carry = run.option_state;

@@ -8,10 +8,6 @@
 namespace tallyrun {
 namespace {
 
-bool is_scan_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 // Reads a net number the way "%u" does, blanks in front skipped, without
 // moving pos (the caller moves over the digits that stand right at pos).
 // The offending character when no number stands there (a sign counts as no

@@ -28,6 +28,8 @@ bool split_option_word(std::string_view word, OptionWord& out);
 char upper_ascii(char c);
 
 bool is_decimal_digit(char c);
+// The white space that "%u" and "%d" skip in front of a number.
+bool is_scan_space(char c);
 
 // Reads the digits at pos into a 16-bit number. On success pos stands
 // behind the digits. When a digit would carry the number beyond 65535, or

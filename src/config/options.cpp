@@ -14,10 +14,6 @@ namespace {
 
 constexpr const char* DEFAULT_LOG_FILE = "TALLYRUN.LOG";
 
-bool is_scan_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 // Every '_' becomes a blank, except one that directly follows a '%' when
 // keep_percent_codes is set (the subject's %_ code).
 void underscores_to_blanks(std::string& text, bool keep_percent_codes) {

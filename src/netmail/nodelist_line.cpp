@@ -3,13 +3,57 @@
 #include "platform/text_file.h"
 
 namespace tallyrun {
+namespace {
+
+// A NUL ends the text as it ends a C string: a stray NUL byte in a
+// nodelist line must not let the fields run on past it.
+bool ends_text(std::string_view line, std::size_t position) {
+    return position >= line.size() || line[position] == '\0';
+}
+
+// The characters that end every field but the flags, besides ','.
+bool ends_line_part(char c) { return c == '\n' || c == ' ' || c == '\xFF'; }
+
+}  // namespace
 
 bool read_text_line(TextFile& file, std::string& line) { return file.read_line(line, TEXT_LINE_MAX); }
 
-// Placeholder until the splitter lands.
-int split_nodelist_line(std::string_view, NodelistFields& fields) {
-    fields = NodelistFields{};
-    return 0;
+int split_nodelist_line(std::string_view line, NodelistFields& fields) {
+    for (std::string& text : fields.texts) {
+        text.clear();
+    }
+    if (!line.empty() && line[0] == ';') {
+        return 1;
+    }
+
+    std::size_t position = 0;
+    for (std::size_t index = FIELD_KEYWORD; index <= FIELD_SPEED; ++index) {
+        std::string& text = fields.texts[index];
+        while (!ends_text(line, position) && line[position] != ',' && !ends_line_part(line[position])) {
+            if (text.size() < NODELIST_FIELD_MAX) {
+                text.push_back(line[position]);
+            }
+            ++position;
+        }
+        if (ends_text(line, position) || line[position] != ',') {
+            return 0;
+        }
+        ++position;  // over the comma
+    }
+
+    // The flags run up to the user flags: a comma right before an upper-case
+    // U starts them, and they are not part of the entry's flags.
+    std::string& flags = fields.texts[FIELD_FLAGS];
+    while (!ends_text(line, position) && !ends_line_part(line[position])) {
+        if (line[position] == ',' && position + 1 < line.size() && line[position + 1] == 'U') {
+            break;
+        }
+        if (flags.size() < NODELIST_FIELD_MAX) {
+            flags.push_back(line[position]);
+        }
+        ++position;
+    }
+    return 1;
 }
 
 }  // namespace tallyrun

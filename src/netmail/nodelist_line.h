@@ -35,7 +35,8 @@ struct NodelistFields {
 bool read_text_line(TextFile& file, std::string& line);
 
 // 1 for a comment line or a line with seven comma-terminated fields; 0 when
-// the line ended before the seventh comma (the fields read so far stay).
+// the line ended (LF, blank, 0xFF, NUL or its end) before the seventh comma
+// (the fields read so far stay). Longer fields are cut to NODELIST_FIELD_MAX.
 int split_nodelist_line(std::string_view line, NodelistFields& fields);
 
 }  // namespace tallyrun

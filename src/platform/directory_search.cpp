@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
 #include "platform/dos_wildcard.h"
 
@@ -13,7 +14,9 @@ namespace tallyrun {
 std::vector<DirEntry> RealDirectorySearch::find(const std::string& pattern) {
     PathParts parts = split_path(pattern);
     std::string wildcard = parts.name + parts.extension;
-    std::string directory = parts.directory.empty() ? std::string("./") : parts.directory;
+    // The directory is a name the user gave, so it is found whatever its
+    // letter case, like the files in it.
+    std::string directory = parts.directory.empty() ? std::string("./") : find_dos_file(parts.directory);
 
     std::vector<DirEntry> found;
     DIR* dir = opendir(directory.c_str());

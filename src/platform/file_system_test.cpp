@@ -52,6 +52,10 @@ TEST(DirectorySearch, FindsOrdinaryFilesSortedByName) {
     EXPECT_EQ(names, (std::vector<std::string>{"1.msg", "12.MSG", "A.MSG"}));
     EXPECT_EQ(found[1].modified, 1000000000);
     EXPECT_TRUE(search.find(dir.path() + "missing/*.*").empty());
+
+    mkdir(dir.file("Segments").c_str(), 0700);
+    write_file(dir.file("Segments/pt0056.txt"), "x");
+    ASSERT_EQ(search.find(dir.path() + "SEGMENTS/PT????.TXT").size(), 1u);
 }
 
 TEST(DosPath, SplitsDirectoryNameAndExtension) {

@@ -1,0 +1,100 @@
+#include "netmail/body_codes.h"
+
+#include <algorithm>
+
+#include "config/settings.h"
+#include "netmail/message_header.h"
+#include "platform/dos_path.h"
+#include "run/format.h"
+
+namespace tallyrun {
+namespace {
+
+// The first word of a name is at most as long as a header name field.
+constexpr std::size_t FIRST_WORD_MAX = NAME_FIELD_SIZE;
+
+std::string first_word(std::string_view name) {
+    std::size_t length = std::min({name.find(' '), name.size(), FIRST_WORD_MAX});
+    return std::string(name.substr(0, length));
+}
+
+std::string number_with_width(std::uint16_t value, int width) {
+    return format("%0*u", width, static_cast<unsigned>(value));
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+void write_body_code(char code, const BodyCodeContext& context, std::string& out) {
+    switch (code) {
+        case '%': out += '%'; break;
+        case '1': out += first_word(context.to_name); break;
+        case '2': out += context.to_name; break;
+        case '3': out += context.settings.own_address_text; break;
+        case '4': out += context.settings.sysop_name; break;
+        case '5': out += format("%d", static_cast<int>(context.settings.recent_max_age)); break;
+        case '6': out += segment_file_date_text(context.date); break;
+        default: break;  // an unknown code vanishes with its '%'
+    }
+}
+
+bool copy_body_text(std::string_view body, std::size_t& position, CopyUntil until,
+                    const BodyCodeContext& context, std::string& out) {
+    body = body.substr(0, body.find('\0'));  // the text ends at its NUL
+    while (position < body.size()) {
+        char c = body[position++];
+        if (c != '%') {
+            out += c;
+            continue;
+        }
+        if (position == body.size()) {
+            return false;  // a lone '%' at the end is dropped
+        }
+        char code = body[position++];
+        if (code == '0') {
+            if (until == CopyUntil::split_mark) {
+                return true;
+            }
+            continue;
+        }
+        write_body_code(code, context, out);
+    }
+    return false;
+}
+
+std::string expand_subject(std::string_view subject_template, std::uint16_t zone, std::uint16_t net,
+                           std::uint16_t node, std::string_view segment_file_name) {
+    subject_template = subject_template.substr(0, subject_template.find('\0'));
+    std::string subject;
+    std::size_t i = 0;
+    while (i < subject_template.size() && subject.size() < SUBJECT_TEXT_MAX) {
+        char c = subject_template[i++];
+        if (c != '%') {
+            subject += c;
+            continue;
+        }
+        int width = 0;
+        if (i < subject_template.size() && is_digit(subject_template[i])) {
+            width = subject_template[i++] - '0';
+        }
+        if (i == subject_template.size()) {
+            break;  // '%' (and a width) at the end ends the subject
+        }
+        char code = subject_template[i++];
+        switch (code) {
+            case 'Z': case 'z': subject += number_with_width(zone, width); break;
+            case 'N': case 'n': subject += number_with_width(net, width); break;
+            case 'F': case 'f': subject += number_with_width(node, width); break;
+            case 'L': subject += segment_file_name; break;
+            case 'l': subject += file_name_of(segment_file_name); break;
+            default: subject += code; break;
+        }
+    }
+    if (subject.size() > SUBJECT_TEXT_MAX) {
+        subject.resize(SUBJECT_TEXT_MAX);
+    }
+    return subject;
+}
+
+}  // namespace tallyrun

@@ -1,0 +1,81 @@
+#include "netmail/message_header.h"
+
+#include <algorithm>
+
+#include "config/settings.h"
+#include "run/format.h"
+#include "run/version.h"
+
+namespace tallyrun {
+namespace {
+
+class HeaderBytes {
+public:
+    explicit HeaderBytes(std::array<unsigned char, HEADER_SIZE>& bytes) : bytes_(bytes) {}
+
+    // At most field_size - 1 characters, then NULs to the end of the field.
+    void text(std::string_view value, std::size_t field_size) {
+        std::size_t kept = std::min(value.size(), field_size - 1);
+        std::copy_n(value.begin(), kept, bytes_.begin() + static_cast<std::ptrdiff_t>(offset_));
+        offset_ += field_size;
+    }
+    void word(std::uint16_t value) {
+        bytes_[offset_] = static_cast<unsigned char>(value & 0xFF);
+        bytes_[offset_ + 1] = static_cast<unsigned char>(value >> 8);
+        offset_ += 2;
+    }
+    void zeros(std::size_t count) { offset_ += count; }
+
+private:
+    std::array<unsigned char, HEADER_SIZE>& bytes_;
+    std::size_t offset_ = 0;
+};
+
+}  // namespace
+
+std::array<unsigned char, HEADER_SIZE> encode_header(const StoredMessageHeader& header) {
+    std::array<unsigned char, HEADER_SIZE> bytes{};
+    HeaderBytes out(bytes);
+    out.text(header.from_name, NAME_FIELD_SIZE);
+    out.text(header.to_name, NAME_FIELD_SIZE);
+    out.text(header.subject, SUBJECT_FIELD_SIZE);
+    out.text(header.date_text, DATE_FIELD_SIZE);
+    out.word(header.times_read);
+    out.word(header.destination_node);
+    out.word(header.origin_node);
+    out.word(header.cost);
+    out.word(header.origin_net);
+    out.word(header.destination_net);
+    out.zeros(8);
+    out.word(header.reply_to);
+    out.word(header.attribute);
+    out.word(header.next_reply);
+    return bytes;
+}
+
+std::string message_date_text(const LocalTime& local) {
+    return format("%02d %s %02d  %02d:%02d:%02d", local.day, month_name(local.month), local.year % 100,
+                  local.hour, local.minute, local.second);
+}
+
+std::uint16_t message_attribute(const Settings& settings) {
+    std::uint16_t attribute = ATTR_PRIVATE | ATTR_LOCAL;
+    if (settings.kill_sent) {
+        attribute |= ATTR_KILL_SENT;
+    }
+    if (settings.hold) {
+        attribute |= ATTR_HOLD;
+    }
+    if (settings.crash) {
+        attribute |= ATTR_CRASH;
+    }
+    return attribute;
+}
+
+std::string name_with_blanks(std::string_view name) {
+    std::string result(name);
+    std::replace(result.begin(), result.end(), '_', ' ');
+    return result;
+}
+
+}  // namespace tallyrun

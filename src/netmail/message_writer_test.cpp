@@ -1,0 +1,352 @@
+#include "netmail/message_writer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "netmail/message_header.h"
+#include "run/fatal_error.h"
+#include "run/format.h"
+#include "run/run_state.h"
+#include "run/version.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace tallyrun {
+namespace {
+
+constexpr std::int64_t NOW = 1700000000;  // 0x6553F100
+
+// A run set up to write messages into a fresh netmail directory.
+struct WriterFixture {
+    test::TempDir dir;
+    test::FakePlatform fake;
+    std::optional<RunState> run_storage;
+    RunState& run;
+
+    WriterFixture() : run(run_storage.emplace(fake.platform)) {
+        fake.clock.set(NOW);
+        fake.clock.set_local(LocalTime{2023, 11, 14, 22, 13, 20});
+        Settings& s = run.settings;
+        s.netmail_dir = dir.path();
+        s.own_address = FtnAddress{2, 2448, 44, 0};
+        s.own_address_text = "2:2448/44";
+        s.sysop_name = "Pat Coordinator";
+        s.subject = "Points of %Z:%N/%F";
+        s.no_points_subject = "No points for %4F";
+        s.kill_sent = true;
+        run.sender_name = "Pat Coordinator";
+        run.points_body = "Hello %1,\r\nyour points:\r\n%0\r\nRegards, %4\r\n";
+        run.no_points_body = "Hello %2, none here.\r\n";
+        run.counters.message_number = 2;
+    }
+
+    // Every name in the directory, hidden ones included.
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            found.push_back(entry.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    std::string message(int number) const { return test::read_file(dir.file(format("%d.msg", number))); }
+
+    void no_points_message(std::string_view to_name, std::uint16_t node) {
+        SegmentFileDate date;
+        begin_message(run, to_name, 2, 2448, node, NO_POINTS_MESSAGE, "", date);
+        finish_message(run, to_name, NO_POINTS_MESSAGE, date);
+    }
+};
+
+std::string nul_filled(std::string_view text, std::size_t width) {
+    std::string field(text);
+    field.resize(width, '\0');
+    return field;
+}
+
+std::string header_numbers(std::uint16_t destination_node, std::uint16_t attribute) {
+    auto word = [](std::uint16_t value) {
+        return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    };
+    return word(0) + word(destination_node) + word(44) + word(0) + word(2448) + word(2448) + std::string(8, '\0') +
+           word(0) + word(attribute) + word(0);
+}
+
+TEST(MessageWriter, WritesAPointsMessageByteForByte) {
+    WriterFixture f;
+    SegmentFileDate date;
+    begin_message(f.run, "Zive_Vever_Riru", 2, 2448, 56, POINTS_MESSAGE, "", date);
+    write_message_text(f.run, "Ann Point                                    2:2448/56.1\r\n");
+    finish_message(f.run, "Zive_Vever_Riru", POINTS_MESSAGE, date);
+
+    std::string expected = nul_filled("Pat Coordinator", 36) + nul_filled("Zive Vever Riru", 36) +
+                           nul_filled("Points of 2:2448/56", 72) + nul_filled("14 Nov 23  22:13:20", 20) +
+                           header_numbers(56, 0x0181);
+    ASSERT_EQ(expected.size(), HEADER_SIZE);
+    expected += "\x01INTL 2:2448/56 2:2448/44\r\n"
+                "\x01MSGID: 2:2448/44.0 6553f100\r\n"
+                "\x01PID: Tallyrun 1.0c 2000-05-02\r\n"
+                "Hello Zive,\r\nyour points:\r\n"
+                "Ann Point                                    2:2448/56.1\r\n"
+                "\r\nRegards, Pat Coordinator\r\n";
+    expected += '\0';
+    EXPECT_EQ(f.message(2), expected);
+    EXPECT_EQ(f.run.counters.message_number, 2);
+    EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
+}
+
+TEST(MessageWriter, OwnPointHoldCrashAndTheNoPointsSubject) {
+    WriterFixture f;
+    f.run.settings.own_address.point = 7;
+    f.run.settings.kill_sent = false;
+    f.run.settings.hold = true;
+    f.run.settings.crash = true;
+    f.no_points_message("Zive_Vever", 5);
+
+    std::string text = f.message(2);
+    ASSERT_GT(text.size(), HEADER_SIZE);
+    EXPECT_EQ(text.substr(72, 72), nul_filled("No points for 0005", 72));
+    EXPECT_EQ(text.substr(186, 2), "\x03\x03");  // 0x0303: Private, Crash, Local, Hold
+    EXPECT_EQ(text.substr(HEADER_SIZE), std::string("\x01INTL 2:2448/5 2:2448/44\r\n"
+                                                    "\x01" "FMPT 7\r\n"
+                                                    "\x01MSGID: 2:2448/44.7 6553f100\r\n"
+                                                    "\x01PID: Tallyrun 1.0c 2000-05-02\r\n"
+                                                    "Hello Zive Vever, none here.\r\n") +
+                                            '\0');
+}
+
+TEST(MessageWriter, FallsBackToTheSubjectAndCutsLongNames) {
+    WriterFixture f;
+    f.run.settings.no_points_subject.clear();
+    f.run.sender_name = std::string(40, 'S');
+    f.no_points_message(std::string(29, 'T') + "_Tail", 5);
+    std::string text = f.message(2);
+    EXPECT_EQ(text.substr(0, 36), std::string(35, 'S') + '\0');
+    EXPECT_EQ(text.substr(36, 36), std::string(29, 'T') + " Tail" + std::string(2, '\0'));
+    EXPECT_EQ(text.substr(72, 72), nul_filled("Points of 2:2448/5", 72));
+    EXPECT_EQ(text.substr(HEADER_SIZE, 5), "\x01INTL");
+}
+
+TEST(MessageWriter, KludgeAddressesAboveThirtyTwoThousandStayPositive) {
+    WriterFixture f;
+    f.run.settings.own_address = FtnAddress{2, 40000, 65535, 33000};
+    SegmentFileDate date;
+    begin_message(f.run, "Zive", 65535, 50000, 60000, NO_POINTS_MESSAGE, "", date);
+    finish_message(f.run, "Zive", NO_POINTS_MESSAGE, date);
+    std::string text = f.message(2);
+    EXPECT_NE(text.find("\x01INTL 65535:50000/60000 2:40000/65535\r\n\x01" "FMPT 33000\r\n"
+                        "\x01MSGID: 2:40000/65535.33000 "),
+              std::string::npos);
+    EXPECT_EQ(text.substr(166, 10), std::string("\x60\xEA\xFF\xFF\0\0\x40\x9C\x50\xC3", 10));
+}
+
+TEST(MessageWriter, MsgidSerialsRiseStrictly) {
+    WriterFixture f;
+    auto msgid_of = [&](int number) {
+        std::string text = f.message(number);
+        std::size_t at = text.find("\x01MSGID: ");
+        return at == std::string::npos ? std::string() : text.substr(at + 20, 8);
+    };
+    f.no_points_message("A", 1);
+    f.run.counters.message_number += 1;
+    f.no_points_message("B", 2);  // the same second
+    f.run.counters.message_number += 1;
+    f.fake.clock.set(NOW - 100);  // the clock goes back
+    f.no_points_message("C", 3);
+    f.run.counters.message_number += 1;
+    f.fake.clock.set(NOW + 100);
+    f.no_points_message("D", 4);
+    EXPECT_EQ(msgid_of(2), "6553f100");
+    EXPECT_EQ(msgid_of(3), "6553f101");
+    EXPECT_EQ(msgid_of(4), "6553f102");
+    EXPECT_EQ(msgid_of(5), "6553f164");
+}
+
+TEST(MessageWriter, BodyWithoutSplitMarkGetsTheWalkLinesAtItsEnd) {
+    WriterFixture f;
+    f.run.points_body = "Body%";  // the lone '%' at the end is dropped
+    SegmentFileDate date;
+    begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+    write_message_text(f.run, "[walk]");
+    finish_message(f.run, "Zive", POINTS_MESSAGE, date);
+    std::string text = f.message(2);
+    EXPECT_EQ(text.substr(text.size() - 11), std::string("Body[walk]\0", 11));
+}
+
+TEST(MessageWriter, SegmentFileDateAndNames) {
+    WriterFixture f;
+    f.run.settings.subject = "Your %l";
+    f.run.points_body = "of %6:\r\n%0--\r\n%6";
+    std::string segment = f.dir.file("seg/PT0056.TXT");
+    std::filesystem::create_directory(f.dir.file("seg"));
+    test::write_file(segment, ",1,Ann\r\n");
+    const std::int64_t changed = 925648566;  // May 1999
+    test::set_file_time(segment, changed);
+    LocalTime local = local_time_of(changed);
+    std::string date_text = format("%d %s %d", local.day, month_name(local.month), local.year);
+
+    SegmentFileDate date;
+    begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, segment, date);
+    ASSERT_TRUE(date.taken);
+    EXPECT_EQ(date.date & 0x1F, local.day);
+    EXPECT_EQ(date.time >> 11, local.hour);
+    write_message_text(f.run, ",1,Ann\n\r");
+    finish_message(f.run, "Zive", POINTS_MESSAGE, date);
+    std::string text = f.message(2);
+    EXPECT_EQ(text.substr(72, 72), nul_filled("Your PT0056.TXT", 72));
+    std::string expected_end = "of " + date_text + ":\r\n,1,Ann\n\r--\r\n" + date_text + '\0';
+    EXPECT_EQ(text.substr(text.size() - expected_end.size()), expected_end);
+
+    // A no-points message takes no file date: %6 writes nothing.
+    f.run.counters.message_number = 3;
+    f.run.no_points_body = "[%6] %L";
+    SegmentFileDate none;
+    begin_message(f.run, "Zive", 2, 2448, 57, NO_POINTS_MESSAGE, f.dir.file("seg/PT0057.TXT"), none);
+    finish_message(f.run, "Zive", NO_POINTS_MESSAGE, none);
+    EXPECT_FALSE(none.taken);
+    std::string second = f.message(3);
+    EXPECT_EQ(second.substr(second.size() - 6), std::string("\r\n[] \0", 6));
+}
+
+TEST(MessageWriter, UnreadableSegmentFileIsError14) {
+    WriterFixture f;
+    SegmentFileDate date;
+    try {
+        begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, f.dir.file("missing.txt"), date);
+        FAIL() << "no error";
+    } catch (const FatalError& error) {
+        EXPECT_EQ(error.code, 14);
+    }
+    EXPECT_NE(f.fake.console.text().find("Error reading nodelist segment."), std::string::npos);
+    EXPECT_TRUE(f.names().empty());
+}
+
+TEST(MessageWriter, AMessageInTheMakingIsHiddenFromTossers) {
+    WriterFixture f;
+    SegmentFileDate date;
+    begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+    std::vector<std::string> during = f.names();
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_EQ(during[0].substr(0, 10), ".tallyrun-");
+    EXPECT_EQ(during[0].substr(during[0].size() - 4), ".tmp");
+    EXPECT_TRUE(f.fake.directory.find(f.dir.path() + "*.*").empty());
+    finish_message(f.run, "Zive", POINTS_MESSAGE, date);
+    EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
+}
+
+TEST(MessageWriter, AMessageLeftOpenIsRemovedWithTheRun) {
+    WriterFixture f;
+    SegmentFileDate date;
+    begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+    f.run_storage.reset();  // a fatal error ends the run between the two calls
+    EXPECT_TRUE(f.names().empty());
+}
+
+TEST(MessageWriter, NeverReplacesAFileThatAppearsMeanwhile) {
+    WriterFixture f;
+    SegmentFileDate date;
+    begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+    test::write_file(f.dir.file("2.msg"), "a tosser's message");
+    test::write_file(f.dir.file("3.MSG"), "another, upper case");
+    finish_message(f.run, "Zive", POINTS_MESSAGE, date);
+    EXPECT_EQ(f.run.counters.message_number, 4);
+    EXPECT_EQ(test::read_file(f.dir.file("2.msg")), "a tosser's message");
+    EXPECT_EQ(test::read_file(f.dir.file("3.MSG")), "another, upper case");
+    EXPECT_EQ(f.message(4).substr(0, 15), "Pat Coordinator");
+    EXPECT_EQ(f.names(), (std::vector<std::string>{"2.msg", "3.MSG", "4.msg"}));
+}
+
+TEST(MessageWriter, AfterNineHundredNinetyNineTheUnsentMessagesStay) {
+    WriterFixture f;
+    test::write_file(f.dir.file("999.msg"), "old 999");
+    test::write_file(f.dir.file("1000.msg"), "unsent 1000");
+    f.run.counters.message_number = next_message_number(f.run);
+    ASSERT_EQ(f.run.counters.message_number, 1000);
+    f.no_points_message("Zive", 5);
+    EXPECT_EQ(f.run.counters.message_number, 1001);
+    EXPECT_EQ(test::read_file(f.dir.file("1000.msg")), "unsent 1000");
+    EXPECT_EQ(f.message(1001).substr(36, 4), "Zive");
+}
+
+TEST(MessageWriter, NetmailDirectoryThatCannotHoldFilesIsError10) {
+    WriterFixture f;
+    test::write_file(f.dir.file("plain"), "a file, not a directory");
+    f.run.settings.netmail_dir = f.dir.file("plain/");
+    SegmentFileDate date;
+    try {
+        begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+        FAIL() << "no error";
+    } catch (const FatalError& error) {
+        EXPECT_EQ(error.code, 10);
+    }
+    EXPECT_NE(f.fake.console.text().find("Can't open " + f.dir.file("plain/") + "2.MSG for write."),
+              std::string::npos);
+    EXPECT_EQ(f.names(), std::vector<std::string>{"plain"});
+}
+
+// Runs a message in a child process whose files may not grow beyond
+// limit bytes (as on a full disk); the child's exit code is the error.
+int exit_code_with_file_limit(WriterFixture& f, rlim_t limit, std::size_t walk_bytes) {
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit small{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &small);
+        int code = 0;
+        try {
+            SegmentFileDate date;
+            begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+            write_message_text(f.run, std::string(walk_bytes, 'p'));
+            finish_message(f.run, "Zive", POINTS_MESSAGE, date);
+        } catch (const FatalError& error) {
+            code = error.code;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(MessageWriter, AMessageThatCannotBeWrittenWhollyIsError10AndLeavesNothing) {
+    std::size_t whole_size = 0;
+    {
+        WriterFixture reference;
+        SegmentFileDate date;
+        begin_message(reference.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+        finish_message(reference.run, "Zive", POINTS_MESSAGE, date);
+        whole_size = reference.message(2).size();
+    }
+    struct Case {
+        const char* what;
+        rlim_t limit;
+        std::size_t walk_bytes;
+    };
+    const std::vector<Case> cases = {
+        {"full within the header", 100, 0},
+        {"full while the walk writes", 4096, 100000},
+        {"no room for the closing NUL", whole_size - 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriterFixture f;
+        EXPECT_EQ(exit_code_with_file_limit(f, c.limit, c.walk_bytes), 10);
+        EXPECT_TRUE(f.names().empty());
+    }
+    // Just enough room: the message is written.
+    WriterFixture f;
+    EXPECT_EQ(exit_code_with_file_limit(f, whole_size, 0), 0);
+    EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
+}
+
+}  // namespace
+}  // namespace tallyrun

@@ -1,0 +1,50 @@
+#include "netmail/segment_file_date.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "platform/dos_file_name.h"
+#include "run/format.h"
+#include "run/version.h"
+
+namespace tallyrun {
+
+SegmentFileDate segment_file_date_of(const LocalTime& local) {
+    SegmentFileDate result;
+    if (local.year < 1980 || local.year > 1980 + 127 || local.month < 1 || local.month > 12 ||
+        local.day < 1 || local.day > 31) {
+        return result;
+    }
+    result.date = static_cast<std::uint16_t>(((local.year - 1980) << 9) | (local.month << 5) | local.day);
+    result.time = static_cast<std::uint16_t>((local.hour << 11) | (local.minute << 5) | (local.second / 2));
+    result.taken = true;
+    return result;
+}
+
+bool read_segment_file_date(const std::string& path, SegmentFileDate& date) {
+    std::FILE* file = std::fopen(find_dos_file(path).c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    struct stat info {};
+    bool read = fstat(fileno(file), &info) == 0;
+    std::fclose(file);
+    if (!read) {
+        return false;
+    }
+    date = segment_file_date_of(local_time_of(static_cast<std::int64_t>(info.st_mtime)));
+    return true;
+}
+
+std::string segment_file_date_text(const SegmentFileDate& date) {
+    if (!date.taken) {
+        return {};
+    }
+    int day = date.date & 0x1F;
+    int month = (date.date >> 5) & 0x0F;
+    int year = 1980 + (date.date >> 9);
+    return format("%d %s %d", day, month_name(month), year);
+}
+
+}  // namespace tallyrun
