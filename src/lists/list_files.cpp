@@ -1,16 +1,146 @@
 #include "lists/list_files.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "platform/directory_search.h"
+#include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
+#include "platform/dos_wildcard.h"
 #include "run/run_state.h"
+
 namespace tallyrun {
-std::string find_list_file(RunState& run, std::string& setting, std::string_view base, std::string_view ext, int code) {
-    PathParts p = split_path(setting);
-    std::string pattern = setting;
-    if (p.name.empty()) pattern = p.directory + std::string(base) + std::string(ext);
-    else if (p.extension.empty()) pattern = setting + std::string(ext);
-    auto found = run.platform.directory.find(pattern);
-    if (found.empty()) run.reporter.fatal(code);
-    setting = p.directory + found.back().name;
+namespace {
+
+constexpr int ERROR_NODELIST_NOT_FOUND = 17;
+constexpr int ERROR_READING_NODELIST = 14;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_directory(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string extension_of(const std::string& file_name) { return split_path(file_name).extension; }
+
+// Day number b is older than d when d is higher by less than half a year,
+// or lower by more than half a year (it then belongs to the next year).
+// Best day 0 stands for "none yet".
+bool is_newer_day(int d, int b) {
+    return b == 0 || (d > b && d - b < NEWER_WINDOW_DAYS) || (d < b && b - d > NEWER_WINDOW_DAYS);
+}
+
+// The last change of the file in calendar seconds; nothing when the file
+// cannot be opened or its time read.
+std::optional<std::int64_t> modification_time(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return std::nullopt;
+    }
+    struct stat info {};
+    bool ok = fstat(fileno(file), &info) == 0;
+    std::fclose(file);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(info.st_mtime);
+}
+
+}  // namespace
+
+bool is_skipped_extension(std::string_view extension) {
+    if (extension.size() != 4 || extension[0] != '.') {
+        return false;
+    }
+    if (equal_ignoring_case(extension, ".BAK") || equal_ignoring_case(extension, ".BAT")) {
+        return true;
+    }
+    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(extension[1])));
+    bool archive_letter = letter == 'A' || letter == 'J' || letter == 'L' || letter == 'R' ||
+                          letter == 'S' || letter == 'Z';
+    return archive_letter && is_digit(extension[2]) && is_digit(extension[3]);
+}
+
+std::optional<int> list_day_number(std::string_view extension) {
+    if (extension.size() != 4 || extension[0] != '.' || !is_digit(extension[1]) ||
+        !is_digit(extension[2]) || !is_digit(extension[3]) || extension[1] == '9') {
+        return std::nullopt;
+    }
+    return (extension[1] - '0') * 100 + (extension[2] - '0') * 10 + (extension[3] - '0');
+}
+
+bool find_newest_list(DirectorySearch& search, const std::string& pattern, std::string& chosen) {
+    std::vector<DirEntry> matches = search.find(pattern);
+    if (matches.empty()) {
+        return false;
+    }
+    std::size_t choice = 0;
+    std::string previous_extension = extension_of(matches[0].name);
+    int best_day = list_day_number(previous_extension).value_or(0);
+    for (std::size_t i = 1; i < matches.size(); ++i) {
+        std::string extension = extension_of(matches[i].name);
+        if (is_skipped_extension(extension)) {
+            continue;
+        }
+        if (is_skipped_extension(previous_extension)) {
+            choice = i;
+        }
+        previous_extension = extension;
+        std::optional<int> day = list_day_number(extension);
+        if (day && is_newer_day(*day, best_day)) {
+            choice = i;
+            best_day = *day;
+        }
+    }
+    if (equal_ignoring_case(extension_of(matches[choice].name), ".BAK")) {
+        return false;
+    }
+    chosen = matches[choice].name;
+    return true;
+}
+
+std::string find_list_file(RunState& run, std::string& setting, std::string_view base_name,
+                           std::string_view extension, int error_code) {
+    // A directory named without its trailing separator ("n=lists") is taken
+    // as that directory, not as a base name.
+    std::string spelled = setting;
+    if (!spelled.empty() && spelled.back() != PATH_SEPARATOR && is_directory(find_dos_file(spelled))) {
+        spelled += PATH_SEPARATOR;
+    }
+    PathParts parts = split_path(spelled);
+    PathParts pattern = parts;
+    if (pattern.name.empty()) {
+        pattern.name = std::string(base_name);
+        pattern.extension = std::string(extension);
+    } else if (pattern.extension.empty()) {
+        pattern.extension = LIST_WILDCARD_EXT;
+    }
+    // The directory may differ in letter case from the one on disk.
+    pattern.directory = find_dos_file(pattern.directory);
+
+    std::string chosen;
+    if (!find_newest_list(run.platform.directory, join_path(pattern), chosen)) {
+        run.reporter.fatal(error_code);
+    }
+    setting = parts.directory + chosen;
     return setting;
 }
-bool nodelist_is_old(RunState& run) { find_list_file(run, run.settings.nodelist_name, "REGION28", ".???", 17); return false; }
+
+bool nodelist_is_old(RunState& run) {
+    std::string path = find_list_file(run, run.settings.nodelist_name, "REGION28", LIST_WILDCARD_EXT,
+                                      ERROR_NODELIST_NOT_FOUND);
+    std::optional<std::int64_t> changed = modification_time(find_dos_file(path));
+    if (!changed) {
+        run.reporter.fatal(ERROR_READING_NODELIST);
+    }
+    long long age = static_cast<long long>(run.platform.clock.now_seconds() - *changed);
+    long long days = (age + AGE_ROUNDING_SECONDS) / SECONDS_PER_DAY;
+    return days > MAX_LIST_AGE_DAYS;
 }
+
+}  // namespace tallyrun

@@ -1,23 +1,48 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tallyrun {
 
+class DirectorySearch;
 struct RunState;
 
 inline constexpr const char* LIST_WILDCARD_EXT = ".???";
 inline constexpr int MAX_LIST_AGE_DAYS = 8;
+// Day numbers less than this far apart compare the plain way; further apart
+// the lower one belongs to the next year.
+inline constexpr int NEWER_WINDOW_DAYS = 183;
+inline constexpr long long AGE_ROUNDING_SECONDS = 42200;
+inline constexpr long long SECONDS_PER_DAY = 86400;
 
-// Resolves a list setting (file, directory or base name) to the newest file
-// of its series, writes that path back into the setting and returns it.
-// Raises error_code (fatal) when nothing is found.
+// Resolves a list setting to the newest file of its series, writes that
+// path back into the setting and returns it. The setting may name a
+// directory (with or without a trailing '/'), a base name without
+// extension, or a file or wildcard with extension; empty parts come from
+// base_name and extension. The directory part is kept as the setting spells
+// it, the file name comes as it is on disk. Raises error_code (fatal) when
+// nothing is found.
 std::string find_list_file(RunState& run, std::string& setting, std::string_view base_name,
                            std::string_view extension, int error_code);
 
-// Resolves settings.nodelist_name, then answers whether the segment is
-// older than MAX_LIST_AGE_DAYS days. Errors 17 and 14 are fatal.
+// Searches pattern (directory and DOS wildcard) and puts the name of the
+// newest list file (name and extension only) into chosen. False when
+// nothing matches or the choice is a .BAK file.
+bool find_newest_list(DirectorySearch& search, const std::string& pattern, std::string& chosen);
+
+// True for ".BAK", ".BAT" and a letter A, J, L, R, S or Z followed by two
+// digits, in any case (copies and archives of a list).
+bool is_skipped_extension(std::string_view extension);
+
+// The day number 0 to 899 of an extension of three digits (".123"), or
+// nothing (".950", ".12", ".A23").
+std::optional<int> list_day_number(std::string_view extension);
+
+// Resolves settings.nodelist_name (error 17), then answers whether the
+// segment was last changed more than MAX_LIST_AGE_DAYS days ago, rounded.
+// Error 14 (fatal) when the file cannot be opened or its time read.
 bool nodelist_is_old(RunState& run);
 
 }  // namespace tallyrun

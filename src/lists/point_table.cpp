@@ -1,17 +1,90 @@
 #include "lists/point_table.h"
 
+#include <algorithm>
+#include <new>
+
 namespace tallyrun {
 
-// Placeholder until the point table lands.
-std::optional<PointCapacity> plan_point_capacity(std::uint32_t) { return std::nullopt; }
-bool create_point_table(PointTable&, std::uint32_t) { return false; }
-void put_point_name(PointEntry&, const char*) {}
-void get_point_name(const PointEntry&, char* buffer) { buffer[0] = 0; }
-int compare_points(const PointTable&, std::uint16_t, std::uint16_t) { return 0; }
-void sort_points(PointTable&, std::size_t) {}
+std::optional<PointCapacity> plan_point_capacity(std::uint32_t free_bytes) {
+    const std::uint32_t room =
+        free_bytes < POINT_MEMORY_RESERVE ? 0 : (free_bytes - POINT_MEMORY_RESERVE) / POINT_ENTRY_SIZE;
+    if (room < POINT_TABLE_MIN) {
+        return std::nullopt;
+    }
+    if (room > POINT_TABLE_MAX) {
+        return PointCapacity{POINT_TABLE_MAX, true};
+    }
+    return PointCapacity{room, false};
+}
+
+bool create_point_table(PointTable& table, std::uint32_t capacity) {
+    release_point_table(table);
+    // The index has room for POINT_TABLE_MAX record numbers and no more.
+    if (capacity > POINT_TABLE_MAX) {
+        return false;
+    }
+    try {
+        table.records.assign(capacity, PointEntry{});
+    } catch (const std::bad_alloc&) {
+        release_point_table(table);
+        return false;
+    }
+    return true;
+}
+
+void put_point_name(PointEntry& entry, const char* text) {
+    std::size_t length = 0;
+    while (length < POINT_NAME_MAX && text[length] != '\0') {
+        entry.name[length] = text[length];
+        ++length;
+    }
+    entry.name[length] = '\0';
+}
+
+void get_point_name(const PointEntry& entry, char* buffer) {
+    std::size_t length = 0;
+    while (length < POINT_NAME_MAX && entry.name[length] != '\0') {
+        buffer[length] = entry.name[length];
+        ++length;
+    }
+    buffer[length] = '\0';
+}
+
+namespace {
+
+int compare_key(std::uint16_t a, std::uint16_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+}  // namespace
+
+int compare_points(const PointTable& table, std::uint16_t a, std::uint16_t b) {
+    const PointEntry& x = table.records[a];
+    const PointEntry& y = table.records[b];
+    if (int order = compare_key(x.zone, y.zone)) {
+        return order;
+    }
+    if (int order = compare_key(x.net, y.net)) {
+        return order;
+    }
+    if (int order = compare_key(x.node, y.node)) {
+        return order;
+    }
+    return compare_key(x.point, y.point);
+}
+
+void sort_points(PointTable& table, std::size_t count) {
+    count = std::min(count, table.records.size());
+    std::sort(table.index.begin(), table.index.begin() + static_cast<std::ptrdiff_t>(count),
+              [&table](std::uint16_t a, std::uint16_t b) { return compare_points(table, a, b) < 0; });
+}
+
 const PointEntry& point_at(const PointTable& table, std::size_t position) {
     return table.records[table.index[position]];
 }
-void release_point_table(PointTable& table) { table.records.clear(); }
+
+void release_point_table(PointTable& table) {
+    table.records.clear();
+    table.records.shrink_to_fit();
+    table.count = 0;
+}
 
 }  // namespace tallyrun

@@ -1,26 +1,220 @@
 #include "lists/pointlist_reader.h"
-#include <cstdio>
-#include "netmail/nodelist_line.h"
+
+#include <string>
+
+#include "lists/point_table.h"
 #include "platform/text_file.h"
 #include "run/run_state.h"
+
 namespace tallyrun {
-int read_point(RunState& run, TextFile& f, std::size_t slot) {
-    std::string line;
-    for (;;) {
-        if (!f.read_line(line, 254)) return READ_END;
-        if (line[0] != ';') break;
+namespace {
+
+constexpr int END = TextFile::END;
+constexpr int ERROR_IN_NUMBER = 5;
+
+// The characters of one record, with the column of the last one read: the
+// number of characters read for the record so far, comment lines not
+// counted. The end of the file is no character and takes no column.
+class RecordInput {
+public:
+    explicit RecordInput(TextFile& file) : file_(file) {}
+
+    int get() {
+        int c = file_.get();
+        if (c != END) {
+            ++column_;
+        }
+        return c;
     }
-    auto comma = line.find(',');
-    auto gap = line.find("  ");
-    std::string first = line.substr(0, comma);
-    std::string second = line.substr(comma + 2, gap - comma - 2) + "_";
-    std::string name = first + ", " + second;
-    unsigned z, n, f2, p;
-    std::sscanf(line.c_str() + gap, " %u:%u/%u.%u", &z, &n, &f2, &p);
-    PointEntry& e = run.point_table.records[slot];
-    put_point_name(e, name.c_str());
-    e.zone = (std::uint16_t)z; e.net = (std::uint16_t)n; e.node = (std::uint16_t)f2; e.point = (std::uint16_t)p;
-    run.point_table.index[slot] = (std::uint16_t)slot;
+    int column() const { return column_; }
+    void restart() { column_ = 0; }
+
+private:
+    TextFile& file_;
+    int column_ = 0;
+};
+
+char as_name_char(int c) { return (c == ' ' || c == '_') ? '_' : static_cast<char>(c); }
+
+// Reads a run of decimal digits that begins with c, kept modulo 65536; an
+// empty run is 0. c is left at the character that ended the run (or END).
+std::uint16_t read_number(RecordInput& in, int& c) {
+    std::uint32_t value = 0;
+    while (c >= '0' && c <= '9') {
+        value = (value * 10 + static_cast<std::uint32_t>(c - '0')) & 0xFFFFu;
+        c = in.get();
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+// The first part of the name, taken from c on up to a comma, the end of the
+// file or POINT_PART_MAX characters. An overlong part loses its trailing
+// underscores and the characters up to the next comma, space or end.
+std::string read_first_part(RecordInput& in, int c, bool& comma) {
+    std::string part;
+    int last = 0;
+    comma = false;
+    std::size_t taken = 0;
+    while (c != END) {
+        ++taken;
+        if (c == ',') {
+            comma = true;
+            return part;
+        }
+        part.push_back(as_name_char(c));
+        last = c;
+        if (taken == POINT_PART_MAX) {
+            break;
+        }
+        c = in.get();
+    }
+    if (taken < POINT_PART_MAX) {
+        return part;  // the file ended
+    }
+    while (part.size() > 1 && part.back() == '_') {
+        part.pop_back();
+    }
+    if (last != ' ') {
+        do {
+            c = in.get();
+        } while (c != ',' && c != ' ' && c != END);
+        comma = c == ',';
+    }
+    return part;
+}
+
+// The second part, after the comma: up to two spaces in a row, the end of
+// the file or POINT_PART_MAX characters, the rest of an overlong part
+// skipped up to the next space or tab.
+std::string read_second_part(RecordInput& in) {
+    std::string part;
+    int previous = 0;
+    int last = 0;
+    std::size_t taken = 0;
+    while (taken < POINT_PART_MAX) {
+        int c = in.get();
+        if (c == END) {
+            break;
+        }
+        ++taken;
+        part.push_back(as_name_char(c));
+        last = c;
+        if (c == ' ' && previous == ' ') {
+            break;
+        }
+        previous = c;
+    }
+    if (part.size() >= 2 && part[part.size() - 1] == '_' && part[part.size() - 2] == '_') {
+        part.pop_back();
+    }
+    if (taken == POINT_PART_MAX && last != ' ' && last != '\t') {
+        int c;
+        do {
+            c = in.get();
+        } while (c != ' ' && c != '\t' && c != END);
+    }
+    return part;
+}
+
+// Fits both parts into POINT_NAME_MAX characters, the second part first.
+std::string join_name(std::string first, std::string second) {
+    if (first.size() + second.size() > POINT_NAME_MAX) {
+        if (second.size() > POINT_NAME_MAX) {
+            first.clear();
+            second.resize(POINT_NAME_MAX);
+        } else {
+            first.resize(POINT_NAME_MAX - second.size());
+        }
+    }
+    if (!second.empty() && second[0] == '_') {
+        second.erase(0, 1);
+    }
+    return first + ", " + second;
+}
+
+}  // namespace
+
+int read_point(RunState& run, TextFile& file, std::size_t slot) {
+    PointTable& table = run.point_table;
+    if (slot >= table.records.size() || slot >= table.index.size()) {
+        return READ_END;
+    }
+    RecordInput in(file);
+    long line_start = file.tell();
+    int c = in.get();
+    while (c == ';') {
+        do {
+            c = in.get();
+        } while (c != '\n' && c != END);
+        line_start = file.tell();
+        in.restart();
+        c = in.get();
+    }
+
+    bool comma = false;
+    std::string name = read_first_part(in, c, comma);
+    if (comma) {
+        std::string second = read_second_part(in);
+        name = join_name(std::move(name), std::move(second));
+    }
+    PointEntry& entry = table.records[slot];
+    entry = PointEntry{};
+    put_point_name(entry, name.c_str());
+    table.index[slot] = static_cast<std::uint16_t>(slot);
+
+    auto reject = [&](int column) {
+        run.reporter.report_error(ERROR_IN_NUMBER, static_cast<int>(slot + 1), &file, line_start, column,
+                                  Severity::non_fatal);
+        return READ_REJECTED;
+    };
+
+    do {
+        c = in.get();
+    } while (c == ' ' || c == '\t');
+    std::uint16_t number = read_number(in, c);
+    if (c == END) {
+        return READ_END;
+    }
+    std::uint16_t zone = DEFAULT_POINT_ZONE;
+    std::uint16_t net = number;
+    if (c == ':') {
+        zone = number;
+        c = in.get();
+        net = read_number(in, c);
+        if (c == END) {
+            return READ_END;
+        }
+        if (c != '/') {
+            return reject(in.column());
+        }
+    } else if (c != '/') {
+        return reject(in.column());
+    }
+    c = in.get();
+    std::uint16_t node = read_number(in, c);
+    if (c == END) {
+        return READ_END;
+    }
+    if (c != '.') {
+        return reject(in.column());
+    }
+    c = in.get();
+    std::uint16_t point = read_number(in, c);
+    if (point == 0) {
+        // Under the last character of the number (or the '.' when it is
+        // missing), not under the character that ended it.
+        return reject(c == END ? in.column() : in.column() - 1);
+    }
+    entry.zone = zone;
+    entry.net = net;
+    entry.node = node;
+    entry.point = point;
+    // A last line without a line end still counts: the next call finds the
+    // end of the file and answers READ_END.
+    while (c != '\n' && c != END) {
+        c = in.get();
+    }
     return READ_STORED;
 }
-}
+
+}  // namespace tallyrun

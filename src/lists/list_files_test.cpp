@@ -1,0 +1,221 @@
+#include "lists/list_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/dos_file_name.h"
+#include "run/fatal_error.h"
+#include "run/run_state.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace tallyrun {
+namespace {
+
+using test::TempDir;
+
+TEST(ListExtensions, SkippedAndDayNumbered) {
+    struct Case {
+        const char* extension;
+        bool skipped;
+        int day;  // -1: none
+    } cases[] = {
+        {".123", false, 123}, {".000", false, 0},  {".899", false, 899}, {".950", false, -1},
+        {".12", false, -1},   {".1234", false, -1}, {"", false, -1},     {".12a", false, -1},
+        {".BAK", true, -1},   {".bak", true, -1},   {".Bat", true, -1},  {".BAKX", false, -1},
+        {".A23", true, -1},   {".j01", true, -1},   {".L99", true, -1},  {".r00", true, -1},
+        {".S28", true, -1},   {".z28", true, -1},   {".B28", false, -1}, {".Z2", false, -1},
+        {".ZA8", false, -1},  {".ZIP", false, -1},  {"Z28", false, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_skipped_extension(c.extension), c.skipped) << c.extension;
+        std::optional<int> day = list_day_number(c.extension);
+        EXPECT_EQ(day.value_or(-1), c.day) << c.extension;
+    }
+}
+
+// Delivers the matches of the real search in the opposite order, to show
+// that the choice holds whatever order the directory gives.
+class ReversedSearch final : public DirectorySearch {
+public:
+    std::vector<DirEntry> find(const std::string& pattern) override {
+        std::vector<DirEntry> found = real_.find(pattern);
+        std::reverse(found.begin(), found.end());
+        return found;
+    }
+
+private:
+    RealDirectorySearch real_;
+};
+
+TEST(FindNewestList, ChoosesByDayNumberWithTheYearWrap) {
+    struct Case {
+        std::vector<std::string> files;
+        const char* in_name_order;  // "" for not found
+        const char* reversed;
+    } cases[] = {
+        {{"POINTPL.123", "POINTPL.130"}, "POINTPL.130", "POINTPL.130"},
+        {{"POINTPL.004", "POINTPL.300"}, "POINTPL.004", "POINTPL.004"},
+        {{"POINTPL.123", "POINTPL.306"}, "POINTPL.123", "POINTPL.306"},  // 183 apart: the first stays
+        {{"POINTPL.123", "POINTPL.305"}, "POINTPL.305", "POINTPL.305"},
+        {{"POINTPL.123", "POINTPL.307"}, "POINTPL.123", "POINTPL.123"},
+        {{"POINTPL.012", "POINTPL.950"}, "POINTPL.012", "POINTPL.012"},
+        {{"POINTPL.DOC", "POINTPL.TXT"}, "POINTPL.DOC", "POINTPL.TXT"},
+        {{"POINTPL", "POINTPL.123", "POINTPL.TXT"}, "POINTPL.123", "POINTPL.123"},
+        {{"POINTPL.123", "POINTPL.Z28"}, "POINTPL.123", "POINTPL.123"},
+        {{"POINTPL.123", "POINTPL.BAK"}, "POINTPL.123", "POINTPL.123"},
+        {{"POINTPL.123", "POINTPL.BAT"}, "POINTPL.123", "POINTPL.123"},
+        {{"POINTPL.123", "POINTPL.A23", "POINTPL.Z24"}, "POINTPL.123", "POINTPL.123"},
+        {{"POINTPL.BAK"}, "", ""},
+        {{"POINTPL.BAT"}, "POINTPL.BAT", "POINTPL.BAT"},
+        {{"POINTPL.Z28"}, "POINTPL.Z28", "POINTPL.Z28"},
+        {{"pointpl.123", "pointpl.130"}, "pointpl.130", "pointpl.130"},
+        {{"OTHER.123"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const std::string& file : c.files) {
+            test::write_file(dir.file(file), "x\n");
+        }
+        mkdir(dir.file("POINTPL.999").c_str(), 0755);  // a directory is never a match
+        RealDirectorySearch in_order;
+        ReversedSearch reversed;
+        std::string label = c.files[0] + " ...";
+        std::string chosen = "untouched";
+        EXPECT_EQ(find_newest_list(in_order, dir.path() + "POINTPL.???", chosen), *c.in_name_order != 0) << label;
+        EXPECT_EQ(chosen, *c.in_name_order ? c.in_name_order : "untouched") << label;
+        chosen = "untouched";
+        EXPECT_EQ(find_newest_list(reversed, dir.path() + "POINTPL.???", chosen), *c.reversed != 0) << label;
+        EXPECT_EQ(chosen, *c.reversed ? c.reversed : "untouched") << label;
+    }
+}
+
+class ListFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        test::write_file(dir.file("pointpl.123"), "x\n");
+        test::write_file(dir.file("pointpl.130"), "x\n");
+        test::write_file(dir.file("pointpl.z29"), "x\n");
+        test::write_file(dir.file("region28.130"), "x\n");
+        mkdir(dir.file("lists").c_str(), 0755);
+        test::write_file(dir.file("lists/POINTPL.200"), "x\n");
+        test::write_file(dir.file("lists/NET512.005"), "x\n");
+    }
+
+    // The path found for the setting, or "error N".
+    std::string resolve(const std::string& setting, int error_code = 16) {
+        std::string value = setting;
+        try {
+            std::string path = find_list_file(run, value, "POINTPL", LIST_WILDCARD_EXT, error_code);
+            EXPECT_EQ(path, value) << setting;
+            return path;
+        } catch (const FatalError& error) {
+            return "error " + std::to_string(error.code);
+        }
+    }
+
+    TempDir dir;
+    test::FakePlatform fake;
+    RunState run{fake.platform};
+};
+
+TEST_F(ListFileTest, ResolvesEachFormOfTheSetting) {
+    const std::string d = dir.path();
+    const std::string lists = d + "lists";
+    struct Case {
+        std::string setting;
+        std::string found;
+    } cases[] = {
+        {d, d + "pointpl.130"},                          // a directory
+        {d + "POINTPL", d + "pointpl.130"},              // directory and base name
+        {d + "POINTPL.123", d + "pointpl.123"},          // a full name, even if not the newest
+        {d + "POINTPL.1?3", d + "pointpl.123"},          // a wildcard with extension
+        {d + "pointpl.12?", d + "pointpl.123"},
+        {lists, lists + "/POINTPL.200"},                 // a directory without its '/'
+        {lists + "/", lists + "/POINTPL.200"},
+        {lists + "/net512", lists + "/NET512.005"},
+        {d + "LISTS/", d + "LISTS/POINTPL.200"},         // the directory kept as spelled
+        {d + "POINTPL.124", "error 16"},
+        {d + "nothing/", "error 16"},
+        {d + "REGION28.130", d + "region28.130"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(resolve(c.setting), c.found) << c.setting;
+    }
+    // What is found is opened through the case-insensitive lookup.
+    struct stat info {};
+    EXPECT_EQ(stat(find_dos_file(d + "LISTS/POINTPL.200").c_str(), &info), 0);
+}
+
+TEST_F(ListFileTest, AnEmptySettingSearchesTheWorkingDirectory) {
+    test::ScopedWorkingDirectory here(dir.path());
+    EXPECT_EQ(resolve(""), "pointpl.130");
+    EXPECT_EQ(resolve("lists"), "lists/POINTPL.200");
+}
+
+TEST_F(ListFileTest, NotFoundEndsTheRunWithTheGivenError) {
+    EXPECT_EQ(resolve(dir.path() + "NONE", 16), "error 16");
+    EXPECT_EQ(fake.console.text(), "Can't find a pointlist for input.\nProcessing aborted.\n");
+    fake.console.clear();
+    EXPECT_EQ(resolve(dir.path() + "NONE", 17), "error 17");
+    EXPECT_EQ(fake.console.text(), "Cant find a nodelist segment for input.\nProcessing aborted.\n");
+}
+
+// Answers with a file that is not there, as when a segment vanishes between
+// the search and the open.
+class VanishingSearch final : public DirectorySearch {
+public:
+    std::vector<DirEntry> find(const std::string&) override { return {DirEntry{"REGION28.123", 0, {}}}; }
+};
+
+class NodelistAgeTest : public ListFileTest {
+protected:
+    // nodelist_is_old for a segment last changed age_seconds ago.
+    bool old_at_age(long long age_seconds) {
+        test::set_file_time(dir.file("region28.130"), fake.clock.now_seconds() - age_seconds);
+        run.settings.nodelist_name = dir.path();
+        return nodelist_is_old(run);
+    }
+};
+
+TEST_F(NodelistAgeTest, OldAfterEightDaysRoundedWith42200Seconds) {
+    EXPECT_FALSE(old_at_age(0));
+    EXPECT_FALSE(old_at_age(735399));
+    EXPECT_TRUE(old_at_age(735400));  // 8 days, 12 hours, 16 minutes, 40 seconds
+    EXPECT_TRUE(old_at_age(400LL * 86400));
+    EXPECT_FALSE(old_at_age(-30LL * 86400));  // a time ahead of the clock
+    EXPECT_EQ(run.settings.nodelist_name, dir.path() + "region28.130");
+}
+
+TEST_F(NodelistAgeTest, MissingOrUnreadableSegmentEndsTheRun) {
+    run.settings.nodelist_name = dir.path() + "lists/";
+    try {
+        nodelist_is_old(run);
+        ADD_FAILURE() << "no error";
+    } catch (const FatalError& error) {
+        EXPECT_EQ(error.code, 17);
+    }
+
+    VanishingSearch vanishing;
+    Platform platform{fake.console, fake.keyboard, fake.clock,     fake.tone,
+                      fake.environment, fake.memory, vanishing};
+    RunState vanished(platform);
+    vanished.settings.nodelist_name = dir.path();
+    try {
+        nodelist_is_old(vanished);
+        ADD_FAILURE() << "no error";
+    } catch (const FatalError& error) {
+        EXPECT_EQ(error.code, 14);
+    }
+    EXPECT_EQ(fake.console.text(),
+              "Cant find a nodelist segment for input.\nProcessing aborted.\n"
+              "Error reading nodelist segment.\nProcessing aborted.\n");
+}
+
+}  // namespace
+}  // namespace tallyrun

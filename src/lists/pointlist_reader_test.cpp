@@ -1,0 +1,203 @@
+#include "lists/pointlist_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lists/point_table.h"
+#include "platform/text_file.h"
+#include "run/run_state.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace tallyrun {
+namespace {
+
+using Results = std::vector<int>;
+
+struct Address {
+    std::uint16_t zone, net, node, point;
+};
+
+// Reads a pointlist the way the run does: the same slot again after a
+// rejected line, the next one after a stored point, until READ_END.
+struct Reading {
+    explicit Reading(const std::string& bytes, std::uint16_t own_zone = 2) {
+        run.settings.own_address.zone = own_zone;
+        if (!create_point_table(run.point_table, POINT_TABLE_MIN)) {
+            ADD_FAILURE() << "no table";
+            return;
+        }
+        test::write_file(dir.file("POINTPL.001"), bytes);
+        std::unique_ptr<TextFile> file = TextFile::open(dir.file("POINTPL.001"));
+        std::size_t slot = 0;
+        while (results.size() < 50) {  // a reader that never ends fails here
+            int result = read_point(run, *file, slot);
+            results.push_back(result);
+            if (result == READ_END) {
+                break;
+            }
+            if (result == READ_STORED) {
+                ++slot;
+            }
+        }
+        stored = slot;
+    }
+
+    std::string name(std::size_t slot) const { return run.point_table.records[slot].name; }
+    void expect_address(std::size_t slot, Address a, const std::string& label) const {
+        const PointEntry& entry = run.point_table.records[slot];
+        EXPECT_EQ(entry.zone, a.zone) << label;
+        EXPECT_EQ(entry.net, a.net) << label;
+        EXPECT_EQ(entry.node, a.node) << label;
+        EXPECT_EQ(entry.point, a.point) << label;
+        EXPECT_EQ(entry.flags, 0) << label;
+        EXPECT_EQ(run.point_table.index[slot], slot) << label;
+    }
+    std::string console() const { return fake.console.text(); }
+
+    test::TempDir dir;
+    test::FakePlatform fake;
+    RunState run{fake.platform};
+    Results results;
+    std::size_t stored = 0;
+};
+
+TEST(ReadPoint, BuildsTheNameFromBothParts) {
+    const std::string b33(33, 'B');
+    const std::string x45(45, 'x');
+    struct Case {
+        const char* label;
+        std::string bytes;
+        std::string name;
+        Address address;
+    } cases[] = {
+        {"example", "Rizad, Zive  2:512/34.5\n", "Rizad, Zive_", {2, 512, 34, 5}},
+        {"comment lines first", ";one\n;two\nRizad, Zive  2:512/34.5\n", "Rizad, Zive_", {2, 512, 34, 5}},
+        {"line begins with a comma", ",Zive  2:512/34.6\n", ", Zive_", {2, 512, 34, 6}},
+        {"29 characters whole", "Abcdefghijklmn, Opqrstuvwxyz  2:1/2.3\n", "Abcdefghijklmn, Opqrstuvwxyz_",
+         {2, 1, 2, 3}},
+        {"first part cut to fit", "ABCDEFGHIJKLMNOPQRSTUVWXY, Zed  2:1/2.3\n", "ABCDEFGHIJKLMNOPQRSTUVWX, Zed",
+         {2, 1, 2, 3}},
+        {"second part over 29 drops the first", "Al, " + b33 + "  2:1/2.3\n", ", " + std::string(27, 'B'),
+         {2, 1, 2, 3}},
+        {"first part over 39, comma found later", std::string(45, 'A') + ", Bo  2:1/2.3\n",
+         std::string(25, 'A') + ", Bo", {2, 1, 2, 3}},
+        {"comma as 39th character", std::string(38, 'C') + ", D  2:1/2.3\n", std::string(26, 'C') + ", D",
+         {2, 1, 2, 3}},
+        {"39th character a space: no skip", "A" + std::string(38, ' ') + "2:1/2.3\n", "A", {2, 1, 2, 3}},
+        {"39th character '_': skip to space", "A" + std::string(37, ' ') + "_junk 2:1/2.3\n", "A",
+         {2, 1, 2, 3}},
+        {"second part over 39 skips to a space", "Al, " + x45 + "  2:1/2.3\n", ", " + std::string(27, 'x'),
+         {2, 1, 2, 3}},
+        {"one space runs on into the next line", "Rizad, Zive 2:512/34.5\nNext, One  2:512/34.6\n",
+         "Ri, Zive_2:512/34.5\nNext,_One", {2, 512, 34, 6}},
+        {"empty line", "\nRizad, Zive  2:512/34.5\n", "\nRizad, Zive_", {2, 512, 34, 5}},
+        {"';' after an empty line", "\n;Rizad, Zive  2:512/34.5\n", "\n;Rizad, Zive_", {2, 512, 34, 5}},
+        {"line without comma", "Solo  2:512/34.4\nRizad, Zive  2:512/34.5\n", "Solo__2:512/34.4\nRizad, Zive_",
+         {2, 512, 34, 5}},
+        {"byte 255", "Riz\xFF" "d, Zive  2:512/34.5\n", "Riz\xFF" "d, Zive_", {2, 512, 34, 5}},
+        {"byte 255 first", "\xFF, B  2:1/2.3\n", "\xFF, B_", {2, 1, 2, 3}},
+        {"underscore then space is no pair", "A, B_ C  2:1/2.3\n", "A, B__C_", {2, 1, 2, 3}},
+        {"tab in the name, tabs before the address", "A, B\tC  \t 2:1/2.3\n", "A, B\tC_", {2, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        Reading reading(c.bytes);
+        EXPECT_EQ(reading.results, (Results{READ_STORED, READ_END})) << c.label;
+        EXPECT_EQ(reading.name(0), c.name) << c.label;
+        reading.expect_address(0, c.address, c.label);
+        EXPECT_EQ(reading.console(), "") << c.label;
+    }
+}
+
+TEST(ReadPoint, TakesTheAddressForms) {
+    struct Case {
+        const char* label;
+        std::string bytes;
+        Address address;
+    } cases[] = {
+        {"no zone gives zone 2", "A, B  512/34.5\n", {2, 512, 34, 5}},
+        {"modulo 65536", "A, B  65537:65538/131071.65539\n", {1, 2, 65535, 3}},
+        {"point above 32767", "A, B  2:512/34.40000\n", {2, 512, 34, 40000}},
+        {"missing net counts as 0", "A, B  2:/34.5\n", {2, 0, 34, 5}},
+        {"rest of the line ignored", "A, B  2:512/34.5 extra, text  9:9/9.9\n", {2, 512, 34, 5}},
+        {"CR LF", "A, B  2:512/34.5\r\n", {2, 512, 34, 5}},
+        // The last line ends at the end of the file: stored and counted.
+        {"no line end at the end", "A, B  2:512/34.5", {2, 512, 34, 5}},
+        {"Ctrl-Z right after the point", "A, B  2:512/34.5\x1A" "C, D  2:512/34.6\n", {2, 512, 34, 5}},
+    };
+    for (const Case& c : cases) {
+        Reading reading(c.bytes, 1);  // the own zone does not count
+        EXPECT_EQ(reading.results, (Results{READ_STORED, READ_END})) << c.label;
+        reading.expect_address(0, c.address, c.label);
+        EXPECT_EQ(reading.console(), "") << c.label;
+    }
+}
+
+std::string report(int line_number, const std::string& echo, int column) {
+    return "Line number " + std::to_string(line_number) + " : Error in number.\n" + echo + "\n" +
+           std::string(static_cast<std::size_t>(column - 1), ' ') + "^\nOffending line skipped\n";
+}
+
+TEST(ReadPoint, RejectsMalformedAddressesAtTheirColumn) {
+    struct Case {
+        const char* label;
+        std::string bytes;
+        Results results;
+        std::string console;
+    } cases[] = {
+        {"no point part", "A, B  2:512/34\n", {READ_REJECTED, READ_END}, report(1, "A, B  2:512/34 ", 15)},
+        {"point 0", "A, B  2:512/34.0\n", {READ_REJECTED, READ_END}, report(1, "A, B  2:512/34.0 ", 16)},
+        {"point 0 at the end of the file", "A, B  2:512/34.0", {READ_REJECTED, READ_END},
+         report(1, "A, B  2:512/34.0 ", 16)},
+        {"empty point number", "A, B  2:512/34.\n", {READ_REJECTED, READ_END}, report(1, "A, B  2:512/34. ", 15)},
+        {"space before ':'", "A, B  2 :512/34.5\n", {READ_REJECTED, READ_END}, report(1, "A, B  2 :512/34.5 ", 8)},
+        {"space after ':'", "A, B  2: 512/34.5\n", {READ_REJECTED, READ_END}, report(1, "A, B  2: 512/34.5 ", 9)},
+        {"'.' for '/'", "A, B  2:512/34.5\nC, D  2:512.34.6\n", {READ_STORED, READ_REJECTED, READ_END},
+         report(2, "C, D  2:512.34.6 ", 12)},
+        {"columns restart after a comment line", ";c\nA, B  2 :512/34.5\n", {READ_REJECTED, READ_END},
+         report(1, "A, B  2 :512/34.5 ", 8)},
+        {"end of file inside the address", "A, B  2:512", {READ_END}, ""},
+        {"end of file after the node", "A, B  2:512/34", {READ_END}, ""},
+        {"comment lines only", ";one\n;two\n", {READ_END}, ""},
+        {"empty file", "", {READ_END}, ""},
+    };
+    for (const Case& c : cases) {
+        Reading reading(c.bytes);
+        EXPECT_EQ(reading.results, c.results) << c.label;
+        EXPECT_EQ(reading.console(), c.console) << c.label;
+        EXPECT_EQ(reading.run.reporter.exit_code(), c.console.empty() ? 0 : 5) << c.label;
+    }
+}
+
+TEST(ReadPoint, EchoesALongBadLineAndGoesOnAtTheNext) {
+    const std::string bad = "A, B  2:512/34.0" + std::string(104, 'x');
+    ASSERT_EQ(bad.size(), 120u);
+    Reading reading(bad + "\nC, D  2:512/34.6\n");
+    EXPECT_EQ(reading.results, (Results{READ_REJECTED, READ_STORED, READ_END}));
+    EXPECT_EQ(reading.console(), report(1, bad.substr(0, 80), 16));
+    EXPECT_EQ(reading.stored, 1u);
+    EXPECT_EQ(reading.name(0), "C, D_");
+    reading.expect_address(0, {2, 512, 34, 6}, "after the bad line");
+}
+
+TEST(ReadPoint, FillsTheSlotsInOrder) {
+    Reading reading("; pointlist\nRizad, Zive  2:512/34.5\nBad, Line  2:512/34\nOther, Point  1:2/3.4\n");
+    EXPECT_EQ(reading.results, (Results{READ_STORED, READ_REJECTED, READ_STORED, READ_END}));
+    ASSERT_EQ(reading.stored, 2u);
+    EXPECT_EQ(reading.name(1), "Other, Point_");
+    reading.expect_address(1, {1, 2, 3, 4}, "second point");
+}
+
+TEST(ReadPoint, ASlotOutsideTheTableEndsReading) {
+    Reading reading("");
+    test::write_file(reading.dir.file("more"), "A, B  2:512/34.5\n");
+    std::unique_ptr<TextFile> file = TextFile::open(reading.dir.file("more"));
+    EXPECT_EQ(read_point(reading.run, *file, POINT_TABLE_MIN), READ_END);
+    EXPECT_EQ(file->tell(), 0);
+}
+
+}  // namespace
+}  // namespace tallyrun

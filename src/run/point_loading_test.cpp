@@ -1,0 +1,129 @@
+#include "run/point_loading.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lists/point_table.h"
+#include "run/fatal_error.h"
+#include "run/run_state.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace tallyrun {
+namespace {
+
+constexpr std::uint32_t ROOM_FOR_2000 = POINT_MEMORY_RESERVE + 2000 * POINT_ENTRY_SIZE;
+constexpr std::uint32_t ROOM_FOR_12000 = POINT_MEMORY_RESERVE + 12000 * POINT_ENTRY_SIZE;
+
+// count point lines, for node 34 of net 512, points count down to 1.
+std::string point_lines(int count) {
+    std::string text;
+    for (int point = count; point >= 1; --point) {
+        text += "Some, Point  2:512/34." + std::to_string(point) + "\r\n";
+    }
+    return text;
+}
+
+class PointLoadingTest : public testing::Test {
+protected:
+    // Loads the pointlist with the given free memory; the fatal error code,
+    // or 0 when the run goes on.
+    int load(const std::string& pointlist, std::uint32_t free_bytes) {
+        test::write_file(dir.file("pointpl.123"), pointlist);
+        fake.memory.set(free_bytes);
+        run.settings.pointlist_name = dir.path();
+        try {
+            load_point_table(run);
+        } catch (const FatalError& error) {
+            return error.code;
+        }
+        return 0;
+    }
+
+    std::string reading_lines(int points) const {
+        return "Reading pointlist: " + dir.path() + "pointpl.123\n" + std::to_string(points) +
+               " Points read.\nSorting points.\n";
+    }
+
+    test::TempDir dir;
+    test::FakePlatform fake;
+    RunState run{fake.platform};
+};
+
+TEST_F(PointLoadingTest, AnnouncesTheCapacityFromTheFreeMemory) {
+    struct Case {
+        std::uint32_t free_bytes;
+        std::string memory_line;
+        std::size_t capacity;
+    } cases[] = {
+        {ROOM_FOR_2000, "\nMemory for 2000 points.\n", 2000},
+        {ROOM_FOR_12000, "\nMemory for 12000 points.\n", 12000},
+        {ROOM_FOR_12000 + POINT_ENTRY_SIZE, "\nPlenty of memory for 12000 points.\n", 12000},
+    };
+    for (const Case& c : cases) {
+        fake.console.clear();
+        // The last line has no line end and still counts.
+        EXPECT_EQ(load("Rizad, Zive  2:512/34.5\r\nOther, One  1:2/3.4", c.free_bytes), 0);
+        EXPECT_EQ(fake.console.text(), c.memory_line + reading_lines(2)) << c.free_bytes;
+        EXPECT_EQ(run.point_table.records.size(), c.capacity);
+        EXPECT_EQ(run.points_read, 2);
+        EXPECT_EQ(run.reporter.exit_code(), 0);
+    }
+}
+
+TEST_F(PointLoadingTest, ShortMemoryEndsTheRun) {
+    EXPECT_EQ(load(point_lines(1), ROOM_FOR_2000 - 1), 99);
+    EXPECT_EQ(fake.console.text(), "Not enough memory.\nProcessing aborted.\n");
+}
+
+TEST_F(PointLoadingTest, ReadsAndSortsThePoints) {
+    EXPECT_EQ(load("; list\n" + point_lines(3) + "Bad, Line  2:512/34\nFirst, Zone  1:9/9.9\n", ROOM_FOR_2000), 0);
+    ASSERT_EQ(run.points_read, 4);
+    EXPECT_EQ(run.point_table.count, 4u);
+    EXPECT_EQ(std::string(point_at(run.point_table, 0).name), "First, Zone_");
+    EXPECT_EQ(point_at(run.point_table, 1).point, 1);
+    EXPECT_EQ(point_at(run.point_table, 3).point, 3);
+    EXPECT_EQ(run.reporter.exit_code(), 5);
+}
+
+TEST_F(PointLoadingTest, AFullTableStopsReadingWithExitCode1) {
+    const std::string warning = "Warning: Not enough memory, not all points read!\n";
+    EXPECT_EQ(load(point_lines(2001), ROOM_FOR_2000), 0);
+    EXPECT_EQ(fake.console.text(), "\nMemory for 2000 points.\nReading pointlist: " + dir.path() +
+                                       "pointpl.123\n" + warning + "2000 Points read.\nSorting points.\n");
+    EXPECT_EQ(run.points_read, 2000);
+    EXPECT_EQ(run.reporter.exit_code(), 1);
+    // The first 2000 lines are in, sorted: points 2001 down to 2.
+    EXPECT_EQ(point_at(run.point_table, 0).point, 2);
+    EXPECT_EQ(point_at(run.point_table, 1999).point, 2001);
+}
+
+TEST_F(PointLoadingTest, ExactlyAsManyPointsAsRoomAlsoWarns) {
+    EXPECT_EQ(load(point_lines(2000), ROOM_FOR_2000), 0);
+    EXPECT_NE(fake.console.text().find("Warning: Not enough memory"), std::string::npos);
+    EXPECT_EQ(run.points_read, 2000);
+    EXPECT_EQ(run.reporter.exit_code(), 1);
+}
+
+TEST_F(PointLoadingTest, ASkippedLineOutranksAFullTable) {
+    EXPECT_EQ(load("Bad, Line  2:512/34.0\n" + point_lines(2001), ROOM_FOR_2000), 0);
+    EXPECT_EQ(run.points_read, 2000);
+    EXPECT_EQ(run.reporter.exit_code(), 5);
+}
+
+TEST_F(PointLoadingTest, MissingPointlistIsError16) {
+    fake.memory.set(ROOM_FOR_2000);
+    run.settings.pointlist_name = dir.path() + "nothing/";
+    try {
+        load_point_table(run);
+        ADD_FAILURE() << "no error";
+    } catch (const FatalError& error) {
+        EXPECT_EQ(error.code, 16);
+    }
+    EXPECT_EQ(fake.console.text(),
+              "\nMemory for 2000 points.\nCan't find a pointlist for input.\nProcessing aborted.\n");
+}
+
+}  // namespace
+}  // namespace tallyrun
