@@ -1,10 +1,140 @@
 #include "config/mailer_import.h"
 
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdio>
+#include <optional>
+
+#include "platform/dos_file_name.h"
+#include "platform/dos_path.h"
+#include "run/format.h"
 #include "run/run_state.h"
 
 namespace tallyrun {
+namespace {
 
-// Placeholder until the mailer import lands.
-void import_mailer_config(RunState&, const std::string&) {}
+// The part of the mailer's file that holds the fields, from the first
+// byte of the netmail directory to the last byte the sysop's name may use.
+constexpr long REGION_START = MAILER_NETMAIL_DIR_OFFSET;
+constexpr std::size_t REGION_SIZE = MAILER_SYSOP_NAME_OFFSET + MAILER_SYSOP_NAME_WIDTH - REGION_START;
+
+using Region = std::array<unsigned char, REGION_SIZE>;
+
+// Opens the file for reading as bytes, but only when it is a regular file:
+// a directory of that name counts as missing, like a file that is not there.
+std::FILE* open_regular_file(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+// A text field ended by a NUL, at most `width` bytes of which are read. No
+// value when the file ends before the NUL or the width is reached.
+std::optional<std::string> text_field(const Region& region, std::size_t got, long offset,
+                                      std::size_t width) {
+    std::size_t start = static_cast<std::size_t>(offset - REGION_START);
+    std::string text;
+    for (std::size_t i = 0; i < width; ++i) {
+        if (start + i >= got) {
+            return std::nullopt;
+        }
+        unsigned char c = region[start + i];
+        if (c == 0) {
+            return text;
+        }
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
+std::uint16_t word_at(const Region& region, long offset) {
+    std::size_t at = static_cast<std::size_t>(offset - REGION_START);
+    return static_cast<std::uint16_t>(region[at] | (region[at + 1] << 8));
+}
+
+}  // namespace
+
+MailerFields read_mailer_fields(std::FILE* file) {
+    MailerFields fields;
+    Region region{};
+    if (std::fseek(file, REGION_START, SEEK_SET) != 0) {
+        fields.status = MailerFields::unreadable;
+        return fields;
+    }
+    std::size_t got = std::fread(region.data(), 1, region.size(), file);
+    if (got < region.size() && std::ferror(file)) {
+        fields.status = MailerFields::unreadable;
+        return fields;
+    }
+    std::optional<std::string> netmail_dir =
+        text_field(region, got, MAILER_NETMAIL_DIR_OFFSET, MAILER_NETMAIL_DIR_WIDTH);
+    std::optional<std::string> sysop_name =
+        text_field(region, got, MAILER_SYSOP_NAME_OFFSET, MAILER_SYSOP_NAME_WIDTH);
+    std::size_t address_end = static_cast<std::size_t>(MAILER_ADDRESS_OFFSET + 8 - REGION_START);
+    if (!netmail_dir || !sysop_name || got < address_end) {
+        fields.status = MailerFields::too_short;
+        return fields;
+    }
+    fields.netmail_dir = *netmail_dir;
+    fields.sysop_name = *sysop_name;
+    fields.address.zone = word_at(region, MAILER_ADDRESS_OFFSET);
+    fields.address.net = word_at(region, MAILER_ADDRESS_OFFSET + 2);
+    fields.address.node = word_at(region, MAILER_ADDRESS_OFFSET + 4);
+    fields.address.point = word_at(region, MAILER_ADDRESS_OFFSET + 6);
+    fields.status = MailerFields::complete;
+    return fields;
+}
+
+void import_mailer_config(RunState& run, const std::string& directory) {
+    Settings& s = run.settings;
+    if (directory.empty()) {
+        return;  // names no directory: nothing to import
+    }
+    std::string folder = directory;
+    ensure_trailing_separator(folder);
+
+    const char* own_file = s.mailer_config_kind == 1 ? "IMSYS.CFG" : "SETUP.FD";
+    std::string path = find_dos_file(folder + own_file);
+    std::FILE* file = open_regular_file(path);
+    if (file == nullptr) {
+        path = find_dos_file(folder + "FD.SYS");
+        file = open_regular_file(path);
+    }
+    if (file == nullptr) {
+        return;
+    }
+    MailerFields fields = read_mailer_fields(file);
+    std::fclose(file);
+
+    switch (fields.status) {
+        case MailerFields::too_short:
+            run.reporter.console(format("\n%s is too short to hold the settings, nothing imported.\n",
+                                        path.c_str()));
+            return;
+        case MailerFields::unreadable:
+            run.reporter.console(format("\n%s cannot be read, nothing imported.\n", path.c_str()));
+            return;
+        case MailerFields::complete:
+            break;
+    }
+
+    // An empty stored directory stays empty (the run then asks for option
+    // m) rather than becoming the root directory.
+    set_text(s.netmail_dir, fields.netmail_dir, NETMAIL_DIR_MAX);
+    ensure_trailing_separator(s.netmail_dir);
+    s.own_address = fields.address;
+    s.own_address_text = format("%u:%u/%u.%u", unsigned{fields.address.zone}, unsigned{fields.address.net},
+                                unsigned{fields.address.node}, unsigned{fields.address.point});
+    set_text(s.sysop_name, fields.sysop_name);
+    run.reporter.console(format("\n%s found and read.\n", path.c_str()));
+}
 
 }  // namespace tallyrun

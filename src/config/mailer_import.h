@@ -1,14 +1,41 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
+
+#include "config/ftn_address.h"
 
 namespace tallyrun {
 
 struct RunState;
 
+// Where the mailer keeps the fields in IMSYS.CFG, SETUP.FD and FD.SYS
+// (byte offsets from the start of the file; widths of the text fields,
+// which end earlier at a NUL byte).
+inline constexpr long MAILER_NETMAIL_DIR_OFFSET = 9477;
+inline constexpr std::size_t MAILER_NETMAIL_DIR_WIDTH = 78;
+inline constexpr long MAILER_ADDRESS_OFFSET = 9976;  // zone, net, node, point, low byte first
+inline constexpr long MAILER_SYSOP_NAME_OFFSET = 10069;
+inline constexpr std::size_t MAILER_SYSOP_NAME_WIDTH = 79;
+
+// The six fields as read from one of the mailer's files.
+struct MailerFields {
+    enum Status { complete, too_short, unreadable };
+    Status status = unreadable;
+    std::string netmail_dir;  // as stored, no separator added
+    FtnAddress address;
+    std::string sysop_name;
+};
+
+// Reads the fields from an open file. too_short when the file ends before
+// a field does (nothing of it is then usable), unreadable on a read error.
+MailerFields read_mailer_fields(std::FILE* file);
+
 // Reads the netmail directory, the own address and the sysop's name from
 // the mailer's configuration in the given directory (IMSYS.CFG or SETUP.FD
-// by settings.mailer_config_kind, else FD.SYS). Never ends the run.
+// by settings.mailer_config_kind, else FD.SYS) and says so on the console.
+// An empty directory, or no file, imports nothing; a file too short imports
+// nothing and says so. Never ends the run.
 void import_mailer_config(RunState& run, const std::string& directory);
 
 }  // namespace tallyrun

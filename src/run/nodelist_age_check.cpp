@@ -21,9 +21,12 @@ void check_nodelist_age(RunState& run) {
     run.reporter.report_line(format("Warning: %s is older than %d days\n",
                                     run.settings.nodelist_name.c_str(), MAX_LIST_AGE_DAYS),
                              LEVEL_OLD_LIST);
-    if (!run.settings.ask_on_old_nodelist) {
-        return;
+    if (run.settings.ask_on_old_nodelist) {
+        ask_to_continue(run);
     }
+}
+
+void ask_to_continue(RunState& run) {
     run.reporter.console("Continue? (Y/N) ");
     int key = std::toupper(wait_for_key(run.platform, PROMPT_TIMEOUT));
     if (key != 'Y' && key != 'J' && key != KEY_ENTER) {

@@ -9,4 +9,9 @@ struct RunState;
 // is Y, J or Enter.
 void check_nodelist_age(RunState& run);
 
+// The question itself: "Continue? (Y/N) ", then the operator's key (or the
+// time-out). Returns after a line end when the answer is Y, J or Enter
+// (either case); any other answer, the time-out or ended input: error 98.
+void ask_to_continue(RunState& run);
+
 }  // namespace tallyrun

@@ -11,6 +11,20 @@
 #include "run/version.h"
 
 namespace tallyrun {
+namespace {
+
+// A variable set to an empty text counts as not set, as "SET IM=" removes
+// the variable on the mailer's home system.
+std::optional<std::string> mailer_variable(Environment& environment, const char* name) {
+    std::optional<std::string> value = environment.get(name);
+    if (value && value->empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
 bool parse_own_address(std::string_view text, FtnAddress& address) {
     std::uint32_t numbers[4] = {};
     const char separators[3] = {':', '/', '.'};
@@ -39,10 +53,10 @@ bool parse_own_address(std::string_view text, FtnAddress& address) {
 }
 
 void import_from_environment(RunState& run) {
-    std::optional<std::string> directory = run.platform.environment.get("IM");
+    std::optional<std::string> directory = mailer_variable(run.platform.environment, "IM");
     if (directory) {
         run.settings.mailer_config_kind = 1;
-    } else if ((directory = run.platform.environment.get("FD"))) {
+    } else if ((directory = mailer_variable(run.platform.environment, "FD"))) {
         run.settings.mailer_config_kind = 2;
     }
     if (directory) {

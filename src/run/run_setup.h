@@ -15,7 +15,8 @@ struct RunState;
 // formatted scan would: false when not even three numbers can be read.
 bool parse_own_address(std::string_view text, FtnAddress& address);
 
-// The mailer's directory from IM, else from FD, and its import.
+// The mailer's directory from IM, else from FD, and its import. A variable
+// set to an empty text counts as not set.
 void import_from_environment(RunState& run);
 
 // Opens the log when asked for and writes its header; error 4 when the

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,39 +22,55 @@ private:
     std::string text_;
 };
 
-// A clock that stands still until it is moved. now_local() is derived from
-// the seconds by the machine's local time rules unless a fixed local time
-// has been set.
+// A clock that stands still until it is moved. It keeps milliseconds, so
+// that the tones' delays add up; now_seconds() shows the whole seconds.
+// now_local() is derived from the seconds by the machine's local time rules
+// unless a fixed local time has been set.
 class FakeClock final : public Clock {
 public:
-    explicit FakeClock(std::int64_t seconds = 1700000000) : seconds_(seconds) {}
-    std::int64_t now_seconds() override { return seconds_; }
-    LocalTime now_local() override { return fixed_local_ ? local_ : local_time_of(seconds_); }
+    explicit FakeClock(std::int64_t seconds = 1700000000) : ms_(seconds * 1000) {}
+    std::int64_t now_seconds() override { return floor_seconds(ms_); }
+    LocalTime now_local() override { return fixed_local_ ? local_ : local_time_of(now_seconds()); }
 
-    void set(std::int64_t seconds) { seconds_ = seconds; }
-    void advance(std::int64_t seconds) { seconds_ += seconds; }
+    void set(std::int64_t seconds) { ms_ = seconds * 1000; }
+    void advance(std::int64_t seconds) { ms_ += seconds * 1000; }
+    void advance_ms(std::int64_t milliseconds) { ms_ += milliseconds; }
+    std::int64_t now_ms() const { return ms_; }
     void set_local(const LocalTime& local) {
         local_ = local;
         fixed_local_ = true;
     }
 
 private:
-    std::int64_t seconds_;
+    static std::int64_t floor_seconds(std::int64_t ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); }
+    std::int64_t ms_;
     LocalTime local_;
     bool fixed_local_ = false;
 };
 
-// Keys that become available at given clock readings.
+// Keys that become available at given clock readings. With a FakeClock the
+// readings are in milliseconds (press_at_ms); with any other clock, whole
+// seconds.
 class FakeKeyboard final : public Keyboard {
 public:
     explicit FakeKeyboard(Clock& clock) : clock_(clock) {}
-    // The key can be read once the clock has reached `at`.
-    void press(int key, std::int64_t at = 0) { keys_.push_back({key, at}); }
+    explicit FakeKeyboard(FakeClock& clock) : clock_(clock), fake_clock_(&clock) {}
+    // The key can be read once the clock has reached `at` (seconds).
+    void press(int key, std::int64_t at = 0) { keys_.push_back({key, at * 1000}); }
+    void press_at_ms(int key, std::int64_t at_ms) { keys_.push_back({key, at_ms}); }
+    // After the keys pressed so far, from `at` (seconds) on, the input is
+    // closed: a read then answers -1 at once, as at the end of a pipe.
+    void close_input(std::int64_t at = 0) { closed_at_ms_ = at * 1000; }
+
     bool key_waiting() override {
         ++polls_;
-        return !keys_.empty() && clock_.now_seconds() >= keys_.front().at;
+        if (!keys_.empty()) {
+            return now_ms() >= keys_.front().at_ms;
+        }
+        return closed_at_ms_ && now_ms() >= *closed_at_ms_;
     }
     int read_key() override {
+        ++reads_;
         if (keys_.empty()) {
             return -1;
         }
@@ -62,20 +79,24 @@ public:
         return key;
     }
     int polls() const { return polls_; }
+    int reads() const { return reads_; }
     std::size_t keys_left() const { return keys_.size(); }
 
 private:
     struct Key {
         int key;
-        std::int64_t at;
+        std::int64_t at_ms;
     };
+    std::int64_t now_ms() const { return fake_clock_ ? fake_clock_->now_ms() : clock_.now_seconds() * 1000; }
     Clock& clock_;
+    FakeClock* fake_clock_ = nullptr;
     std::deque<Key> keys_;
+    std::optional<std::int64_t> closed_at_ms_;
     int polls_ = 0;
+    int reads_ = 0;
 };
 
-// Records tones; a delay moves the fake clock on (in whole milliseconds,
-// carried into seconds).
+// Records tones; a delay moves the fake clock on by its milliseconds.
 class FakeTone final : public Tone {
 public:
     struct Event {
@@ -83,21 +104,27 @@ public:
         int hertz;           // 0 for "off"
     };
     explicit FakeTone(FakeClock& clock) : clock_(clock) {}
-    void tone_on(int hertz) override { events_.push_back({now_ms(), hertz}); on_ = true; }
-    void tone_off() override { events_.push_back({now_ms(), 0}); on_ = false; }
+    void tone_on(int hertz) override {
+        events_.push_back({clock_.now_ms(), hertz});
+        on_ = true;
+    }
+    void tone_off() override {
+        events_.push_back({clock_.now_ms(), 0});
+        on_ = false;
+    }
     void delay_ms(int milliseconds) override {
-        carry_ms_ += milliseconds;
-        clock_.advance(carry_ms_ / 1000);
-        carry_ms_ %= 1000;
+        clock_.advance_ms(milliseconds);
+        delayed_ms_ += milliseconds;
     }
     const std::vector<Event>& events() const { return events_; }
     bool is_on() const { return on_; }
+    // Milliseconds waited in all, with or without a tone.
+    std::int64_t delayed_ms() const { return delayed_ms_; }
 
 private:
-    std::int64_t now_ms() const { return clock_.now_seconds() * 1000 + carry_ms_; }
     FakeClock& clock_;
     std::vector<Event> events_;
-    std::int64_t carry_ms_ = 0;
+    std::int64_t delayed_ms_ = 0;
     bool on_ = false;
 };
 
