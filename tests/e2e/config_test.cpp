@@ -47,6 +47,7 @@ TEST_F(ConfigRunTest, CommandLineOverridesTheConfigFile) {
     test::write_file(dir.file("seg/PNT00006.TXT"), "");
     test::set_file_time(dir.file("seg/PNT00006.TXT"), today - 20 * DAY + DAY / 2);
 
+    test::write_file(dir.file("REGION28.200"), ";A nodelist segment without nodes\r\n");
     test::write_file(dir.file("tallyrun.cfg"),
                      "; Tallyrun settings\r\n"
                      "\r\n"
@@ -81,10 +82,11 @@ TEST_F(ConfigRunTest, CommandLineOverridesTheConfigFile) {
 TEST_F(ConfigRunTest, TheLastLineWithoutLineFeedIsRead) {
     // Without the last line the run would end with error 19 (no netmail
     // directory).
-    test::write_file(dir.file("TALLYRUN.CFG"), "s=2:512/1\nm=netmail");
+    test::write_file(dir.file("REGION28.100"), "");
+    test::write_file(dir.file("TALLYRUN.CFG"), "s=2:512/1\ne=-0,PT????.TXT\nm=netmail");
     auto result = run({});
     EXPECT_EQ(result.exit_code, 0) << result.output;
-    EXPECT_EQ(result.output, BANNER + READING + "Reading nodelist: \n" + END_OF_RUN);
+    EXPECT_EQ(result.output, BANNER + READING + "Reading nodelist: REGION28.100\n" + END_OF_RUN);
 }
 
 TEST_F(ConfigRunTest, RejectedWordsEndTheRun) {

@@ -52,7 +52,8 @@ protected:
     }
 
     BinaryRun run_with(std::vector<std::string> arguments, std::string input = "") const {
-        arguments.insert(arguments.begin(), "n=" + segment);
+        // Segment-file mode needs a pattern for the nodes' own segments.
+        arguments.insert(arguments.begin(), {"n=" + segment, "e=-0,PT????.TXT"});
         return BinaryRun{work.path(), arguments, {{"FD", mailer.path()}}, input};
     }
 
