@@ -4,7 +4,11 @@
 // and undefined behaviour it checks what no word may ever leave behind:
 // settings beyond their fields, a NUL inside a setting, a netmail directory
 // without its separator, overfull lists, an offending character that the
-// word does not hold.
+// word does not hold. The settings are then completed as a run completes
+// them (own address, sender, first include net) and the address lists
+// reported; the own address must read as the C library's "%u:%u/%u.%u"
+// scan reads it.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,49 +18,18 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "config/options.h"
 #include "config/settings.h"
 #include "platform/dos_path.h"
 #include "platform/dos_wildcard.h"
 #include "run/fatal_error.h"
+#include "run/run_reports.h"
+#include "run/run_setup.h"
 #include "run/run_state.h"
 
 namespace tallyrun {
 namespace {
-
-class QuietConsole final : public Console {
-public:
-    void write(std::string_view) override {}
-};
-
-class NoKeyboard final : public Keyboard {
-public:
-    bool key_waiting() override { return false; }
-    int read_key() override { return -1; }
-};
-
-class FixedClock final : public Clock {
-public:
-    std::int64_t now_seconds() override { return 1700000000; }
-    LocalTime now_local() override { return LocalTime{2023, 11, 14, 22, 13, 20}; }
-};
-
-class SilentTone final : public Tone {
-public:
-    void tone_on(int) override {}
-    void tone_off() override {}
-    void delay_ms(int) override {}
-};
-
-class NoEnvironment final : public Environment {
-public:
-    std::optional<std::string> get(const std::string&) override { return std::nullopt; }
-};
-
-class PlentyOfMemory final : public MemoryInfo {
-public:
-    std::uint32_t free_bytes() override { return 0xFFFFFFFFu; }
-};
 
 // A directory that holds the same few segment files wherever it is asked,
 // some of them with dates that no file system gives.
@@ -81,26 +54,12 @@ public:
     }
 };
 
-struct Fakes {
-    QuietConsole console;
-    NoKeyboard keyboard;
-    FixedClock clock;
-    SilentTone tone;
-    NoEnvironment environment;
-    PlentyOfMemory memory;
-    FixedDirectory directory;
-    Platform platform{console, keyboard, clock, tone, environment, memory, directory};
-};
-
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using fuzz::check;
+using fuzz::Fakes;
 
 void check_text(const std::string& text, std::size_t max_length) {
-    require(text.size() <= max_length);
-    require(text.find('\0') == std::string::npos);
+    check(text.size() <= max_length);
+    check(text.find('\0') == std::string::npos);
 }
 
 void check_state(const RunState& run) {
@@ -111,11 +70,11 @@ void check_state(const RunState& run) {
         check_text(*text, SETTINGS_TEXT_MAX);
     }
     check_text(s.netmail_dir, NETMAIL_DIR_MAX);
-    require(s.netmail_dir.empty() || s.netmail_dir.back() == PATH_SEPARATOR);
-    require(s.log_mode >= 0 && s.log_mode <= 2);
-    require(s.query_zone == s.walk_zone);
-    require(run.exclude_list.count <= ADDRESS_LIST_MAX);
-    require(run.recent_list.count <= ADDRESS_LIST_MAX);
+    check(s.netmail_dir.empty() || s.netmail_dir.back() == PATH_SEPARATOR);
+    check(s.log_mode >= 0 && s.log_mode <= 2);
+    check(s.query_zone == s.walk_zone);
+    check(run.exclude_list.count <= ADDRESS_LIST_MAX);
+    check(run.recent_list.count <= ADDRESS_LIST_MAX);
 }
 
 // The offending character is one the word holds: the letter (perhaps
@@ -125,18 +84,85 @@ void check_offending(std::string_view word, char offending) {
         return;
     }
     char lower = (offending >= 'A' && offending <= 'Z') ? static_cast<char>(offending - 'A' + 'a') : offending;
-    require(word.find(offending) != std::string_view::npos || word.find(lower) != std::string_view::npos);
+    check(word.find(offending) != std::string_view::npos || word.find(lower) != std::string_view::npos);
 }
 
-bool enter_scratch_directory() {
-    char path[] = "/tmp/options-fuzzer-XXXXXX";
-    require(mkdtemp(path) != nullptr);
-    require(chdir(path) == 0);
+// True when no run of digits in the text is longer than nine, so that no
+// number can overflow in the C library's scan (where it has no defined
+// value to compare with).
+bool numbers_are_short(const std::string& text) {
+    std::size_t run_length = 0;
+    for (char c : text) {
+        run_length = (c >= '0' && c <= '9') ? run_length + 1 : 0;
+        if (run_length > 9) {
+            return false;
+        }
+    }
     return true;
 }
 
+// The own address read as the C library reads it, where that is defined.
+void check_own_address(const std::string& text) {
+    if (!numbers_are_short(text)) {
+        return;
+    }
+    unsigned zone = 0, net = 0, node = 0, point = 0;
+    int read = std::sscanf(text.c_str(), "%u:%u/%u.%u", &zone, &net, &node, &point);
+    FtnAddress parsed;
+    bool accepted = parse_own_address(text, parsed);
+    check(accepted == (read >= 3));
+    if (accepted) {
+        check(parsed.zone == static_cast<std::uint16_t>(zone));
+        check(parsed.net == static_cast<std::uint16_t>(net));
+        check(parsed.node == static_cast<std::uint16_t>(node));
+        check(parsed.point == (read == 4 ? static_cast<std::uint16_t>(point) : 0));
+    }
+}
+
+// What the run does with the settings after the options: completes them
+// (errors 11, 18 and 19 are the expected endings) and reports the lists.
+void complete(RunState& run) {
+    check_own_address(run.settings.own_address_text);
+    try {
+        complete_settings(run);
+    } catch (const FatalError& error) {
+        check(error.code == 11 || error.code == 18 || error.code == 19);
+        return;
+    }
+    check(!run.sender_name.empty());
+    check(run.include_nets.slots[0] != OWN_NET_MARK || run.settings.own_address.net == OWN_NET_MARK);
+    run.exclude_list.sort();
+    report_address_list(run.reporter, run.exclude_list, "Excluded:", run.settings.own_address.zone,
+                        run.settings.own_address.net);
+    run.recent_list.sort();
+    report_address_list(run.reporter, run.recent_list, "Recent:", run.settings.own_address.zone,
+                        run.include_nets.slots[0]);
+    report_no_points_summary(run.reporter, 1, run.settings.query_zone, run.include_nets);
+}
+
+// The scratch directory is the working directory only while an input is
+// read, so that libFuzzer finds its corpus and writes its findings where
+// it was started.
+class InScratchDirectory {
+public:
+    InScratchDirectory() : home_(open(".", O_RDONLY | O_DIRECTORY)) {
+        static const fuzz::ScratchDir scratch("options-fuzzer");
+        check(home_ >= 0 && chdir(scratch.path().c_str()) == 0);
+    }
+    ~InScratchDirectory() {
+        check(fchdir(home_) == 0);
+        close(home_);
+    }
+    InScratchDirectory(const InScratchDirectory&) = delete;
+    InScratchDirectory& operator=(const InScratchDirectory&) = delete;
+
+private:
+    int home_;
+};
+
 void words(std::string_view bytes) {
-    Fakes fakes;
+    FixedDirectory directory;
+    Fakes fakes(directory);
     RunState run(fakes.platform);
     try {
         std::size_t start = 0;
@@ -151,35 +177,37 @@ void words(std::string_view bytes) {
             start = end + 1;
         }
     } catch (const FatalError& error) {
-        require(error.code == 25);
+        check(error.code == 25);
     }
     check_state(run);
+    complete(run);
 }
 
 void config_file(std::string_view bytes) {
     std::FILE* file = std::fopen(CONFIG_FILE_NAME, "wb");
-    require(file != nullptr);
-    require(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+    check(file != nullptr);
+    check(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
     std::fclose(file);
 
-    Fakes fakes;
+    FixedDirectory directory;
+    Fakes fakes(directory);
     RunState run(fakes.platform);
     int line_number = -1;
     try {
         char offending = read_config_file(run, line_number);
-        require(offending == 0 || line_number >= 1);
+        check(offending == 0 || line_number >= 1);
     } catch (const FatalError& error) {
-        require(error.code == 25);
+        check(error.code == 25);
     }
     check_state(run);
+    complete(run);
 }
 
 }  // namespace
 }  // namespace tallyrun
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = tallyrun::enter_scratch_directory();
-    (void)ready;
+    tallyrun::InScratchDirectory scratch;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     tallyrun::words(bytes);
     tallyrun::config_file(bytes);

@@ -2,8 +2,6 @@
 // of its three answers, stored records must be sound, reading must end,
 // and nothing may be read or written outside its buffer (the sanitizers
 // watch that).
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_support.h"
 #include "lists/point_table.h"
 #include "lists/pointlist_reader.h"
 #include "platform/text_file.h"
@@ -20,61 +19,12 @@ namespace {
 
 using namespace tallyrun;
 
-class QuietConsole final : public Console {
-public:
-    void write(std::string_view text) override { written += text.size(); }
-    std::size_t written = 0;
-};
-
-class NoKeyboard final : public Keyboard {
-public:
-    bool key_waiting() override { return false; }
-    int read_key() override { return -1; }
-};
-
-class StillClock final : public Clock {
-public:
-    std::int64_t now_seconds() override { return 1700000000; }
-    LocalTime now_local() override { return {}; }
-};
-
-class Silence final : public Tone {
-public:
-    void tone_on(int) override {}
-    void tone_off() override {}
-    void delay_ms(int) override {}
-};
-
-class NoEnvironment final : public Environment {
-public:
-    std::optional<std::string> get(const std::string&) override { return std::nullopt; }
-};
-
-class PlentyOfMemory final : public MemoryInfo {
-public:
-    std::uint32_t free_bytes() override { return 0xFFFFFFFFu; }
-};
-
-class NoFiles final : public DirectorySearch {
-public:
-    std::vector<DirEntry> find(const std::string&) override { return {}; }
-};
+using fuzz::check;
 
 const std::string& pointlist_path() {
-    static const std::string path = [] {
-        char base[] = "/tmp/pointlist-fuzz-XXXXXX";
-        if (mkdtemp(base) == nullptr) {
-            std::abort();
-        }
-        return std::string(base) + "/POINTPL.001";
-    }();
+    static const fuzz::ScratchDir scratch("pointlist-fuzzer");
+    static const std::string path = scratch.path() + "POINTPL.001";
     return path;
-}
-
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
 }
 
 }  // namespace
@@ -86,15 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(std::fwrite(data, 1, size, out) == size);
     std::fclose(out);
 
-    QuietConsole console;
-    NoKeyboard keyboard;
-    StillClock clock;
-    Silence tone;
-    NoEnvironment environment;
-    PlentyOfMemory memory;
-    NoFiles directory;
-    Platform platform{console, keyboard, clock, tone, environment, memory, directory};
-    RunState run(platform);
+    fuzz::NoFiles directory;
+    fuzz::Fakes fakes(directory);
+    RunState run(fakes.platform);
     check(create_point_table(run.point_table, POINT_TABLE_MIN));
 
     std::unique_ptr<TextFile> file = TextFile::open(path);
