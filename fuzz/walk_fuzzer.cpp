@@ -151,7 +151,8 @@ void set_up(RunState& run, std::uint8_t mode, const Folders& dirs) {
 // The netmail directory: N.msg for N from 2 on, as many as there were
 // report lines, each the message that the oracle expects; nothing else.
 // Returns the points that the report lines show.
-long check_netmail(const fuzz::WalkSetup& setup, const std::string& netmail, const std::string& console) {
+long check_netmail(const fuzz::WalkSetup& setup, const fuzz::ExpectedWalk& walk, const std::string& netmail,
+                   const std::string& console) {
     std::vector<std::string> lines;
     std::size_t reports = 0;
     for (std::size_t start = 0; start < console.size();) {
@@ -168,12 +169,13 @@ long check_netmail(const fuzz::WalkSetup& setup, const std::string& netmail, con
         ++files;
     }
     check(files == reports);
+    check(files == walk.messages.size());
     long points = 0;
     for (std::size_t k = 0; k < files; ++k) {
         const int number = FIRST_MESSAGE_NUMBER + static_cast<int>(k);
         const std::string path = netmail + message_file_name(number);
         check(fs::is_regular_file(path));
-        fuzz::check_message(setup, number, static_cast<int>(k), read_file(path), lines, points);
+        fuzz::check_message(setup, walk.messages[k], number, static_cast<int>(k), read_file(path), lines, points);
     }
     return points;
 }
@@ -195,6 +197,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setup.table_empty = (mode & SECOND_VARIANT) != 0;
     setup.only_no_points = (mode & 0x20) != 0;
     setup.only_points = (mode & 0x40) != 0;
+    setup.include_down = (mode & 0x04) != 0;
+    setup.include_hold = (mode & 0x08) != 0;
+    setup.skip_coordinators = (mode & 0x10) == 0;
+    setup.query_node_zero = (mode & 0x80) != 0;
     setup.lists = dirs.lists;
     const bool input_is_segment_file = !setup.pointlist_mode && (mode & SECOND_VARIANT) == 0;
     if (input_is_segment_file) {
@@ -211,6 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             write_fixed_segment_files(setup);
         }
     }
+
+    const fuzz::ExpectedWalk walk = fuzz::expected_walk(setup, input_is_segment_file ? FIXED_SEGMENT : bytes);
 
     RealDirectorySearch directory;
     fuzz::Fakes fakes(directory);
@@ -229,13 +237,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(error.code == 10 || error.code == 12 || error.code == 14);
         }
         points_handled = run.counters.points_handled;
-        // Every line counted holds at least one byte.
-        const std::size_t nodelist_size = input_is_segment_file ? FIXED_SEGMENT.size() : bytes.size();
-        check(run.counters.nodes_read >= 0 && static_cast<std::size_t>(run.counters.nodes_read) <= nodelist_size);
+        check(run.counters.nodes_read == walk.nodes_read);
         // The run state goes as it goes at the end of a run: a message
         // still open is removed with its writer.
     }
-    long points_reported = check_netmail(setup, dirs.netmail, fakes.console.text);
+    long points_reported = check_netmail(setup, walk, dirs.netmail, fakes.console.text);
     // Points are handled without a message only when points messages are
     // left out.
     if (!(setup.pointlist_mode && setup.only_no_points)) {

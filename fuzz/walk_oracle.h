@@ -1,8 +1,10 @@
 #pragma once
 
-// What the walk target expects of every message file, worked out from its
-// fixed settings, its fixed point table and the point segment files it
-// wrote, without the walk's own code: the header and kludge lines, the
+// What the walk target expects, worked out from its fixed settings, its
+// fixed point table and the files it wrote, without the walk's own code:
+// which nodes get which message in which order (a walk of its own over
+// the nodelist lines, split by the splitter that has a target of its
+// own), and of every message file the header and kludge lines, the
 // subject, the body texts with the point lines or the quoted file, and the
 // report line that names the file.
 
@@ -17,7 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "config/number_scan.h"
 #include "fuzz_support.h"
+#include "netmail/nodelist_line.h"
 #include "run/format.h"
 #include "run/version.h"
 
@@ -63,6 +67,10 @@ struct WalkSetup {
     bool table_empty = false;
     bool only_no_points = false;
     bool only_points = false;
+    bool include_down = false;
+    bool include_hold = false;
+    bool skip_coordinators = true;
+    bool query_node_zero = false;
     std::string lists;  // the folder of the segment files, ending in '/'
     // The point segment files of nodes 0 to 3: name on disk (empty when
     // the node has none) and contents.
@@ -84,7 +92,7 @@ inline std::uint16_t word_at(const std::string& bytes, std::size_t offset) {
 
 // The lines of a file as a text-mode read gives them: CR dropped, Ctrl-Z
 // the end, pieces of at most 254 characters, each with its LF if it has
-// one; a NUL ends a piece's text.
+// one.
 inline std::vector<std::string> text_lines(std::string_view file) {
     std::string text;
     for (char c : file) {
@@ -100,18 +108,20 @@ inline std::vector<std::string> text_lines(std::string_view file) {
     while (start < text.size()) {
         std::size_t end = std::min(text.find('\n', start), text.size() - 1);
         end = std::min(end + 1, start + 254);
-        std::string line = text.substr(start, end - start);
-        lines.push_back(line.substr(0, line.find('\0')));
+        lines.push_back(text.substr(start, end - start));
         start = end;
     }
     return lines;
 }
 
+// The text of a line as a C string: a NUL ends it.
+inline std::string c_text(const std::string& line) { return line.substr(0, line.find('\0')); }
+
 // A file as its message quotes it: every line followed by a CR.
 inline std::string quoted_file(std::string_view file) {
     std::string out;
     for (const std::string& line : text_lines(file)) {
-        out += line + "\r";
+        out += c_text(line) + "\r";
     }
     return out;
 }
@@ -124,7 +134,8 @@ inline int counted(std::string_view file) {
     int points = 0;
     bool boss = false;
     bool point_mark = false;
-    for (const std::string& line : text_lines(file)) {
+    for (const std::string& raw : text_lines(file)) {
+        const std::string line = c_text(raw);
         if (line.empty() || line[0] == ';' || line[0] == '\n') {
             continue;
         }
@@ -182,10 +193,100 @@ inline bool is_included(std::uint16_t net) {
     return std::find(std::begin(INCLUDED_NETS), std::end(INCLUDED_NETS), net) != std::end(INCLUDED_NETS);
 }
 
+// One message as the walk must write it.
+struct ExpectedMessage {
+    std::uint16_t zone = 0, net = 0, node = 0;
+    std::string to;
+    bool points = false;
+    bool operator==(const ExpectedMessage&) const = default;
+};
+
+// The messages of the walk, in order, and the lines it counts.
+struct ExpectedWalk {
+    std::vector<ExpectedMessage> messages;
+    int nodes_read = 0;
+};
+
+inline bool keyword_is(std::string_view keyword, std::string_view word) {
+    return keyword.size() == word.size() &&
+           std::equal(keyword.begin(), keyword.end(), word.begin(), [](char a, char b) {
+               return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
+           });
+}
+
+// The walk of either mode over the nodelist segment, up to its end or the
+// first line that does not split (error 14 ends the walk there).
+inline ExpectedWalk expected_walk(const WalkSetup& setup, std::string_view nodelist) {
+    ExpectedWalk walk;
+    std::uint16_t zone = QUERY_ZONE;  // the walk zone
+    std::uint16_t net = 0;
+    std::uint16_t node = 0;
+    std::uint16_t number = 0;
+    NodelistFields fields;
+    for (const std::string& line : text_lines(nodelist)) {
+        if (line[0] == ';') {
+            continue;
+        }
+        ++walk.nodes_read;
+        if (split_nodelist_line(line, fields) == 0) {
+            break;
+        }
+        std::size_t pos = 0;
+        if (std::optional<std::uint32_t> value = scan_unsigned(fields.texts[FIELD_NUMBER], pos)) {
+            number = static_cast<std::uint16_t>(*value);
+        }
+        const std::string& keyword = fields.texts[FIELD_KEYWORD];
+        if (keyword_is(keyword, "POINT") || (keyword_is(keyword, "DOWN") && !setup.include_down) ||
+            (keyword_is(keyword, "HOLD") && !setup.include_hold)) {
+            continue;
+        }
+        const bool zone_line = keyword_is(keyword, "ZONE");
+        const bool net_line = zone_line || keyword_is(keyword, "REGION") || keyword_is(keyword, "HOST");
+        const bool hub_line = keyword_is(keyword, "HUB");
+        std::string to = c_text(fields.texts[FIELD_SYSOP]);
+        std::replace(to.begin(), to.end(), '_', ' ');
+
+        if (zone_line) {
+            zone = number;
+        }
+        if (net_line) {
+            net = number;
+            node = 0;
+        }
+        const bool queried = zone == QUERY_ZONE && is_included(net);
+        if (!setup.pointlist_mode && !queried) {
+            continue;
+        }
+        if (!net_line) {
+            node = number;
+        }
+        const bool excluded = zone == 2 && net == 2448 && (node == 7 || node == 8);
+        if (excluded || (setup.skip_coordinators && (node == 0 || hub_line))) {
+            continue;
+        }
+        bool has_points = false;
+        if (setup.pointlist_mode) {
+            has_points = !setup.table_empty && !table_lines(zone, net, node).empty();
+            if (has_points ? setup.only_no_points : !(queried && (node != 0 || setup.query_node_zero))) {
+                continue;
+            }
+        } else {
+            has_points = node < setup.file_names.size() && !setup.file_names[node].empty();
+            if ((has_points && setup.only_no_points) || (!has_points && setup.only_points)) {
+                continue;
+            }
+        }
+        walk.messages.push_back(ExpectedMessage{zone, net, node, to, has_points});
+    }
+    return walk;
+}
+
 // Checks message file number `number`, the index-th written in the run,
-// against its report line; adds the points it reports to points_reported.
-inline void check_message(const WalkSetup& setup, int number, int index, const std::string& bytes,
-                          const std::vector<std::string>& console_lines, long& points_reported) {
+// against the message expected there and its report line; adds the points
+// it reports to points_reported.
+inline void check_message(const WalkSetup& setup, const ExpectedMessage& expected, int number, int index,
+                          const std::string& bytes, const std::vector<std::string>& console_lines,
+                          long& points_reported) {
     constexpr std::size_t HEADER = 190;
     check(bytes.size() > HEADER);
     // From, to, subject and date: each ends in a NUL within its width.
@@ -222,6 +323,8 @@ inline void check_message(const WalkSetup& setup, int number, int index, const s
                                        zone, net, node, serial, VERSION_TEXT);
     check(text.starts_with(kludges));
     const std::string_view body = text.substr(kludges.size());
+    const bool points_message = subject.starts_with("Points of ");
+    check(ExpectedMessage{zone, net, node, to, points_message} == expected);
 
     // Exactly one report line names the file, with its addressee.
     const std::string number_part = format("%3d.MSG to:  ", number);
@@ -249,7 +352,7 @@ inline void check_message(const WalkSetup& setup, int number, int index, const s
     const std::string file_name = has_file ? setup.file_names[node] : std::string();
     const std::string points_subject = cut(format("Points of %u:%u/%04u ", zone, net, node) + file_name, 71);
 
-    if (subject.starts_with("Points of ")) {
+    if (points_message) {
         check(subject == points_subject);
         check(!setup.only_no_points);
         check(body.starts_with(points_start));
