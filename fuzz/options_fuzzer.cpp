@@ -5,9 +5,9 @@
 // settings beyond their fields, a NUL inside a setting, a netmail directory
 // without its separator, overfull lists, an offending character that the
 // word does not hold. The settings are then completed as a run completes
-// them (own address, sender, first include net) and the address lists
-// reported; the own address must read as the C library's "%u:%u/%u.%u"
-// scan reads it.
+// them (own address, sender, first include net), the address lists
+// reported and the list files looked up; the own address must read as the
+// C library's "%u:%u/%u.%u" scan reads it.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,6 +21,7 @@
 #include "fuzz_support.h"
 #include "config/options.h"
 #include "config/settings.h"
+#include "lists/list_files.h"
 #include "platform/dos_path.h"
 #include "platform/dos_wildcard.h"
 #include "run/fatal_error.h"
@@ -31,8 +32,8 @@
 namespace tallyrun {
 namespace {
 
-// A directory that holds the same few segment files wherever it is asked,
-// some of them with dates that no file system gives.
+// A directory that holds the same few segment and list files wherever it
+// is asked, some of them with dates that no file system gives.
 class FixedDirectory final : public DirectorySearch {
 public:
     std::vector<DirEntry> find(const std::string& pattern) override {
@@ -42,6 +43,11 @@ public:
             {"NODE.045", 0, {2107, 12, 31}},      {"P065536.TXT", 0, {1980, 1, 1}},
             {"P000045.TXT", 0, {1970, 0, 0}},     {"99999999999999999999", 0, {2023, 13, 40}},
             {"A", 0, {1900, 15, 31}},             {"12345", 0, {2200, 2, 29}},
+            {"POINTPL.010", 0, {2023, 1, 10}},    {"POINTPL.200", 0, {2023, 7, 19}},
+            {"POINTPL.365", 0, {2023, 12, 31}},   {"POINTPL.A12", 0, {2023, 1, 12}},
+            {"POINTPL.BAK", 0, {2023, 1, 1}},     {"REGION28.001", 0, {2024, 1, 1}},
+            {"REGION28.100", 0, {2023, 4, 10}},   {"REGION28.950", 0, {2023, 1, 1}},
+            {"REGION28.Z99", 0, {2023, 1, 1}},    {"region28.bak", 0, {2023, 1, 1}},
         };
         std::string wildcard = file_name_of(pattern);
         std::vector<DirEntry> found;
@@ -138,6 +144,23 @@ void complete(RunState& run) {
     report_address_list(run.reporter, run.recent_list, "Recent:", run.settings.own_address.zone,
                         run.include_nets.slots[0]);
     report_no_points_summary(run.reporter, 1, run.settings.query_zone, run.include_nets);
+
+    // The list files as the settings name them: a directory, a base name or
+    // a pattern; the newest of the series, never a copy, or error 16 or 17.
+    const struct {
+        std::string* setting;
+        const char* base_name;
+        int error_code;
+    } lists[] = {{&run.settings.pointlist_name, "POINTPL", 16}, {&run.settings.nodelist_name, "REGION28", 17}};
+    for (const auto& list : lists) {
+        try {
+            std::string path = find_list_file(run, *list.setting, list.base_name, LIST_WILDCARD_EXT, list.error_code);
+            check(path == *list.setting);
+            check(!equal_ignoring_case(split_path(path).extension, ".BAK"));
+        } catch (const FatalError& error) {
+            check(error.code == list.error_code);
+        }
+    }
 }
 
 // The scratch directory is the working directory only while an input is
