@@ -111,15 +111,7 @@ bool PseudoTerminal::wait_for_key_mode(int limit_seconds) {
 }
 
 pid_t PseudoTerminal::start_tallyrun(const BinaryRun& run) {
-    const char* binary = std::getenv("TALLYRUN_BINARY_OVERRIDE");
-#ifdef TALLYRUN_BINARY
-    if (binary == nullptr) {
-        binary = TALLYRUN_BINARY;
-    }
-#endif
-    if (binary == nullptr) {
-        throw std::runtime_error("TALLYRUN_BINARY is not known");
-    }
+    const char* binary = tallyrun_binary_path();
     std::vector<std::string> args{binary};
     args.insert(args.end(), run.arguments.begin(), run.arguments.end());
     std::vector<std::string> env{"PATH=/usr/bin:/bin", "TZ=UTC"};
