@@ -72,12 +72,12 @@ bool MessageFile::close() {
     if (file_ == nullptr) {
         return false;
     }
+    // Every byte is handed to the file system before the file can get its
+    // message name, so no tosser ever reads a half message. The file is not
+    // forced to the disk (fsync): that took about a millisecond a message,
+    // ten times the rest of the work, and a machine that crashes in the
+    // middle of a run leaves it to be run again in any case.
     bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;
-    // The data reaches the disk before the file gets its message name, so
-    // that even a crash of the machine never leaves a named half message.
-    if (written && fsync(fileno(file_)) != 0 && errno != EINVAL && errno != ENOTSUP) {
-        written = false;
-    }
     bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!written || !closed) {

@@ -30,9 +30,9 @@ public:
     // False when the bytes could not all be written.
     bool write(std::string_view bytes);
 
-    // Writes out what is buffered, to the disk as well, and closes the file;
-    // it stays under its temporary name. False on any failure (the file is
-    // then removed).
+    // Writes out what is buffered and closes the file; it stays under its
+    // temporary name. The bytes are with the file system, not yet forced to
+    // the disk. False on any failure (the file is then removed).
     bool close();
 
     enum class Naming { named, taken, failed };

@@ -7,6 +7,7 @@
 #include "netmail/message_file.h"
 #include "netmail/message_number.h"
 #include "netmail/segment_file_date.h"
+#include "netmail/taken_numbers.h"
 
 namespace tallyrun {
 
@@ -22,6 +23,7 @@ struct MessageWriter {
     MessageFile current_message;
     std::size_t body_position = 0;
     std::uint32_t msgid_serial = 1;
+    TakenNumbers taken_numbers;  // which numbers the netmail directory holds
 };
 
 // Starts the message numbered run.counters.message_number to the node:
