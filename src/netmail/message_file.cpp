@@ -5,19 +5,35 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <ctime>
 
 namespace tallyrun {
 namespace {
 
-constexpr const char* TEMPORARY_PATTERN = ".tallyrun-XXXXXX.tmp";
-constexpr int TEMPORARY_SUFFIX_LENGTH = 4;  // ".tmp"
+constexpr const char* TEMPORARY_PREFIX = ".tallyrun-";
+constexpr const char* TEMPORARY_SUFFIX = ".tmp";
+constexpr int TEMPORARY_LETTERS = 6;
+constexpr int CREATE_ATTEMPTS = 100;
+constexpr const char NAME_LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-// The permissions a file created by fopen() would get.
-mode_t usual_file_mode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+// The next of a sequence of six-letter names, different for each process
+// and each moment it starts; a name another program holds is skipped by
+// the exclusive creation.
+std::string next_temporary_name(std::uint64_t& state) {
+    if (state == 0) {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        state = (static_cast<std::uint64_t>(getpid()) << 32) ^ static_cast<std::uint64_t>(now.tv_nsec) ^
+                (static_cast<std::uint64_t>(now.tv_sec) << 20) ^ 0x9E3779B97F4A7C15ULL;
+    }
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    std::uint64_t bits = state >> 16;
+    std::string name = TEMPORARY_PREFIX;
+    for (int i = 0; i < TEMPORARY_LETTERS; ++i) {
+        name += NAME_LETTERS[bits % (sizeof NAME_LETTERS - 1)];
+        bits /= sizeof NAME_LETTERS - 1;
+    }
+    return name + TEMPORARY_SUFFIX;
 }
 
 // Renaming that refuses to replace is the one step that both names the file
@@ -44,42 +60,71 @@ MessageFile::Naming rename_without_replacing(const std::string& from, const std:
 
 bool MessageFile::create(const std::string& directory) {
     discard();
-    std::string path = directory + TEMPORARY_PATTERN;
-    int descriptor = mkstemps(path.data(), TEMPORARY_SUFFIX_LENGTH);
-    if (descriptor < 0) {
-        return false;
-    }
-    temporary_path_ = path;
-    file_ = fdopen(descriptor, "wb");
-    if (file_ == nullptr || fchmod(descriptor, usual_file_mode()) != 0) {
-        if (file_ == nullptr) {
-            ::close(descriptor);
+    for (int attempt = 0; attempt < CREATE_ATTEMPTS; ++attempt) {
+        std::string path = directory + next_temporary_name(name_state_);
+        // Created as fopen() creates a file, so that its permissions are
+        // the usual ones under the umask and no tosser is shut out.
+        descriptor_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor_ >= 0) {
+            temporary_path_ = path;
+            buffer_.clear();
+            return true;
         }
-        discard();
-        return false;
+        if (errno != EEXIST && errno != EINTR) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool MessageFile::write_out(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
 }
 
 bool MessageFile::write(std::string_view bytes) {
-    if (file_ == nullptr) {
+    if (descriptor_ < 0) {
         return false;
     }
-    return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+    if (buffer_.size() + bytes.size() <= BUFFER_SIZE) {
+        buffer_.append(bytes);
+        return true;
+    }
+    bool written = write_out(buffer_);
+    buffer_.clear();
+    if (!written) {
+        return false;
+    }
+    if (bytes.size() >= BUFFER_SIZE) {
+        return write_out(bytes);
+    }
+    buffer_.append(bytes);
+    return true;
 }
 
 bool MessageFile::close() {
-    if (file_ == nullptr) {
+    if (descriptor_ < 0) {
         return false;
     }
     // Every byte is handed to the file system before the file can get its
-    // message name, so no tosser ever reads a half message. The file is not
-    // forced to the disk (fsync): that took about a millisecond a message,
-    // ten times the rest of the work, and a machine that crashes in the
-    // middle of a run leaves it to be run again in any case.
-    bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;
-    bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
+    // message name, so no tosser ever reads a half message and a run that
+    // is ended leaves none. The file is not forced to the disk (fsync):
+    // that cost about a millisecond a message, ten times the rest of the
+    // work; like the tossers' own messages, it reaches the disk within the
+    // file system's usual half minute.
+    bool written = write_out(buffer_);
+    buffer_.clear();
+    bool closed = ::close(descriptor_) == 0;
+    descriptor_ = -1;
     if (!written || !closed) {
         discard();
         return false;
@@ -88,7 +133,7 @@ bool MessageFile::close() {
 }
 
 MessageFile::Naming MessageFile::name_as(const std::string& path) {
-    if (file_ != nullptr || temporary_path_.empty()) {
+    if (descriptor_ >= 0 || temporary_path_.empty()) {
         return Naming::failed;
     }
     Naming naming = rename_without_replacing(temporary_path_, path);
@@ -99,10 +144,11 @@ MessageFile::Naming MessageFile::name_as(const std::string& path) {
 }
 
 void MessageFile::discard() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+        descriptor_ = -1;
     }
+    buffer_.clear();
     if (!temporary_path_.empty()) {
         unlink(temporary_path_.c_str());
         temporary_path_.clear();

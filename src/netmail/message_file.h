@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,11 +23,13 @@ public:
     bool create(const std::string& directory);
 
     // True between create() and close() or discard().
-    bool is_open() const { return file_ != nullptr; }
+    bool is_open() const { return descriptor_ >= 0; }
     // Where the file is while it has no message name; empty otherwise.
     const std::string& temporary_path() const { return temporary_path_; }
 
-    // False when the bytes could not all be written.
+    // False when the bytes could not all be written. They are gathered in a
+    // buffer of BUFFER_SIZE bytes, so a message usually reaches the file
+    // system in one write.
     bool write(std::string_view bytes);
 
     // Writes out what is buffered and closes the file; it stays under its
@@ -44,9 +46,15 @@ public:
     // Closes the file if open and removes it under its temporary name.
     void discard();
 
+    static constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+
 private:
-    std::FILE* file_ = nullptr;
+    bool write_out(std::string_view bytes);
+
+    int descriptor_ = -1;
+    std::string buffer_;
     std::string temporary_path_;
+    std::uint64_t name_state_ = 0;  // makes the temporary names; 0 until the first
 };
 
 }  // namespace tallyrun

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "netmail/message_number.h"
 #include "platform/dos_wildcard.h"
@@ -154,6 +155,10 @@ void TakenNumbers::take_notices() {
         }
         if (overflowed) {
             read_directory();  // some notices were lost: read the whole directory again
+        }
+        // A read that left room for another notice took all there were.
+        if (static_cast<std::size_t>(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer) {
+            return;
         }
     }
 }
