@@ -78,7 +78,7 @@ bool NodelistReader::next(NodeLine& line) {
             number_ = static_cast<std::uint16_t>(*value);
         }
         line.number = number_;
-        line.sysop_name = std::string(c_text(line.fields.texts[FIELD_SYSOP]));
+        line.sysop_name.assign(c_text(line.fields.texts[FIELD_SYSOP]));  // keeps its room from line to line
         std::replace(line.sysop_name.begin(), line.sysop_name.end(), '_', ' ');
 
         const std::string& keyword = line.fields.texts[FIELD_KEYWORD];
