@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>  // renameat2
 #include <ctime>
 
 namespace tallyrun {
@@ -118,9 +119,9 @@ bool MessageFile::close() {
     // Every byte is handed to the file system before the file can get its
     // message name, so no tosser ever reads a half message and a run that
     // is ended leaves none. The file is not forced to the disk (fsync):
-    // that cost about a millisecond a message, ten times the rest of the
-    // work; like the tossers' own messages, it reaches the disk within the
-    // file system's usual half minute.
+    // that cost over half a millisecond a message, several times all the
+    // rest of the work; like the tossers' own messages, it reaches the disk
+    // within the file system's usual half minute.
     bool written = write_out(buffer_);
     buffer_.clear();
     bool closed = ::close(descriptor_) == 0;
