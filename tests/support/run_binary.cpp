@@ -57,29 +57,29 @@ const char* tallyrun_binary_path() {
     return binary;
 }
 
+ProgramImage::ProgramImage(const BinaryRun& run) {
+    arguments_.push_back(tallyrun_binary_path());
+    arguments_.insert(arguments_.end(), run.arguments.begin(), run.arguments.end());
+    environment_ = {"PATH=/usr/bin:/bin", "TZ=UTC"};
+    for (const auto& [name, value] : run.environment) {
+        environment_.push_back(name + "=" + value);
+    }
+    for (std::string& argument : arguments_) {
+        argv_.push_back(argument.data());
+    }
+    argv_.push_back(nullptr);
+    for (std::string& variable : environment_) {
+        envp_.push_back(variable.data());
+    }
+    envp_.push_back(nullptr);
+}
+
 BinaryResult run_tallyrun_binary(const BinaryRun& run) {
-    const char* binary = tallyrun_binary_path();
     TempDir io;
     std::string in_path = io.file("stdin"), out_path = io.file("stdout"), err_path = io.file("stderr");
     write_file(in_path, run.input);
 
-    std::vector<std::string> args{binary};
-    args.insert(args.end(), run.arguments.begin(), run.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-
-    std::vector<std::string> env{"PATH=/usr/bin:/bin", "TZ=UTC"};
-    for (const auto& [name, value] : run.environment) {
-        env.push_back(name + "=" + value);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
+    ProgramImage image(run);
 
     pid_t pid = fork();
     if (pid < 0) {
@@ -94,7 +94,7 @@ BinaryResult run_tallyrun_binary(const BinaryRun& run) {
             (run.file_size_limit && !apply_file_size_limit(*run.file_size_limit))) {
             _exit(126);
         }
-        execve(binary, argv.data(), envp.data());
+        execve(image.path(), image.argv(), image.envp());
         _exit(127);
     }
     int status = 0;

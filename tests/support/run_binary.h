@@ -41,4 +41,25 @@ BinaryResult run_tallyrun_binary(const BinaryRun& run);
 // built one); throws std::runtime_error when none is known.
 const char* tallyrun_binary_path();
 
+// The argument and environment vectors of one start of the program, ready
+// for execve: the program's path first, then the run's arguments; PATH,
+// TZ=UTC and the run's variables. Built in place and never copied, so the
+// pointers stay valid.
+class ProgramImage {
+public:
+    explicit ProgramImage(const BinaryRun& run);
+    ProgramImage(const ProgramImage&) = delete;
+    ProgramImage& operator=(const ProgramImage&) = delete;
+
+    const char* path() const { return arguments_.front().c_str(); }
+    char* const* argv() { return argv_.data(); }
+    char* const* envp() { return envp_.data(); }
+
+private:
+    std::vector<std::string> arguments_;
+    std::vector<std::string> environment_;
+    std::vector<char*> argv_;
+    std::vector<char*> envp_;
+};
+
 }  // namespace tallyrun::test
