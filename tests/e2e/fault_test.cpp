@@ -30,7 +30,7 @@ using test::BinaryResult;
 using test::BinaryRun;
 using test::MadeUpNet;
 
-const std::string START = "\nTallyrun 1.0c 2000-05-02, Pointlist verify mail sender\n\nReading config file.\n";
+const std::string START = test::BANNER + "\nReading config file.\n";
 const std::string ABORTED = "Processing aborted.\n";
 
 bool is_temporary_name(const std::string& name) {

@@ -41,6 +41,9 @@ BinaryResult run_tallyrun_binary(const BinaryRun& run);
 // built one); throws std::runtime_error when none is known.
 const char* tallyrun_binary_path();
 
+// What every run of the program shows first.
+inline const std::string BANNER = "\nTallyrun 1.0c 2000-05-02, Pointlist verify mail sender\n";
+
 // The argument and environment vectors of one start of the program, ready
 // for execve: the program's path first, then the run's arguments; PATH,
 // TZ=UTC and the run's variables. Built in place and never copied, so the
