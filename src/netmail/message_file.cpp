@@ -177,15 +177,23 @@ bool MessageFile::close() {
     return true;
 }
 
+int MessageFile::link_by_descriptor_itself(int descriptor, const char* path) {
+    return linkat(descriptor, "", AT_FDCWD, path, AT_EMPTY_PATH);
+}
+
+int MessageFile::link_through_proc(int descriptor, const char* path) {
+    const std::string by_proc = "/proc/self/fd/" + std::to_string(descriptor);
+    return linkat(AT_FDCWD, by_proc.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+}
+
 int MessageFile::link_by_descriptor(const std::string& path) {
     if (linker_ != nullptr) {
         return linker_(descriptor_, path.c_str());
     }
-    // Naming by the descriptor itself takes a privilege on many kernels
-    // (they answer ENOENT or EPERM without it); the descriptor's entry in
-    // /proc names the same file for anyone.
+    // Without the privilege the kernel answers ENOENT or EPERM; it is not
+    // asked again.
     if (!empty_path_refused_) {
-        if (linkat(descriptor_, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+        if (link_by_descriptor_itself(descriptor_, path.c_str()) == 0) {
             return 0;
         }
         if (errno != ENOENT && errno != EPERM) {
@@ -193,8 +201,7 @@ int MessageFile::link_by_descriptor(const std::string& path) {
         }
         empty_path_refused_ = true;
     }
-    const std::string by_proc = "/proc/self/fd/" + std::to_string(descriptor_);
-    return linkat(AT_FDCWD, by_proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+    return link_through_proc(descriptor_, path.c_str());
 }
 
 bool MessageFile::move_to_hidden() {

@@ -23,6 +23,11 @@ public:
     // or -1 with errno set. Exchangeable so that a kernel that refuses it
     // can be tried.
     using Linker = int (*)(int descriptor, const char* path);
+    // The kernel's two ways: by the descriptor itself (linkat AT_EMPTY_PATH,
+    // which older kernels allow only to a privileged process), and by the
+    // descriptor's entry in /proc (for anyone, where /proc is mounted).
+    static int link_by_descriptor_itself(int descriptor, const char* path);
+    static int link_through_proc(int descriptor, const char* path);
 
     MessageFile() = default;
     ~MessageFile() { discard(); }
@@ -80,7 +85,7 @@ private:
     bool open_ = false;         // for writing: between create() and close()
     Temporary kind_ = Temporary::unnamed;
     Temporary first_choice_ = Temporary::unnamed;
-    Linker linker_ = nullptr;   // nullptr: by the descriptor, else by /proc
+    Linker linker_ = nullptr;   // nullptr: the first of the kernel's ways that is allowed
     bool unnamed_refused_ = false;  // by this directory's file system, for good
     bool empty_path_refused_ = false;  // linkat(AT_EMPTY_PATH) needs a privilege
     std::string directory_;     // where the file is made

@@ -105,6 +105,31 @@ TEST(MessageFile, DiscardedOrDestroyedLeavesNothing) {
     }
 }
 
+TEST(MessageFile, EachOfTheKernelsWaysOfNamingRefusesAnExistingName) {
+    const MessageFile::Linker linkers[] = {MessageFile::link_by_descriptor_itself, MessageFile::link_through_proc};
+    for (MessageFile::Linker linker : linkers) {
+        SCOPED_TRACE(linker == MessageFile::link_through_proc ? "through /proc" : "by the descriptor itself");
+        test::TempDir dir;
+        if (!test::unnamed_files_work(dir.path())) {
+            GTEST_SKIP() << "no unnamed files on this file system";
+        }
+        test::write_file(dir.file("2.msg"), "kept");
+        MessageFile file;
+        file.choose_linker(linker);
+        ASSERT_TRUE(file.create(dir.path()));
+        ASSERT_TRUE(file.write("new message"));
+        ASSERT_TRUE(file.close());
+        EXPECT_EQ(file.name_as(dir.file("2.msg")), MessageFile::Naming::taken);
+        if (file.temporary() == Temporary::hidden) {
+            GTEST_SKIP() << "the kernel refuses this way to this process";  // the bytes went to a hidden file
+        }
+        EXPECT_EQ(file.name_as(dir.file("3.msg")), MessageFile::Naming::named);
+        EXPECT_EQ(test::read_file(dir.file("2.msg")), "kept");
+        EXPECT_EQ(test::read_file(dir.file("3.msg")), "new message");
+        EXPECT_EQ(names_in(dir), (std::vector<std::string>{"2.msg", "3.msg"}));
+    }
+}
+
 int refuse_with_enoent(int, const char*) {
     errno = ENOENT;  // as linkat answers where /proc is not mounted
     return -1;
