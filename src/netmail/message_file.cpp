@@ -61,6 +61,39 @@ MessageFile::Naming rename_without_replacing(const std::string& from, const std:
 
 bool MessageFile::create(const std::string& directory) {
     discard();
+    if (directory != directory_) {
+        directory_ = directory;
+        unnamed_refused_ = false;
+    }
+    bool created = (first_choice_ == Temporary::unnamed && !unnamed_refused_ && create_unnamed(directory)) ||
+                   create_hidden(directory);
+    open_ = created;
+    return created;
+}
+
+bool MessageFile::create_unnamed(const std::string& directory) {
+    // Read and write, not write only: should the kernel refuse to name the
+    // file by its descriptor, its bytes are read back into a hidden file.
+    // The permissions are the usual ones under the umask, as for a named file.
+    int opened = -1;
+    do {
+        opened = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    } while (opened < 0 && errno == EINTR);
+    if (opened < 0) {
+        // A file system or kernel without unnamed files says so with one
+        // of these; anything else (no such directory, no room) is for the
+        // hidden file to find out again.
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+            unnamed_refused_ = true;
+        }
+        return false;
+    }
+    descriptor_ = opened;
+    kind_ = Temporary::unnamed;
+    return true;
+}
+
+bool MessageFile::create_hidden(const std::string& directory) {
     for (int attempt = 0; attempt < CREATE_ATTEMPTS; ++attempt) {
         std::string path = directory + next_temporary_name(name_state_);
         // Created as fopen() creates a file, so that its permissions are
@@ -68,7 +101,7 @@ bool MessageFile::create(const std::string& directory) {
         descriptor_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor_ >= 0) {
             temporary_path_ = path;
-            buffer_.clear();
+            kind_ = Temporary::hidden;
             return true;
         }
         if (errno != EEXIST && errno != EINTR) {
@@ -93,7 +126,7 @@ bool MessageFile::write_out(std::string_view bytes) {
 }
 
 bool MessageFile::write(std::string_view bytes) {
-    if (descriptor_ < 0) {
+    if (!open_) {
         return false;
     }
     if (buffer_.size() + bytes.size() <= BUFFER_SIZE) {
@@ -113,9 +146,10 @@ bool MessageFile::write(std::string_view bytes) {
 }
 
 bool MessageFile::close() {
-    if (descriptor_ < 0) {
+    if (!open_) {
         return false;
     }
+    open_ = false;
     // Every byte is handed to the file system before the file can get its
     // message name, so no tosser ever reads a half message and a run that
     // is ended leaves none. The file is not forced to the disk (fsync):
@@ -124,8 +158,18 @@ bool MessageFile::close() {
     // within the file system's usual half minute.
     bool written = write_out(buffer_);
     buffer_.clear();
-    bool closed = ::close(descriptor_) == 0;
-    descriptor_ = -1;
+    bool closed = false;
+    if (kind_ == Temporary::hidden) {
+        closed = ::close(descriptor_) == 0;
+        descriptor_ = -1;
+    } else {
+        // An unnamed file would be gone once closed, so it stays open until
+        // it is named. Closing a second descriptor of it reports what
+        // closing the first would: the errors of a file system that takes
+        // the bytes only then (a network or user-space one).
+        int second = dup(descriptor_);
+        closed = second >= 0 && ::close(second) == 0;
+    }
     if (!written || !closed) {
         discard();
         return false;
@@ -133,9 +177,82 @@ bool MessageFile::close() {
     return true;
 }
 
+int MessageFile::link_by_descriptor_itself(int descriptor, const char* path) {
+    return linkat(descriptor, "", AT_FDCWD, path, AT_EMPTY_PATH);
+}
+
+int MessageFile::link_through_proc(int descriptor, const char* path) {
+    const std::string by_proc = "/proc/self/fd/" + std::to_string(descriptor);
+    return linkat(AT_FDCWD, by_proc.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+}
+
+int MessageFile::link_by_descriptor(const std::string& path) {
+    if (linker_ != nullptr) {
+        return linker_(descriptor_, path.c_str());
+    }
+    // Without the privilege the kernel answers ENOENT or EPERM; it is not
+    // asked again.
+    if (!empty_path_refused_) {
+        if (link_by_descriptor_itself(descriptor_, path.c_str()) == 0) {
+            return 0;
+        }
+        if (errno != ENOENT && errno != EPERM) {
+            return -1;
+        }
+        empty_path_refused_ = true;
+    }
+    return link_through_proc(descriptor_, path.c_str());
+}
+
+bool MessageFile::move_to_hidden() {
+    const int unnamed = descriptor_;
+    descriptor_ = -1;
+    bool moved = create_hidden(directory_);
+    std::string chunk(BUFFER_SIZE, '\0');
+    for (off_t offset = 0; moved;) {
+        ssize_t got = pread(unnamed, chunk.data(), chunk.size(), offset);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            moved = got == 0;
+            break;
+        }
+        moved = write_out(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+        offset += got;
+    }
+    ::close(unnamed);
+    if (moved) {
+        moved = ::close(descriptor_) == 0;
+        descriptor_ = -1;
+    }
+    if (!moved) {
+        discard();
+        return false;
+    }
+    unnamed_refused_ = true;  // the run's further messages are hidden files from the start
+    return true;
+}
+
 MessageFile::Naming MessageFile::name_as(const std::string& path) {
-    if (descriptor_ >= 0 || temporary_path_.empty()) {
+    if (open_ || (descriptor_ < 0 && temporary_path_.empty())) {
         return Naming::failed;
+    }
+    if (kind_ == Temporary::unnamed) {
+        // A link, unlike a rename, refuses an existing name by itself.
+        if (link_by_descriptor(path) == 0) {
+            ::close(descriptor_);  // what closing can report was asked in close()
+            descriptor_ = -1;
+            return Naming::named;
+        }
+        if (errno == EEXIST) {
+            return Naming::taken;
+        }
+        // A kernel that names no file by its descriptor (no /proc mounted,
+        // say) gets the bytes in a hidden file, renamed as below.
+        if ((errno != ENOENT && errno != EACCES && errno != EPERM) || !move_to_hidden()) {
+            return Naming::failed;
+        }
     }
     Naming naming = rename_without_replacing(temporary_path_, path);
     if (naming == Naming::named) {
@@ -146,9 +263,10 @@ MessageFile::Naming MessageFile::name_as(const std::string& path) {
 
 void MessageFile::discard() {
     if (descriptor_ >= 0) {
-        ::close(descriptor_);
+        ::close(descriptor_);  // an unnamed file is gone with it
         descriptor_ = -1;
     }
+    open_ = false;
     buffer_.clear();
     if (!temporary_path_.empty()) {
         unlink(temporary_path_.c_str());

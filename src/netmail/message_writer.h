@@ -28,8 +28,8 @@ struct MessageWriter {
 
 // Starts the message numbered run.counters.message_number to the node:
 // header, kludge lines and the body text up to its split mark, written to a
-// hidden temporary file. For a points message with a segment file name,
-// that file's date goes into date. Errors 14 and 10 are fatal.
+// message file that no tosser sees yet. For a points message with a segment
+// file name, that file's date goes into date. Errors 14 and 10 are fatal.
 void begin_message(RunState& run, std::string_view to_name, std::uint16_t zone, std::uint16_t net,
                    std::uint16_t node, MessageKind kind, const std::string& segment_file_name,
                    SegmentFileDate& date);

@@ -22,6 +22,7 @@
 #include "support/run_binary.h"
 #include "support/stored_message_reader.h"
 #include "support/temp_dir.h"
+#include "support/unnamed_files.h"
 
 namespace tallyrun {
 namespace {
@@ -52,9 +53,11 @@ protected:
     std::string netmail() const { return work.file("netmail"); }
 
     // The names in the netmail directory that are not hidden temporaries;
-    // a failed expectation for more than one temporary or any other
-    // hidden name.
+    // a failed expectation for any other hidden name, and for any temporary
+    // at all where messages are written as unnamed files (more than one
+    // elsewhere).
     std::vector<std::string> message_names() const {
+        const int temporaries_allowed = test::unnamed_files_work(netmail()) ? 0 : 1;
         std::vector<std::string> names;
         int temporaries = 0;
         for (const std::string& name : test::file_names(netmail())) {
@@ -65,7 +68,7 @@ protected:
                 names.push_back(name);
             }
         }
-        EXPECT_LE(temporaries, 1) << "hidden temporaries left behind";
+        EXPECT_LE(temporaries, temporaries_allowed) << "hidden temporaries left behind";
         return names;
     }
 
