@@ -34,6 +34,11 @@ REGION = 28
 FIRST_NET = 2800
 NODES_PER_NET_RANGE = 650  # node numbers of net k: k * 650 + 1 ...
 MAX_NETS = 100  # what one option i word can include
+# The messages of one run are numbered up to 32767. Every node of an
+# included net gets one, and in pointlist mode every node with points as
+# well; a third of the nets keeps the largest region at about 23 000
+# messages, as many as a coordinator's run over a very large region.
+INCLUDE_SHARE = 1 / 3
 OLD_AGE_DAYS = 60
 RECENT_AGE_DAYS = 3
 RECENT_SHARE = 0.5  # of the nodes with points of the first net
@@ -224,7 +229,8 @@ def main():
     write_file(os.path.join(out, "TALLYRUN.MSG"), dos_text(POINTS_BODY)[:-1])
     write_file(os.path.join(out, "TALLYRUN.MIS"), dos_text(NO_POINTS_BODY)[:-1])
     write_file(os.path.join(out, "TALLYRUN.CFG"), dos_text(config_lines(args.day)))
-    include = "i=" + ",".join(str(FIRST_NET + k) for k in range(nets))
+    included = max(1, round(nets * INCLUDE_SHARE))
+    include = "i=" + ",".join(str(FIRST_NET + k) for k in range(included))
     write_file(os.path.join(out, "include-nets"), (include + "\n").encode("ascii"))
 
     now = time.time()

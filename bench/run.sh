@@ -124,6 +124,7 @@ echo "bench: program $binary"
 "$binary" --version || true
 echo "bench: regions in $work, fastest of $repeat runs each"
 mkdir -p "$work"
+echo "bench: machine: $(nproc) processors, $(grep -m 1 'model name' /proc/cpuinfo 2>/dev/null | cut -d: -f2- | sed 's/^ *//'), $(uname -sr), file system $(findmnt -n -o FSTYPE --target "$work" 2>/dev/null || stat -f -c %T "$work" 2>/dev/null)"
 
 for size in $sizes; do
     region=$work/region-$size

@@ -1,7 +1,5 @@
 #include "netmail/message_number.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "platform/dos_path.h"
@@ -45,21 +43,10 @@ int next_message_number(RunState& run) {
 std::string message_file_name(int number) { return std::to_string(number) + ".msg"; }
 
 bool message_number_taken(RunState& run, int number) {
-    // The eight letter-case forms of the extension are looked up one by one:
-    // reading the whole directory for every message would make a run over a
-    // large region cost the square of its messages.
-    const std::string base = run.settings.netmail_dir + std::to_string(number) + ".";
-    for (int variant = 0; variant < 8; ++variant) {
-        std::string path = base;
-        path += (variant & 1) ? 'M' : 'm';
-        path += (variant & 2) ? 'S' : 's';
-        path += (variant & 4) ? 'G' : 'g';
-        struct stat info {};
-        if (lstat(path.c_str(), &info) == 0) {
-            return true;
-        }
-    }
-    return false;
+    // Looking up the eight letter-case forms of every number would cost a
+    // large region more than writing its messages; the writer's picture of
+    // the directory answers the same.
+    return run.writer.taken_numbers.taken(run.settings.netmail_dir, number);
 }
 
 }  // namespace tallyrun

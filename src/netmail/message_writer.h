@@ -7,6 +7,7 @@
 #include "netmail/message_file.h"
 #include "netmail/message_number.h"
 #include "netmail/segment_file_date.h"
+#include "netmail/taken_numbers.h"
 
 namespace tallyrun {
 
@@ -22,12 +23,13 @@ struct MessageWriter {
     MessageFile current_message;
     std::size_t body_position = 0;
     std::uint32_t msgid_serial = 1;
+    TakenNumbers taken_numbers;  // which numbers the netmail directory holds
 };
 
 // Starts the message numbered run.counters.message_number to the node:
 // header, kludge lines and the body text up to its split mark, written to a
-// hidden temporary file. For a points message with a segment file name,
-// that file's date goes into date. Errors 14 and 10 are fatal.
+// message file that no tosser sees yet. For a points message with a segment
+// file name, that file's date goes into date. Errors 14 and 10 are fatal.
 void begin_message(RunState& run, std::string_view to_name, std::uint16_t zone, std::uint16_t net,
                    std::uint16_t node, MessageKind kind, const std::string& segment_file_name,
                    SegmentFileDate& date);

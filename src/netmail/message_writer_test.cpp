@@ -230,39 +230,73 @@ TEST(MessageWriter, UnreadableSegmentFileIsError14) {
     EXPECT_TRUE(f.names().empty());
 }
 
-TEST(MessageWriter, AMessageInTheMakingIsHiddenFromTossers) {
-    WriterFixture f;
-    SegmentFileDate date;
-    begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
-    std::vector<std::string> during = f.names();
-    ASSERT_EQ(during.size(), 1u);
-    EXPECT_EQ(during[0].substr(0, 10), ".tallyrun-");
-    EXPECT_EQ(during[0].substr(during[0].size() - 4), ".tmp");
+const MessageFile::Temporary BOTH_KINDS[] = {MessageFile::Temporary::unnamed, MessageFile::Temporary::hidden};
+
+const char* name_of(MessageFile::Temporary kind) {
+    return kind == MessageFile::Temporary::unnamed ? "unnamed" : "hidden";
+}
+
+// While a message is written no message file is there to see: at most its
+// hidden temporary file (none where the file has no name).
+void expect_no_message_visible(WriterFixture& f) {
+    std::vector<std::string> names = f.names();
+    if (f.run.writer.current_message.temporary() == MessageFile::Temporary::unnamed) {
+        EXPECT_TRUE(names.empty());
+    } else {
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(names[0].starts_with(".tallyrun-") && names[0].ends_with(".tmp")) << names[0];
+    }
     EXPECT_TRUE(f.fake.directory.find(f.dir.path() + "*.*").empty());
-    finish_message(f.run, "Zive", POINTS_MESSAGE, date);
-    EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
+}
+
+TEST(MessageWriter, AMessageInTheMakingIsHiddenFromTossers) {
+    for (MessageFile::Temporary kind : BOTH_KINDS) {
+        SCOPED_TRACE(name_of(kind));
+        WriterFixture f;
+        f.run.writer.current_message.choose(kind);
+        SegmentFileDate date;
+        begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+        if (kind == MessageFile::Temporary::hidden) {
+            EXPECT_EQ(f.run.writer.current_message.temporary(), kind);
+        }
+        expect_no_message_visible(f);
+        write_message_text(f.run, std::string(3 * MessageFile::BUFFER_SIZE, 'p'));  // past the buffer
+        expect_no_message_visible(f);
+        finish_message(f.run, "Zive", POINTS_MESSAGE, date);
+        EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
+        EXPECT_NE(f.message(2).find(std::string(3 * MessageFile::BUFFER_SIZE, 'p') + "\r\n"), std::string::npos);
+    }
 }
 
 TEST(MessageWriter, AMessageLeftOpenIsRemovedWithTheRun) {
-    WriterFixture f;
-    SegmentFileDate date;
-    begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
-    f.run_storage.reset();  // a fatal error ends the run between the two calls
-    EXPECT_TRUE(f.names().empty());
+    for (MessageFile::Temporary kind : BOTH_KINDS) {
+        SCOPED_TRACE(name_of(kind));
+        WriterFixture f;
+        f.run.writer.current_message.choose(kind);
+        SegmentFileDate date;
+        begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+        write_message_text(f.run, "Ann Point\r\n");
+        f.run_storage.reset();  // a fatal error ends the run between the two calls
+        EXPECT_TRUE(f.names().empty());
+    }
 }
 
 TEST(MessageWriter, NeverReplacesAFileThatAppearsMeanwhile) {
-    WriterFixture f;
-    SegmentFileDate date;
-    begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
-    test::write_file(f.dir.file("2.msg"), "a tosser's message");
-    test::write_file(f.dir.file("3.MSG"), "another, upper case");
-    finish_message(f.run, "Zive", POINTS_MESSAGE, date);
-    EXPECT_EQ(f.run.counters.message_number, 4);
-    EXPECT_EQ(test::read_file(f.dir.file("2.msg")), "a tosser's message");
-    EXPECT_EQ(test::read_file(f.dir.file("3.MSG")), "another, upper case");
-    EXPECT_EQ(f.message(4).substr(0, 15), "Pat Coordinator");
-    EXPECT_EQ(f.names(), (std::vector<std::string>{"2.msg", "3.MSG", "4.msg"}));
+    for (MessageFile::Temporary kind : BOTH_KINDS) {
+        SCOPED_TRACE(name_of(kind));
+        WriterFixture f;
+        f.run.writer.current_message.choose(kind);
+        SegmentFileDate date;
+        begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+        test::write_file(f.dir.file("2.msg"), "a tosser's message");
+        test::write_file(f.dir.file("3.MSG"), "another, upper case");
+        finish_message(f.run, "Zive", POINTS_MESSAGE, date);
+        EXPECT_EQ(f.run.counters.message_number, 4);
+        EXPECT_EQ(test::read_file(f.dir.file("2.msg")), "a tosser's message");
+        EXPECT_EQ(test::read_file(f.dir.file("3.MSG")), "another, upper case");
+        EXPECT_EQ(f.message(4).substr(0, 15), "Pat Coordinator");
+        EXPECT_EQ(f.names(), (std::vector<std::string>{"2.msg", "3.MSG", "4.msg"}));
+    }
 }
 
 TEST(MessageWriter, AfterNineHundredNinetyNineTheUnsentMessagesStay) {
@@ -336,16 +370,21 @@ TEST(MessageWriter, AMessageThatCannotBeWrittenWhollyIsError10AndLeavesNothing) 
         {"full while the walk writes", 4096, 100000},
         {"no room for the closing NUL", whole_size - 1, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (MessageFile::Temporary kind : BOTH_KINDS) {
+        SCOPED_TRACE(name_of(kind));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            WriterFixture f;
+            f.run.writer.current_message.choose(kind);
+            EXPECT_EQ(exit_code_with_file_limit(f, c.limit, c.walk_bytes), 10);
+            EXPECT_TRUE(f.names().empty());
+        }
+        // Just enough room: the message is written.
         WriterFixture f;
-        EXPECT_EQ(exit_code_with_file_limit(f, c.limit, c.walk_bytes), 10);
-        EXPECT_TRUE(f.names().empty());
+        f.run.writer.current_message.choose(kind);
+        EXPECT_EQ(exit_code_with_file_limit(f, whole_size, 0), 0);
+        EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
     }
-    // Just enough room: the message is written.
-    WriterFixture f;
-    EXPECT_EQ(exit_code_with_file_limit(f, whole_size, 0), 0);
-    EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 #include "netmail/nodelist_walks.h"
 #include "netmail/segment_file.h"
 #include "netmail/walk_common.h"
-#include "platform/dos_file_name.h"
+#include "platform/directory_name_index.h"
+#include "platform/dos_path.h"
 #include "platform/text_file.h"
 #include "run/format.h"
 #include "run/run_state.h"
@@ -49,6 +50,11 @@ int walk_segment_files(RunState& run, const std::string& nodelist_path) {
     }
     NodelistReader nodelist(run, nodelist_path);
     start_walk_counters(run);
+    // Every node's file is sought in the one directory of the pattern,
+    // read once for the whole walk.
+    const std::size_t separator = s.recent_spec.rfind(PATH_SEPARATOR);
+    const std::size_t name_start = separator == std::string::npos ? 0 : separator + 1;
+    const DirectoryNameIndex segment_files(s.recent_spec.substr(0, name_start), s.recent_spec.size() - name_start);
 
     std::uint16_t zone = s.walk_zone;
     std::uint16_t net = 0;
@@ -83,13 +89,15 @@ int walk_segment_files(RunState& run, const std::string& nodelist_path) {
         }
 
         SegmentFileName segment = segment_file_name(s.recent_spec, node);
-        std::unique_ptr<TextFile> file = segment.fits ? open_input_text(segment.name) : nullptr;
+        const std::string found_path =
+            segment.fits ? segment_files.find(std::string_view(segment.name).substr(name_start)) : segment.name;
+        std::unique_ptr<TextFile> file = segment.fits ? open_found_text(found_path) : nullptr;
         const bool found = file != nullptr;
         if ((s.only_no_points && found) || (s.only_points && !found)) {
             continue;
         }
         // The writer takes the file's date from the very file that is quoted.
-        const std::string segment_name = found ? find_dos_file(segment.name) : segment.name;
+        const std::string segment_name = found ? found_path : segment.name;
         const MessageKind kind = found ? POINTS_MESSAGE : NO_POINTS_MESSAGE;
         SegmentFileDate date;
         begin_message(run, line.sysop_name, zone, net, node, kind, segment_name, date);

@@ -45,13 +45,14 @@ bool passed_over_by_keyword(const Settings& settings, std::string_view keyword) 
 
 }  // namespace
 
-std::unique_ptr<TextFile> open_input_text(const std::string& path) {
-    std::string found = find_dos_file(path);
+std::unique_ptr<TextFile> open_input_text(const std::string& path) { return open_found_text(find_dos_file(path)); }
+
+std::unique_ptr<TextFile> open_found_text(const std::string& found_path) {
     struct stat info {};
-    if (found.empty() || stat(found.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (found_path.empty() || stat(found_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return nullptr;
     }
-    return TextFile::open(found);
+    return TextFile::open(found_path);
 }
 
 NodelistReader::NodelistReader(RunState& run, const std::string& path)
@@ -77,7 +78,7 @@ bool NodelistReader::next(NodeLine& line) {
             number_ = static_cast<std::uint16_t>(*value);
         }
         line.number = number_;
-        line.sysop_name = std::string(c_text(line.fields.texts[FIELD_SYSOP]));
+        line.sysop_name.assign(c_text(line.fields.texts[FIELD_SYSOP]));  // keeps its room from line to line
         std::replace(line.sysop_name.begin(), line.sysop_name.end(), '_', ' ');
 
         const std::string& keyword = line.fields.texts[FIELD_KEYWORD];

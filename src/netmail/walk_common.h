@@ -69,4 +69,8 @@ std::string compose_point_line(std::string_view name, std::uint16_t zone, std::u
 // it is missing or no ordinary file (a directory or a pipe is no list).
 std::unique_ptr<TextFile> open_input_text(const std::string& path);
 
+// The same for a path already found on disk (by find_dos_file() or a
+// DirectoryNameIndex): it is opened as it is written.
+std::unique_ptr<TextFile> open_found_text(const std::string& found_path);
+
 }  // namespace tallyrun

@@ -56,18 +56,23 @@ void Reporter::console(std::string_view text) { console_.write(text); }
 void Reporter::report_line(std::string_view text, int level) {
     console_.write(text);
     if (log_ != nullptr) {
-        log_stamp(level);
-        write_log(text);
+        // Stamp and text in one write: a line per report, not two.
+        std::string stamped = stamp_text(level);
+        stamped += text;
+        write_log(stamped);
     }
 }
 
-void Reporter::log_stamp(int level) {
-    if (log_ == nullptr) {
-        return;
-    }
+std::string Reporter::stamp_text(int level) const {
     LocalTime now = clock_.now_local();
     char mark = (level >= 0 && level <= 10) ? LOG_MARKS[level] : LOG_MARKS[0];
-    write_log(format("%c %2d:%02d:%02d  ", mark, now.hour, now.minute, now.second));
+    return format("%c %2d:%02d:%02d  ", mark, now.hour, now.minute, now.second);
+}
+
+void Reporter::log_stamp(int level) {
+    if (log_ != nullptr) {
+        write_log(stamp_text(level));
+    }
 }
 
 void Reporter::report_error(int code, int line_number, TextFile* file, long line_start, int column,

@@ -69,6 +69,9 @@ public:
     void raise_exit_code(int code);
 
 private:
+    // The stamp of the level as log_stamp() writes it.
+    std::string stamp_text(int level) const;
+
     Console& console_;
     Clock& clock_;
     const Settings& settings_;

@@ -16,7 +16,7 @@ using test::BinaryRun;
 using test::run_tallyrun_binary;
 using test::TempDir;
 
-const std::string BANNER = "\nTallyrun 1.0c 2000-05-02, Pointlist verify mail sender\n";
+using test::BANNER;
 const std::string READING = "\nReading config file.\n";
 const std::string END_OF_RUN = "0 Nodes read, 0 of them have points.\n0 Points handled.\nReady...\n\n";
 

@@ -19,7 +19,7 @@ using test::StoredMessageFile;
 
 constexpr long long DAY = 86400;
 
-const std::string BANNER = "\nTallyrun 1.0c 2000-05-02, Pointlist verify mail sender\n";
+using test::BANNER;
 const std::string OPTIONS = "\nReading config file.\n"
                             "Pointlist PNT00001.TXT for node 1 is 40 days old.\n"
                             "Pointlist PNT00004.TXT for node 4 is 40 days old.\n"

@@ -20,7 +20,7 @@ using test::BinaryRun;
 using test::PseudoTerminal;
 using test::TempDir;
 
-const std::string BANNER = "\nTallyrun 1.0c 2000-05-02, Pointlist verify mail sender\n";
+using test::BANNER;
 const std::string QUESTION = "Continue? (Y/N) ";
 const std::string ABORTED = "User abort or timeout.\nProcessing aborted.\n";
 

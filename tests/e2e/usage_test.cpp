@@ -10,7 +10,7 @@ namespace {
 using test::BinaryRun;
 using test::run_tallyrun_binary;
 
-const std::string BANNER = "\nTallyrun 1.0c 2000-05-02, Pointlist verify mail sender\n";
+using test::BANNER;
 const std::string USAGE =
     "\n"
     "\nTALLYRUN [+0] [-a] [[-]b=message] [+d] [e=zone,net,node[[,zone,net],node]....]"

@@ -111,30 +111,7 @@ bool PseudoTerminal::wait_for_key_mode(int limit_seconds) {
 }
 
 pid_t PseudoTerminal::start_tallyrun(const BinaryRun& run) {
-    const char* binary = std::getenv("TALLYRUN_BINARY_OVERRIDE");
-#ifdef TALLYRUN_BINARY
-    if (binary == nullptr) {
-        binary = TALLYRUN_BINARY;
-    }
-#endif
-    if (binary == nullptr) {
-        throw std::runtime_error("TALLYRUN_BINARY is not known");
-    }
-    std::vector<std::string> args{binary};
-    args.insert(args.end(), run.arguments.begin(), run.arguments.end());
-    std::vector<std::string> env{"PATH=/usr/bin:/bin", "TZ=UTC"};
-    for (const auto& [name, value] : run.environment) {
-        env.push_back(name + "=" + value);
-    }
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    for (std::string& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
+    ProgramImage image(run);
 
     pid_t pid = fork();
     if (pid < 0) {
@@ -150,7 +127,7 @@ pid_t PseudoTerminal::start_tallyrun(const BinaryRun& run) {
         if (!run.working_directory.empty() && chdir(run.working_directory.c_str()) != 0) {
             _exit(126);
         }
-        execve(binary, argv.data(), envp.data());
+        execve(image.path(), image.argv(), image.envp());
         _exit(127);
     }
     program_ = pid;

@@ -1,21 +1,50 @@
 #include "support/run_binary.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "support/temp_dir.h"
 
 namespace tallyrun::test {
+namespace {
 
-BinaryResult run_tallyrun_binary(const BinaryRun& run) {
+// Opens path as descriptor target in the child; false on failure.
+bool open_as(const char* path, int flags, int target) {
+    int descriptor = open(path, flags, 0600);
+    if (descriptor < 0) {
+        return false;
+    }
+    if (descriptor != target) {
+        if (dup2(descriptor, target) < 0) {
+            return false;
+        }
+        close(descriptor);
+    }
+    return true;
+}
+
+// The cap of a disk that fills up, set in the child before the program
+// starts (an ignored signal stays ignored across execve).
+bool apply_file_size_limit(const FileSizeLimit& limit) {
+    rlimit size{static_cast<rlim_t>(limit.bytes), static_cast<rlim_t>(limit.bytes)};
+    rlimit no_core{0, 0};
+    struct sigaction action {};
+    action.sa_handler = limit.signal_ignored ? SIG_IGN : SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    return setrlimit(RLIMIT_FSIZE, &size) == 0 && setrlimit(RLIMIT_CORE, &no_core) == 0 &&
+           sigaction(SIGXFSZ, &action, nullptr) == 0;
+}
+
+}  // namespace
+
+const char* tallyrun_binary_path() {
     const char* binary = std::getenv("TALLYRUN_BINARY_OVERRIDE");
 #ifdef TALLYRUN_BINARY
     if (binary == nullptr) {
@@ -25,44 +54,52 @@ BinaryResult run_tallyrun_binary(const BinaryRun& run) {
     if (binary == nullptr) {
         throw std::runtime_error("TALLYRUN_BINARY is not known");
     }
+    return binary;
+}
+
+ProgramImage::ProgramImage(const BinaryRun& run) {
+    arguments_.push_back(tallyrun_binary_path());
+    arguments_.insert(arguments_.end(), run.arguments.begin(), run.arguments.end());
+    environment_ = {"PATH=/usr/bin:/bin", "TZ=UTC"};
+    for (const auto& [name, value] : run.environment) {
+        environment_.push_back(name + "=" + value);
+    }
+    for (std::string& argument : arguments_) {
+        argv_.push_back(argument.data());
+    }
+    argv_.push_back(nullptr);
+    for (std::string& variable : environment_) {
+        envp_.push_back(variable.data());
+    }
+    envp_.push_back(nullptr);
+}
+
+BinaryResult run_tallyrun_binary(const BinaryRun& run) {
     TempDir io;
     std::string in_path = io.file("stdin"), out_path = io.file("stdout"), err_path = io.file("stderr");
     write_file(in_path, run.input);
 
-    std::vector<std::string> args{binary};
-    args.insert(args.end(), run.arguments.begin(), run.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
+    ProgramImage image(run);
 
-    std::vector<std::string> env{"PATH=/usr/bin:/bin", "TZ=UTC"};
-    for (const auto& [name, value] : run.environment) {
-        env.push_back(name + "=" + value);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!run.working_directory.empty()) {
-        posix_spawn_file_actions_addchdir_np(&actions, run.working_directory.c_str());
-    }
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, binary, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    pid_t pid = fork();
+    if (pid < 0) {
         throw std::runtime_error("cannot start the program");
     }
+    if (pid == 0) {
+        // Only async-signal-safe calls from here to the program's start.
+        if (!open_as(in_path.c_str(), O_RDONLY, 0) ||
+            !open_as(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 1) ||
+            !open_as(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 2) ||
+            (!run.working_directory.empty() && chdir(run.working_directory.c_str()) != 0) ||
+            (run.file_size_limit && !apply_file_size_limit(*run.file_size_limit))) {
+            _exit(126);
+        }
+        execve(image.path(), image.argv(), image.envp());
+        _exit(127);
+    }
     int status = 0;
-    waitpid(pid, &status, 0);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
 
     BinaryResult result;
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

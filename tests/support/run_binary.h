@@ -1,15 +1,26 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tallyrun::test {
 
 struct BinaryResult {
-    int exit_code = -1;
+    int exit_code = -1;  // or 128 + the signal that ended the program
     std::string output;  // standard output
     std::string errors;  // standard error
+};
+
+// A cap on the size of every file the program writes (RLIMIT_FSIZE), the
+// way a disk that fills up stops a write. With the signal ignored a write
+// past the cap fails (EFBIG); otherwise SIGXFSZ ends the program in the
+// middle of that write, and no core file is written. Standard output and
+// error are files under the same cap.
+struct FileSizeLimit {
+    long long bytes = 0;
+    bool signal_ignored = true;
 };
 
 struct BinaryRun {
@@ -17,11 +28,41 @@ struct BinaryRun {
     std::vector<std::string> arguments;           // after the program name
     std::map<std::string, std::string> environment;  // added to a clean one
     std::string input;                            // fed to standard input
+    std::optional<FileSizeLimit> file_size_limit = std::nullopt;
 };
 
 // Runs the built tallyrun program (path from TALLYRUN_BINARY) and waits for
 // it. The environment holds PATH, TZ=UTC and what the run adds; IM and FD
-// are therefore unset unless given.
+// are therefore unset unless given. Throws std::runtime_error when the
+// program cannot be started.
 BinaryResult run_tallyrun_binary(const BinaryRun& run);
+
+// The path of the program under test (TALLYRUN_BINARY_OVERRIDE, else the
+// built one); throws std::runtime_error when none is known.
+const char* tallyrun_binary_path();
+
+// What every run of the program shows first.
+inline const std::string BANNER = "\nTallyrun 1.0c 2000-05-02, Pointlist verify mail sender\n";
+
+// The argument and environment vectors of one start of the program, ready
+// for execve: the program's path first, then the run's arguments; PATH,
+// TZ=UTC and the run's variables. Built in place and never copied, so the
+// pointers stay valid.
+class ProgramImage {
+public:
+    explicit ProgramImage(const BinaryRun& run);
+    ProgramImage(const ProgramImage&) = delete;
+    ProgramImage& operator=(const ProgramImage&) = delete;
+
+    const char* path() const { return arguments_.front().c_str(); }
+    char* const* argv() { return argv_.data(); }
+    char* const* envp() { return envp_.data(); }
+
+private:
+    std::vector<std::string> arguments_;
+    std::vector<std::string> environment_;
+    std::vector<char*> argv_;
+    std::vector<char*> envp_;
+};
 
 }  // namespace tallyrun::test

@@ -1,0 +1,273 @@
+// Faults of the machine around the program, through the built binary: a
+// netmail directory that takes no files, a disk that fills up, a run ended
+// in the middle, a nodelist segment that goes away, a log that cannot be
+// opened, and numbers already taken. Whatever happens, a message file is
+// either complete or not there, and no file of anyone else is replaced.
+// The tests run as root in CI, so every fault is one that holds for root.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/made_up_net.h"
+#include "support/pseudo_terminal.h"
+#include "support/run_binary.h"
+#include "support/stored_message_reader.h"
+#include "support/temp_dir.h"
+#include "support/unnamed_files.h"
+
+namespace tallyrun {
+namespace {
+
+using test::BinaryResult;
+using test::BinaryRun;
+using test::MadeUpNet;
+
+const std::string START = test::BANNER + "\nReading config file.\n";
+const std::string ABORTED = "Processing aborted.\n";
+
+bool is_temporary_name(const std::string& name) {
+    return name.starts_with(".tallyrun-") && name.ends_with(".tmp");
+}
+
+class FaultTest : public testing::Test {
+protected:
+    void write_net(const MadeUpNet& made_up) {
+        net = made_up;
+        test::write_made_up_net(work.path(), net);
+    }
+
+    BinaryResult run(std::vector<std::string> arguments,
+                     std::optional<test::FileSizeLimit> limit = std::nullopt) const {
+        return test::run_tallyrun_binary(BinaryRun{work.path(), std::move(arguments), {}, "", limit});
+    }
+
+    std::string netmail() const { return work.file("netmail"); }
+
+    // The names in the netmail directory that are not hidden temporaries;
+    // a failed expectation for any other hidden name, and for any temporary
+    // at all where messages are written as unnamed files (more than one
+    // elsewhere).
+    std::vector<std::string> message_names() const {
+        const int temporaries_allowed = test::unnamed_files_work(netmail()) ? 0 : 1;
+        std::vector<std::string> names;
+        int temporaries = 0;
+        for (const std::string& name : test::file_names(netmail())) {
+            if (name.starts_with(".")) {
+                EXPECT_TRUE(is_temporary_name(name)) << name;
+                ++temporaries;
+            } else {
+                names.push_back(name);
+            }
+        }
+        EXPECT_LE(temporaries, temporaries_allowed) << "hidden temporaries left behind";
+        return names;
+    }
+
+    // The message file holds exactly the message to the node.
+    void expect_message_to(const std::string& name, int node) const {
+        std::string bytes = test::read_file(netmail() + "/" + name);
+        std::uint32_t serial = 0;
+        std::optional<std::string> masked = test::mask_date_and_serial(bytes, serial);
+        ASSERT_TRUE(masked.has_value()) << name << " is no complete message (" << bytes.size() << " bytes)";
+        EXPECT_EQ(*masked, test::expected_message(net, node)) << name;
+    }
+
+    test::TempDir work;
+    MadeUpNet net;
+};
+
+TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
+    // Root may write into any directory whatever its mode; these refuse a
+    // new file to root as well. The mode is tried where it holds.
+    struct Case {
+        const char* what;
+        std::string option;
+        std::string shown_as;
+        std::string plain_file;  // a regular file in the way, or empty
+    } cases[] = {
+        {"a regular file", "m=netmail", "netmail/", "netmail"},
+        {"a path below a regular file", "m=plain/netmail", "plain/netmail/", "plain"},
+        {"a directory of a file system without new files", "m=/proc", "/proc/", ""},
+        {"a directory without write permission", "m=netmail", "netmail/", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool by_mode = c.plain_file.empty() && c.option == "m=netmail";
+        if (by_mode && geteuid() == 0) {
+            continue;  // root writes into it all the same
+        }
+        std::filesystem::remove_all(work.path());
+        std::filesystem::create_directory(work.path());
+        write_net(MadeUpNet{3, {{2, 1}}});
+        if (!c.plain_file.empty()) {
+            std::filesystem::remove(work.file(c.plain_file));
+            test::write_file(work.file(c.plain_file), "left alone\r\n");
+        }
+        if (by_mode) {
+            std::filesystem::permissions(netmail(), std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::owner_exec);
+        }
+        const std::vector<std::string> before = test::file_names(work.path());
+
+        BinaryResult result = run({"-a", c.option});
+        EXPECT_EQ(result.exit_code, 10);
+        EXPECT_TRUE(result.output.ends_with("Reading nodelist: REGION28.123\n"
+                                            "Can't open " + c.shown_as + "2.MSG for write.\n" + ABORTED))
+            << result.output;
+        EXPECT_EQ(test::file_names(work.path()), before);
+        if (!c.plain_file.empty()) {
+            EXPECT_EQ(test::read_file(work.file(c.plain_file)), "left alone\r\n");
+        } else if (by_mode) {
+            EXPECT_TRUE(test::file_names(netmail()).empty());
+            std::filesystem::permissions(netmail(), std::filesystem::perms::owner_all);
+        }
+    }
+}
+
+// Node 4 has so many points that its message is larger than the disk can
+// still take; the three messages before it are small.
+const MadeUpNet FILLS_UP{6, {{2, 1}, {4, 80}}};
+constexpr long long DISK_LEFT = 4096;
+
+TEST_F(FaultTest, ADiskThatFillsUpEndsTheRunWithError10AndKeepsTheMessagesBefore) {
+    write_net(FILLS_UP);
+    BinaryResult result = run({"-a"}, test::FileSizeLimit{DISK_LEFT, true});
+    EXPECT_EQ(result.exit_code, 10);
+    EXPECT_NE(result.output.find("  4.MSG to:  Sysop 3 "), std::string::npos) << result.output;
+    EXPECT_TRUE(result.output.ends_with(" No points.\nCan't open netmail/5.MSG for write.\n" + ABORTED))
+        << result.output;
+    // Nothing of the message that did not fit is left, not even its
+    // temporary file.
+    EXPECT_EQ(test::file_names(netmail()), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
+    for (int node = 1; node <= 3; ++node) {
+        expect_message_to(std::to_string(node + 1) + ".msg", node);
+    }
+}
+
+TEST_F(FaultTest, ARunEndedInTheMiddleOfAWriteLeavesNoPartOfThatMessage) {
+    // Without the signal ignored, the write that finds the disk full ends
+    // the program there and then, halfway through the message to node 4.
+    write_net(FILLS_UP);
+    BinaryResult result = run({"-a"}, test::FileSizeLimit{DISK_LEFT, false});
+    EXPECT_EQ(result.exit_code, 128 + SIGXFSZ) << result.output;
+    EXPECT_EQ(message_names(), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
+    for (int node = 1; node <= 3; ++node) {
+        expect_message_to(std::to_string(node + 1) + ".msg", node);
+    }
+}
+
+TEST_F(FaultTest, ARunKilledWhileItWritesLeavesOnlyCompleteMessages) {
+    // More report lines than the terminal holds: once the test stops
+    // reading, the run cannot end by itself before it is killed.
+    write_net(MadeUpNet{3000, {{3, 2}, {9, 1}, {700, 4}}});
+    test::PseudoTerminal terminal;
+    pid_t pid = terminal.start_tallyrun(BinaryRun{work.path(), {"-a"}, {}, ""});
+    ASSERT_TRUE(terminal.wait_for_output("  6.MSG to:  Sysop 5 ")) << terminal.output();
+    kill(pid, SIGKILL);
+    ASSERT_EQ(terminal.wait_for_exit(pid), 128 + SIGKILL) << terminal.output().substr(0, 2000);
+
+    // Numbers 2 up without a gap, each file the whole message to its node.
+    std::vector<std::string> names = message_names();
+    ASSERT_GE(names.size(), 5u);
+    ASSERT_LT(names.size(), 3000u) << "the run was not stopped";
+    std::vector<std::string> numbered;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        numbered.push_back(std::to_string(i + 2) + ".msg");
+    }
+    std::sort(numbered.begin(), numbered.end());
+    ASSERT_EQ(names, numbered);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        expect_message_to(std::to_string(i + 2) + ".msg", static_cast<int>(i) + 1);
+    }
+    // Every message reported was there.
+    const std::string last_reported = std::to_string(names.size() + 2) + ".MSG to:  Sysop ";
+    EXPECT_EQ(terminal.output().find(last_reported), std::string::npos) << last_reported;
+}
+
+TEST_F(FaultTest, ANodelistSegmentThatGoesAwayAfterItWasFoundEndsTheRunWithError12) {
+    // The run finds the segment and tests its age, then waits for the
+    // operator to confirm the old segment: meanwhile it goes away.
+    struct Case {
+        const char* what;
+        void (*change)(const std::string& path);
+    } cases[] = {
+        {"removed", [](const std::string& path) { std::filesystem::remove(path); }},
+        {"replaced by a directory",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(work.file("REGION28.123"));
+        write_net(MadeUpNet{3, {{2, 1}}});
+        test::set_file_time(work.file("REGION28.123"), static_cast<long long>(std::time(nullptr)) - 30 * 86400);
+
+        test::PseudoTerminal terminal;
+        pid_t pid = terminal.start_tallyrun(BinaryRun{work.path(), {}, {}, ""});
+        ASSERT_TRUE(terminal.wait_for_output("Continue? (Y/N) ")) << terminal.output();
+        ASSERT_TRUE(terminal.wait_for_key_mode()) << terminal.output();
+        c.change(work.file("REGION28.123"));
+        terminal.type("y");
+        EXPECT_EQ(terminal.wait_for_exit(pid), 12);
+        EXPECT_TRUE(terminal.output().ends_with(
+            "y\nReading nodelist: REGION28.123\nCan't open nodelist segment.\n" + ABORTED))
+            << terminal.output();
+        EXPECT_TRUE(test::file_names(netmail()).empty());
+    }
+}
+
+TEST_F(FaultTest, ALogInADirectoryThatDoesNotExistEndsTheRunWithError4OnTheConsoleOnly) {
+    write_net(MadeUpNet{3, {{2, 1}}});
+    const std::vector<std::string> before = test::file_names(work.path());
+    for (const char* option : {"l=nolog/TALLYRUN.LOG", "-l=nolog/TALLYRUN.LOG"}) {
+        BinaryResult result = run({"-a", option});
+        EXPECT_EQ(result.exit_code, 4) << option;
+        EXPECT_EQ(result.output, START + "Error opening logfile.\n" + ABORTED) << option;
+        EXPECT_EQ(test::file_names(work.path()), before) << option;
+        EXPECT_TRUE(test::file_names(netmail()).empty()) << option;
+    }
+}
+
+TEST_F(FaultTest, MessagesBesideNumbers999And1000TakeFreeNumbersAndReplaceNothing) {
+    write_net(MadeUpNet{4, {{2, 1}}});
+    // A tosser's messages, their names in other letter cases; 1000 is past
+    // the three digits of the number search, 1002 lies in the run's way.
+    const std::vector<std::pair<std::string, std::string>> old_files = {
+        {"999.MSG", test::expected_message(MadeUpNet{1, {}}, 1)},
+        {"1000.Msg", std::string("\0\x01 not a message at all \xff", 26)},
+        {"1002.msg", test::expected_message(MadeUpNet{9, {{9, 3}}}, 9)},
+    };
+    for (const auto& [name, bytes] : old_files) {
+        test::write_file(netmail() + "/" + name, bytes);
+    }
+    BinaryResult result = run({"-a"});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    for (const char* line : {"1001.MSG to:  Sysop 1 ", "1003.MSG to:  Sysop 2 ", "1004.MSG to:  Sysop 3 ",
+                             "1005.MSG to:  Sysop 4 "}) {
+        EXPECT_NE(result.output.find(line), std::string::npos) << line << " in\n" << result.output;
+    }
+    EXPECT_EQ(test::file_names(netmail()), (std::vector<std::string>{"1000.Msg", "1001.msg", "1002.msg",
+                                                                     "1003.msg", "1004.msg", "1005.msg",
+                                                                     "999.MSG"}));
+    for (const auto& [name, bytes] : old_files) {
+        EXPECT_EQ(test::read_file(netmail() + "/" + name), bytes) << name << " was changed";
+    }
+    expect_message_to("1001.msg", 1);
+    expect_message_to("1003.msg", 2);
+    expect_message_to("1004.msg", 3);
+    expect_message_to("1005.msg", 4);
+}
+
+}  // namespace
+}  // namespace tallyrun
