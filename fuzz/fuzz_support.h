@@ -4,8 +4,10 @@
 // run state needs, a scratch directory that is removed again when the
 // target ends, and the check that stops a target on a broken promise.
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -89,12 +91,15 @@ struct Fakes {
 // A fresh directory for the whole life of the target process, on a memory
 // file system when the machine has one (messages are synced to the disk,
 // which would make every input slow). Removed with everything in it when
-// the target ends; path() ends in '/'.
+// the target ends; path() ends in '/'. Its name holds the process number,
+// so that the directories of targets that were killed (a crash, the end of
+// a job in fork mode) are removed by the next target of the same kind.
 class ScratchDir {
 public:
-    explicit ScratchDir(const char* prefix) {
-        const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string pattern = std::string(base) + "/" + prefix + "-XXXXXX";
+    explicit ScratchDir(const std::string& prefix) {
+        const std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/" : "/tmp/";
+        remove_abandoned(base, prefix + "-");
+        std::string pattern = base + prefix + "-" + std::to_string(getpid()) + "-XXXXXX";
         check(mkdtemp(pattern.data()) != nullptr);
         path_ = pattern + "/";
     }
@@ -108,6 +113,23 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    // Removes "<lead><pid>-..." in base for every process number that no
+    // longer runs.
+    static void remove_abandoned(const std::string& base, const std::string& lead) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with(lead)) {
+                continue;
+            }
+            const long pid = std::strtol(name.c_str() + lead.size(), nullptr, 10);
+            if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+                std::error_code ignored;
+                std::filesystem::remove_all(entry.path(), ignored);
+            }
+        }
+    }
+
     std::string path_;
 };
 
