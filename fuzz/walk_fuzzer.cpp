@@ -15,9 +15,10 @@
 // numbered from 2 without gaps, one for every report line (no temporary
 // file left behind), each a sound stored message (a 190-byte header whose
 // text fields end within their widths, a text that holds one NUL, at its
-// end) with the header, kludges, subject, body and report line that
-// walk_oracle.h works out for its addressee, and the points reported must
-// add up to the points handled.
+// end). walk_oracle.h works out, by a walk of its own, which node gets
+// which message in which order and how many lines are counted, and for
+// each message its header, kludges, subject, body and report line; the
+// points reported must add up to the points handled.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
