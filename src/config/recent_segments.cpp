@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
 #include "run/format.h"
 #include "run/run_state.h"
@@ -83,9 +82,6 @@ void scan_recent_segments(RunState& run, const std::string& pattern) {
     std::size_t field_end = name.find_first_not_of('?', field_start);
     std::size_t field_length = (field_end == std::string::npos ? name.size() : field_end) - field_start;
 
-    // The directory is the user's to name, so it is found whatever its
-    // letter case; the wildcard itself is matched the DOS way already.
-    parts.directory = find_dos_file(parts.directory);
     for (const DirEntry& entry : run.platform.directory.find(join_path(parts))) {
         note_recent_segment(run, entry.name, entry.modified_local, field_start, field_length, today);
     }

@@ -120,8 +120,6 @@ std::string find_list_file(RunState& run, std::string& setting, std::string_view
     } else if (pattern.extension.empty()) {
         pattern.extension = LIST_WILDCARD_EXT;
     }
-    // The directory may differ in letter case from the one on disk.
-    pattern.directory = find_dos_file(pattern.directory);
 
     std::string chosen;
     if (!find_newest_list(run.platform.directory, join_path(pattern), chosen)) {

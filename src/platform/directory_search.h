@@ -21,9 +21,10 @@ struct DirEntry {
 class DirectorySearch {
 public:
     virtual ~DirectorySearch() = default;
-    // pattern: an optional directory (ending in '/') and a DOS wildcard for
-    // the name (dos_wildcard_match). Matches come sorted by name so that a
-    // run is reproducible; a missing directory gives no match.
+    // pattern: an optional directory (ending in '/', found whatever its
+    // letter case) and a DOS wildcard for the name (dos_wildcard_match).
+    // Matches come sorted by name so that a run is reproducible; a missing
+    // directory gives no match.
     virtual std::vector<DirEntry> find(const std::string& pattern) = 0;
 };
 
