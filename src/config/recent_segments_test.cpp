@@ -188,7 +188,7 @@ TEST_F(RecentSegmentsTest, ReadingTheRecentForm) {
         std::string word;
         char result;
         std::int16_t age;
-        std::string spec;
+        std::string pattern;
     } cases[] = {
         {"e=-14,/seg/PNT?????.TXT", 0, 14, "/seg/PNT?????.TXT"},
         {"e=-14,/seg/NODE.??? trailing words", 0, 14, "/seg/NODE.???"},
@@ -211,7 +211,7 @@ TEST_F(RecentSegmentsTest, ReadingTheRecentForm) {
         fresh.settings.recent_spec = "/old/OLD.???";
         EXPECT_EQ(apply_option(fresh, c.word), c.result) << c.word;
         EXPECT_EQ(fresh.settings.recent_max_age, c.age) << c.word;
-        EXPECT_EQ(fresh.settings.recent_spec, c.spec) << c.word;
+        EXPECT_EQ(fresh.settings.recent_spec, c.pattern) << c.word;
     }
 }
 

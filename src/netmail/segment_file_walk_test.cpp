@@ -121,14 +121,14 @@ TEST_F(SegmentFileWalkTest, CoordinatorsWhenNotSkipped) {
 
 TEST_F(SegmentFileWalkTest, APatternWithoutPlaceForTheNodeNumberStopsBeforeAnyMessage) {
     std::string path = region();
-    for (const char* spec : {"", "seg/PT0001.TXT", "se?/PT0001.TXT"}) {
+    for (const char* pattern : {"", "seg/PT0001.TXT", "se?/PT0001.TXT"}) {
         clear_outputs();
-        run.settings.recent_spec = spec;
-        EXPECT_EQ(fatal_code([&] { walk(path); }), ERROR_NO_SEGMENT_PATTERN) << spec;
+        run.settings.recent_spec = pattern;
+        EXPECT_EQ(fatal_code([&] { walk(path); }), ERROR_NO_SEGMENT_PATTERN) << pattern;
         EXPECT_EQ(fake.console.text(),
                   "Segment-file mode needs e=-age,pattern with '?' for the node number.\nProcessing aborted.\n")
-            << spec;
-        EXPECT_TRUE(netmail_files().empty()) << spec;
+            << pattern;
+        EXPECT_TRUE(netmail_files().empty()) << pattern;
     }
 }
 
