@@ -4,9 +4,9 @@
 
 # The release is the one the program reports ("1.0c" of "1.0c 2000-05-02"),
 # read from the header that defines it so that the two never disagree.
-file(STRINGS ${PROJECT_SOURCE_DIR}/src/run/version.h _version_line REGEX "VERSION_TEXT = \"")
+file(STRINGS ${PROJECT_SOURCE_DIR}/src/common/version.h _version_line REGEX "VERSION_TEXT = \"")
 if(NOT _version_line MATCHES "VERSION_TEXT = \"(([0-9][0-9A-Za-z.]*) [0-9-]+)\"")
-  message(FATAL_ERROR "No VERSION_TEXT found in src/run/version.h")
+  message(FATAL_ERROR "No VERSION_TEXT found in src/common/version.h")
 endif()
 set(TALLYRUN_VERSION_TEXT ${CMAKE_MATCH_1})
 set(TALLYRUN_RELEASE ${CMAKE_MATCH_2})

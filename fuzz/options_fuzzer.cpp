@@ -18,13 +18,13 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_support.h"
+#include "common/fatal_error.h"
 #include "config/options.h"
 #include "config/settings.h"
+#include "fuzz_support.h"
 #include "lists/list_files.h"
 #include "platform/dos_path.h"
 #include "platform/dos_wildcard.h"
-#include "run/fatal_error.h"
 #include "run/run_reports.h"
 #include "run/run_setup.h"
 #include "run/run_state.h"
@@ -150,8 +150,9 @@ void complete(RunState& run) {
     const struct {
         std::string* setting;
         const char* base_name;
-        int error_code;
-    } lists[] = {{&run.settings.pointlist_name, "POINTPL", 16}, {&run.settings.nodelist_name, "REGION28", 17}};
+        ErrorCode error_code;
+    } lists[] = {{&run.settings.pointlist_name, "POINTPL", ERROR_POINTLIST_NOT_FOUND},
+                 {&run.settings.nodelist_name, "REGION28", ERROR_NODELIST_NOT_FOUND}};
     for (const auto& list : lists) {
         try {
             std::string path = find_list_file(run, *list.setting, list.base_name, LIST_WILDCARD_EXT, list.error_code);

@@ -28,11 +28,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/fatal_error.h"
 #include "fuzz_support.h"
 #include "lists/point_table.h"
 #include "netmail/message_number.h"
 #include "netmail/nodelist_walks.h"
-#include "run/fatal_error.h"
 #include "run/run_state.h"
 #include "walk_oracle.h"
 

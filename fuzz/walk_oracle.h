@@ -19,11 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/format.h"
+#include "common/version.h"
 #include "config/number_scan.h"
 #include "fuzz_support.h"
 #include "netmail/nodelist_line.h"
-#include "run/format.h"
-#include "run/version.h"
 
 namespace tallyrun::fuzz {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/format.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
-#include "run/format.h"
 #include "run/run_state.h"
 
 namespace tallyrun {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "config/ftn_address.h"
+#include "common/ftn_address.h"
 
 namespace tallyrun {
 

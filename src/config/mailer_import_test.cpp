@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/fatal_error.h"
 #include "config/options.h"
-#include "run/fatal_error.h"
 #include "run/run_setup.h"
 #include "run/run_state.h"
 #include "support/fakes.h"

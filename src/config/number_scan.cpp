@@ -1,16 +1,12 @@
 #include "config/number_scan.h"
 
+#include "common/ascii.h"
+
 namespace tallyrun {
-namespace {
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 std::optional<std::uint32_t> scan_unsigned(std::string_view text, std::size_t& pos) {
     std::size_t at = pos;
-    while (at < text.size() && is_space(text[at])) {
+    while (at < text.size() && is_scan_space(text[at])) {
         ++at;
     }
     bool negative = false;
@@ -18,11 +14,11 @@ std::optional<std::uint32_t> scan_unsigned(std::string_view text, std::size_t& p
         negative = text[at] == '-';
         ++at;
     }
-    if (at >= text.size() || !is_digit(text[at])) {
+    if (at >= text.size() || !is_decimal_digit(text[at])) {
         return std::nullopt;
     }
     std::uint32_t value = 0;
-    while (at < text.size() && is_digit(text[at])) {
+    while (at < text.size() && is_decimal_digit(text[at])) {
         value = value * 10u + static_cast<std::uint32_t>(text[at] - '0');
         ++at;
     }

@@ -40,13 +40,13 @@ char write_net_list(RunState& run, std::string_view value) {
         }
         if (pos < value.size() && value[pos] == ':') {
             if (number != run.settings.own_address.zone) {
-                run.reporter.fatal(25);
+                run.reporter.fatal(ERROR_INCLUDE_ZONE);
             }
             ++pos;  // the next number goes into the same slot
             continue;
         }
         if (pos < value.size() && value[pos] != ',') {
-            run.reporter.report_error(1, 0, nullptr, 0, 0, Severity::non_fatal);
+            run.reporter.report_error(ERROR_INCLUDE_CHARACTER, 0, nullptr, 0, 0, Severity::non_fatal);
         }
         slots[written++] = number;
         if (pos < value.size()) {

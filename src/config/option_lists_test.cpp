@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/fatal_error.h"
 #include "config/options.h"
-#include "run/fatal_error.h"
 #include "run/run_state.h"
 #include "support/fakes.h"
 

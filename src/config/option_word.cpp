@@ -30,14 +30,6 @@ bool split_option_word(std::string_view word, OptionWord& out) {
     return true;
 }
 
-char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool is_scan_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 char read_u16_digits(std::string_view text, std::size_t& pos, std::uint16_t& number,
                      std::size_t max_digits) {
     std::uint32_t value = 0;

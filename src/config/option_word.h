@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/ascii.h"
+
 namespace tallyrun {
 
 // One option word taken apart: the prefix marks, the option letter
@@ -23,13 +25,6 @@ struct OptionWord {
 // empty, a comment (';', CR or LF first) or nothing but prefix characters.
 // A NUL byte ends the word, as it ends the text of an argument.
 bool split_option_word(std::string_view word, OptionWord& out);
-
-// Upper-cases a..z only; every other byte stays as it is.
-char upper_ascii(char c);
-
-bool is_decimal_digit(char c);
-// The white space that "%u" and "%d" skip in front of a number.
-bool is_scan_space(char c);
 
 // Reads the digits at pos into a 16-bit number. On success pos stands
 // behind the digits. When a digit would carry the number beyond 65535, or

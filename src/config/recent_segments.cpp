@@ -2,8 +2,9 @@
 
 #include <array>
 
+#include "common/ascii.h"
+#include "common/format.h"
 #include "platform/dos_path.h"
-#include "run/format.h"
 #include "run/run_state.h"
 
 namespace tallyrun {
@@ -46,7 +47,7 @@ void note_recent_segment(RunState& run, const std::string& name, const LocalTime
     std::uint32_t node = 0;
     for (std::size_t i = field_start; i < field_start + field_length; ++i) {
         char c = name[i];
-        if (c < '0' || c > '9') {
+        if (!is_decimal_digit(c)) {
             return;
         }
         node = node * 10u + static_cast<std::uint32_t>(c - '0');

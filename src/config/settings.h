@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/ftn_address.h"
+#include "common/ftn_address.h"
 
 namespace tallyrun {
 

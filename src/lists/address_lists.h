@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "config/ftn_address.h"
+#include "common/ftn_address.h"
 
 namespace tallyrun {
 

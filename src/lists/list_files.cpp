@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "common/ascii.h"
 #include "platform/directory_search.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
@@ -15,11 +15,6 @@
 
 namespace tallyrun {
 namespace {
-
-constexpr int ERROR_NODELIST_NOT_FOUND = 17;
-constexpr int ERROR_READING_NODELIST = 14;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_directory(const std::string& path) {
     struct stat info {};
@@ -60,15 +55,15 @@ bool is_skipped_extension(std::string_view extension) {
     if (equal_ignoring_case(extension, ".BAK") || equal_ignoring_case(extension, ".BAT")) {
         return true;
     }
-    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(extension[1])));
+    char letter = upper_ascii(extension[1]);
     bool archive_letter = letter == 'A' || letter == 'J' || letter == 'L' || letter == 'R' ||
                           letter == 'S' || letter == 'Z';
-    return archive_letter && is_digit(extension[2]) && is_digit(extension[3]);
+    return archive_letter && is_decimal_digit(extension[2]) && is_decimal_digit(extension[3]);
 }
 
 std::optional<int> list_day_number(std::string_view extension) {
-    if (extension.size() != 4 || extension[0] != '.' || !is_digit(extension[1]) ||
-        !is_digit(extension[2]) || !is_digit(extension[3]) || extension[1] == '9') {
+    if (extension.size() != 4 || extension[0] != '.' || !is_decimal_digit(extension[1]) ||
+        !is_decimal_digit(extension[2]) || !is_decimal_digit(extension[3]) || extension[1] == '9') {
         return std::nullopt;
     }
     return (extension[1] - '0') * 100 + (extension[2] - '0') * 10 + (extension[3] - '0');
@@ -105,7 +100,7 @@ bool find_newest_list(DirectorySearch& search, const std::string& pattern, std::
 }
 
 std::string find_list_file(RunState& run, std::string& setting, std::string_view base_name,
-                           std::string_view extension, int error_code) {
+                           std::string_view extension, ErrorCode error_code) {
     // A directory named without its trailing separator ("n=lists") is taken
     // as that directory, not as a base name.
     std::string spelled = setting;

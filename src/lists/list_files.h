@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/error_codes.h"
+
 namespace tallyrun {
 
 class DirectorySearch;
@@ -22,7 +24,7 @@ inline constexpr long long SECONDS_PER_DAY = 86400;
 // it: the directory as spelled, the name as on disk. Fatal error_code when
 // nothing is found.
 std::string find_list_file(RunState& run, std::string& setting, std::string_view base_name,
-                           std::string_view extension, int error_code);
+                           std::string_view extension, ErrorCode error_code);
 
 // Searches pattern (directory and DOS wildcard) and puts the name of the
 // newest list file (name and extension only) into chosen. False when

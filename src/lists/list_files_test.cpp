@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/fatal_error.h"
 #include "platform/dos_file_name.h"
-#include "run/fatal_error.h"
 #include "run/run_state.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
@@ -109,7 +109,7 @@ protected:
     }
 
     // The path found for the setting, or "error N".
-    std::string resolve(const std::string& setting, int error_code = 16) {
+    std::string resolve(const std::string& setting, ErrorCode error_code = ERROR_POINTLIST_NOT_FOUND) {
         std::string value = setting;
         try {
             std::string path = find_list_file(run, value, "POINTPL", LIST_WILDCARD_EXT, error_code);
@@ -160,10 +160,10 @@ TEST_F(ListFileTest, AnEmptySettingSearchesTheWorkingDirectory) {
 }
 
 TEST_F(ListFileTest, NotFoundEndsTheRunWithTheGivenError) {
-    EXPECT_EQ(resolve(dir.path() + "NONE", 16), "error 16");
+    EXPECT_EQ(resolve(dir.path() + "NONE", ERROR_POINTLIST_NOT_FOUND), "error 16");
     EXPECT_EQ(fake.console.text(), "Can't find a pointlist for input.\nProcessing aborted.\n");
     fake.console.clear();
-    EXPECT_EQ(resolve(dir.path() + "NONE", 17), "error 17");
+    EXPECT_EQ(resolve(dir.path() + "NONE", ERROR_NODELIST_NOT_FOUND), "error 17");
     EXPECT_EQ(fake.console.text(), "Cant find a nodelist segment for input.\nProcessing aborted.\n");
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/ascii.h"
 #include "lists/point_table.h"
 #include "platform/text_file.h"
 #include "run/run_state.h"
@@ -10,7 +11,6 @@ namespace tallyrun {
 namespace {
 
 constexpr int END = TextFile::END;
-constexpr int ERROR_IN_NUMBER = 5;
 
 // The characters of one record, with the column of the last one read: the
 // number of characters read for the record so far, comment lines not
@@ -40,7 +40,7 @@ char as_name_char(int c) { return (c == ' ' || c == '_') ? '_' : static_cast<cha
 // empty run is 0. c is left at the character that ended the run (or END).
 std::uint16_t read_number(RecordInput& in, int& c) {
     std::uint32_t value = 0;
-    while (c >= '0' && c <= '9') {
+    while (is_decimal_digit(c)) {
         value = (value * 10 + static_cast<std::uint32_t>(c - '0')) & 0xFFFFu;
         c = in.get();
     }

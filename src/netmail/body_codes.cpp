@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "common/ascii.h"
+#include "common/format.h"
 #include "config/settings.h"
 #include "netmail/message_header.h"
 #include "platform/dos_path.h"
-#include "run/format.h"
 
 namespace tallyrun {
 namespace {
@@ -21,8 +22,6 @@ std::string first_word(std::string_view name) {
 std::string number_with_width(std::uint16_t value, int width) {
     return format("%0*u", width, static_cast<unsigned>(value));
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -75,7 +74,7 @@ std::string expand_subject(std::string_view subject_template, std::uint16_t zone
             continue;
         }
         int width = 0;
-        if (i < subject_template.size() && is_digit(subject_template[i])) {
+        if (i < subject_template.size() && is_decimal_digit(subject_template[i])) {
             width = subject_template[i++] - '0';
         }
         if (i == subject_template.size()) {

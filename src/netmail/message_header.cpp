@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "common/format.h"
+#include "common/version.h"
 #include "config/settings.h"
-#include "run/format.h"
-#include "run/version.h"
 
 namespace tallyrun {
 namespace {

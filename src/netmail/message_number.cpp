@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/ascii.h"
 #include "platform/dos_path.h"
 #include "run/run_state.h"
 
@@ -15,7 +16,7 @@ int number_of(const std::string& base_name) {
     }
     int number = 0;
     for (char c : base_name) {
-        if (c < '0' || c > '9') {
+        if (!is_decimal_digit(c)) {
             return -1;
         }
         number = number * 10 + (c - '0');

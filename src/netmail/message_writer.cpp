@@ -1,10 +1,10 @@
 #include "netmail/message_writer.h"
 
+#include "common/format.h"
+#include "common/version.h"
 #include "netmail/body_codes.h"
 #include "netmail/message_header.h"
-#include "run/format.h"
 #include "run/run_state.h"
-#include "run/version.h"
 
 namespace tallyrun {
 namespace {
@@ -53,7 +53,7 @@ std::string kludge_lines(const FtnAddress& own, std::uint16_t zone, std::uint16_
 // run leaves no part of it behind.
 [[noreturn]] void fail_message(RunState& run) {
     run.writer.current_message.discard();
-    run.reporter.fatal(10);
+    run.reporter.fatal_message_write(run.settings.netmail_dir, run.counters.message_number);
 }
 
 void write_or_fail(RunState& run, std::string_view bytes) {
@@ -70,12 +70,12 @@ void begin_message(RunState& run, std::string_view to_name, std::uint16_t zone, 
     const Settings& settings = run.settings;
     const std::string& body = body_of(run, kind);
     if (kind == POINTS_MESSAGE && !segment_file_name.empty() && !read_segment_file_date(segment_file_name, date)) {
-        run.reporter.fatal(14);
+        run.reporter.fatal(ERROR_READING_NODELIST);
     }
     std::string subject = expand_subject(subject_template_of(settings, kind), zone, net, node, segment_file_name);
 
     if (!run.writer.current_message.create(settings.netmail_dir)) {
-        run.reporter.fatal(10);
+        run.reporter.fatal_message_write(run.settings.netmail_dir, run.counters.message_number);
     }
 
     std::string name = name_with_blanks(to_name);
@@ -114,7 +114,7 @@ void finish_message(RunState& run, std::string_view to_name, MessageKind kind, c
     text += '\0';
     write_or_fail(run, text);
     if (!message.close()) {
-        run.reporter.fatal(10);
+        run.reporter.fatal_message_write(run.settings.netmail_dir, run.counters.message_number);
     }
 
     // The message is complete; now it gets a number that no file holds, so

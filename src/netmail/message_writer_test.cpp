@@ -11,11 +11,11 @@
 #include <optional>
 #include <vector>
 
+#include "common/fatal_error.h"
+#include "common/format.h"
+#include "common/version.h"
 #include "netmail/message_header.h"
-#include "run/fatal_error.h"
-#include "run/format.h"
 #include "run/run_state.h"
-#include "run/version.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 

@@ -6,11 +6,6 @@ namespace tallyrun {
 
 struct RunState;
 
-// The error that stops a segment-file run whose point segment pattern (the
-// recent form of option E) has no '?' for the node number, before any
-// message is written; it is also the run's exit code.
-inline constexpr int ERROR_NO_SEGMENT_PATTERN = 26;
-
 // Pointlist mode: every node with points in the table gets its points
 // message, nodes of included nets without points the no-points message.
 // Returns the number of nodes for which at least one point was found.

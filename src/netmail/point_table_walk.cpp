@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/format.h"
 #include "netmail/message_writer.h"
 #include "netmail/nodelist_walks.h"
 #include "netmail/walk_common.h"
-#include "run/format.h"
 #include "run/run_state.h"
 
 namespace tallyrun {

@@ -1,7 +1,8 @@
 #include "netmail/segment_file.h"
 
+#include "common/ascii.h"
+#include "common/format.h"
 #include "platform/dos_path.h"
-#include "run/format.h"
 
 namespace tallyrun {
 namespace {
@@ -11,8 +12,6 @@ std::size_t name_start(std::string_view pattern) {
     std::size_t separator = pattern.rfind(PATH_SEPARATOR);
     return separator == std::string_view::npos ? 0 : separator + 1;
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -57,7 +56,7 @@ int SegmentPointCounter::add_line(std::string_view line) {
         points_ = 0;
     }
     const bool counts = (!boss_seen_ && !point_seen_) ||
-                        (boss_seen_ && line.size() > 1 && line[0] == ',' && is_digit(line[1])) ||
+                        (boss_seen_ && line.size() > 1 && line[0] == ',' && is_decimal_digit(line[1])) ||
                         (point_seen_ && point_line);
     if (counts) {
         ++points_;

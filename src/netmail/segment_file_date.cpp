@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "common/format.h"
+#include "common/version.h"
 #include "platform/dos_file_name.h"
-#include "run/format.h"
-#include "run/version.h"
 
 namespace tallyrun {
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "common/format.h"
 #include "netmail/message_writer.h"
 #include "netmail/nodelist_walks.h"
 #include "netmail/segment_file.h"
@@ -11,7 +12,6 @@
 #include "platform/directory_name_index.h"
 #include "platform/dos_path.h"
 #include "platform/text_file.h"
-#include "run/format.h"
 #include "run/run_state.h"
 
 namespace tallyrun {
@@ -33,7 +33,7 @@ int quote_segment_file(RunState& run, TextFile& file) {
         run.counters.points_handled += counter.add_line(line);
     }
     if (file.failed()) {
-        run.reporter.fatal(14);
+        run.reporter.fatal(ERROR_READING_NODELIST);
     }
     return counter.points();
 }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "common/ascii.h"
 #include "netmail/message_number.h"
 #include "platform/dos_wildcard.h"
 
@@ -46,7 +47,7 @@ int number_of_name(std::string_view name) {
     }
     int number = 0;
     for (char c : name.substr(0, dot)) {
-        if (c < '0' || c > '9') {
+        if (!is_decimal_digit(c)) {
             return -1;
         }
         number = number * 10 + (c - '0');

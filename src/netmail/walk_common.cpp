@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
+#include "common/format.h"
 #include "config/number_scan.h"
 #include "netmail/message_writer.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_wildcard.h"
 #include "platform/text_file.h"
-#include "run/format.h"
 #include "run/run_state.h"
 
 namespace tallyrun {
@@ -58,7 +58,7 @@ std::unique_ptr<TextFile> open_found_text(const std::string& found_path) {
 NodelistReader::NodelistReader(RunState& run, const std::string& path)
     : run_(run), file_(open_input_text(path)) {
     if (!file_) {
-        run_.reporter.fatal(12);
+        run_.reporter.fatal(ERROR_OPENING_NODELIST);
     }
 }
 
@@ -71,7 +71,7 @@ bool NodelistReader::next(NodeLine& line) {
         }
         ++run_.counters.nodes_read;
         if (split_nodelist_line(text_, line.fields) == 0) {
-            run_.reporter.fatal(14);
+            run_.reporter.fatal(ERROR_READING_NODELIST);
         }
         std::size_t pos = 0;
         if (std::optional<std::uint32_t> value = scan_unsigned(line.fields.texts[FIELD_NUMBER], pos)) {
@@ -94,7 +94,7 @@ bool NodelistReader::next(NodeLine& line) {
     if (file_->failed()) {
         // A segment that cannot be read to its end would silently leave
         // its remaining nodes without a message.
-        run_.reporter.fatal(14);
+        run_.reporter.fatal(ERROR_READING_NODELIST);
     }
     return false;
 }
@@ -104,7 +104,7 @@ void start_walk_counters(RunState& run) {
     run.counters.nodes_read = 0;
     run.counters.message_number = next_message_number(run);
     if (run.counters.message_number < 1) {
-        run.reporter.fatal(10);
+        run.reporter.fatal_message_write(run.settings.netmail_dir, run.counters.message_number);
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
+#include "common/format.h"
 #include "lists/list_files.h"
-#include "run/format.h"
 #include "run/operator_prompt.h"
 #include "run/run_state.h"
 
@@ -30,7 +30,7 @@ void ask_to_continue(RunState& run) {
     run.reporter.console("Continue? (Y/N) ");
     int key = std::toupper(wait_for_key(run.platform, PROMPT_TIMEOUT));
     if (key != 'Y' && key != 'J' && key != KEY_ENTER) {
-        run.reporter.fatal(98);
+        run.reporter.fatal(ERROR_USER_ABORT);
     }
     run.reporter.console("\n");
 }

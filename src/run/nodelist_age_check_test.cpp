@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/fatal_error.h"
+#include "common/fatal_error.h"
 #include "run/run_state.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"

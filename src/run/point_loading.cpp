@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "common/format.h"
 #include "lists/list_files.h"
 #include "lists/pointlist_reader.h"
 #include "platform/dos_file_name.h"
 #include "platform/text_file.h"
-#include "run/format.h"
 #include "run/run_state.h"
 
 namespace tallyrun {
@@ -15,20 +15,21 @@ void load_point_table(RunState& run) {
     Reporter& reporter = run.reporter;
     std::optional<PointCapacity> planned = plan_point_capacity(run.platform.memory.free_bytes());
     if (!planned) {
-        reporter.fatal(99);
+        reporter.fatal(ERROR_NO_MEMORY);
     }
     const std::uint32_t capacity = planned->records;
     reporter.console(planned->capped ? "\nPlenty of m" : "\nM");
     reporter.console(format("emory for %u points", capacity));
     if (!create_point_table(run.point_table, capacity)) {
-        reporter.fatal(99);
+        reporter.fatal(ERROR_NO_MEMORY);
     }
     reporter.console(".\n");
 
-    std::string path = find_list_file(run, run.settings.pointlist_name, "POINTPL", LIST_WILDCARD_EXT, 16);
+    std::string path = find_list_file(run, run.settings.pointlist_name, "POINTPL", LIST_WILDCARD_EXT,
+                                      ERROR_POINTLIST_NOT_FOUND);
     std::unique_ptr<TextFile> file = TextFile::open(find_dos_file(path));
     if (!file) {
-        reporter.fatal(15);
+        reporter.fatal(ERROR_OPENING_POINTLIST);
     }
     reporter.report_line(format("Reading pointlist: %s\n", path.c_str()), LEVEL_PROGRESS);
     std::size_t slot = 0;
@@ -43,7 +44,7 @@ void load_point_table(RunState& run) {
         ++slot;
         if (slot >= capacity) {
             reporter.report_line("Warning: Not enough memory, not all points read!\n", LEVEL_ERROR);
-            reporter.raise_exit_code(1);
+            reporter.raise_exit_code(EXIT_POINT_TABLE_FULL);
             break;
         }
     }

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "common/fatal_error.h"
 #include "lists/point_table.h"
-#include "run/fatal_error.h"
 #include "run/run_state.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "run/format.h"
-#include "run/reporter.h"
+#include "common/format.h"
+#include "common/reporter.h"
 
 namespace tallyrun {
 namespace {

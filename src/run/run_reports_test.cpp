@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/settings.h"
-#include "run/reporter.h"
-#include "run/run_counters.h"
+#include "common/reporter.h"
 #include "support/fakes.h"
 
 namespace tallyrun {
@@ -14,9 +12,7 @@ class RunReportsTest : public testing::Test {
 protected:
     test::FakeConsole console;
     test::FakeClock clock;
-    Settings settings;
-    RunCounters counters;
-    Reporter reporter{console, clock, settings, counters};
+    Reporter reporter{console, clock};
 };
 
 TEST_F(RunReportsTest, ListsShortPiecesWithinOneNet) {

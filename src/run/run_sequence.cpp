@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/fatal_error.h"
+#include "common/format.h"
+#include "common/version.h"
 #include "config/options.h"
 #include "lists/list_files.h"
 #include "netmail/nodelist_walks.h"
 #include "platform/dos_file_name.h"
-#include "run/fatal_error.h"
-#include "run/format.h"
 #include "run/nodelist_age_check.h"
 #include "run/point_loading.h"
 #include "run/run_reports.h"
 #include "run/run_setup.h"
 #include "run/run_state.h"
-#include "run/version.h"
 
 namespace tallyrun {
 namespace {
@@ -68,19 +68,19 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     if (char offending = read_config_file(run, line_number)) {
         reporter.console(format("Error reading config file line %d!\nUnknown option or illegal character '%c'",
                                 line_number, offending));
-        return 23;
+        return EXIT_CONFIG_LINE_REJECTED;
     }
     if (argc > 1) {
         if (char offending = apply_arguments(run, argc, argv)) {
             reporter.console(format("\nUnknown option or illegal character '%c'", offending));
-            return 20;
+            return EXIT_ARGUMENT_REJECTED;
         }
     }
 
     open_log(run);
     complete_settings(run);
-    run.points_body = read_body_text(run, run.settings.points_body_file, 21);
-    run.no_points_body = read_body_text(run, run.settings.no_points_body_file, 23);
+    run.points_body = read_body_text(run, run.settings.points_body_file, ERROR_BODY_FILE_MISSING);
+    run.no_points_body = read_body_text(run, run.settings.no_points_body_file, ERROR_NO_POINTS_FILE_MISSING);
     if (run.settings.pointlist_mode) {
         load_point_table(run);
     }

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/format.h"
+#include "common/version.h"
 #include "config/mailer_import.h"
 #include "config/number_scan.h"
 #include "platform/dos_file_name.h"
-#include "run/format.h"
 #include "run/run_state.h"
-#include "run/version.h"
 
 namespace tallyrun {
 namespace {
@@ -70,7 +70,7 @@ void open_log(RunState& run) {
     }
     LogOpenMode mode = run.settings.log_mode == 2 ? LogOpenMode::truncate : LogOpenMode::append;
     if (!run.reporter.open_log(find_dos_file(run.settings.log_file), mode)) {
-        run.reporter.fatal(4);
+        run.reporter.fatal(ERROR_OPENING_LOG);
     }
     LocalTime today = run.platform.clock.now_local();
     run.reporter.write_log(format("\n----------  %d-%s-%d, Tallyrun v %s\n", today.day,
@@ -80,21 +80,21 @@ void open_log(RunState& run) {
 void complete_settings(RunState& run) {
     Settings& s = run.settings;
     if (!parse_own_address(s.own_address_text, s.own_address)) {
-        run.reporter.fatal(11);
+        run.reporter.fatal(ERROR_NO_SENDER_ADDRESS);
     }
     run.sender_name = s.use_sysop_name ? s.sysop_name : std::string("Tallyrun");
     if (run.sender_name.empty()) {
-        run.reporter.fatal(18);
+        run.reporter.fatal(ERROR_NO_SENDER_NAME);
     }
     if (s.netmail_dir.empty()) {
-        run.reporter.fatal(19);
+        run.reporter.fatal(ERROR_NO_NETMAIL_DIR);
     }
     if (run.include_nets.slots[0] == 0 || run.include_nets.slots[0] == OWN_NET_MARK) {
         run.include_nets.slots[0] = s.own_address.net;
     }
 }
 
-std::string read_body_text(RunState& run, const std::string& file_name, int error_code) {
+std::string read_body_text(RunState& run, const std::string& file_name, ErrorCode error_code) {
     std::FILE* file = std::fopen(find_dos_file(file_name).c_str(), "rb");
     if (file == nullptr) {
         run.reporter.fatal(error_code);

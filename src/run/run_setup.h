@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/ftn_address.h"
+#include "common/error_codes.h"
+#include "common/ftn_address.h"
 
 namespace tallyrun {
 
@@ -30,7 +31,7 @@ void complete_settings(RunState& run);
 // A body file as bytes, at most BODY_TEXT_MAX of them; a NUL in the file
 // ends the text, as it ends the text of a message. error_code when the file
 // cannot be opened.
-std::string read_body_text(RunState& run, const std::string& file_name, int error_code);
+std::string read_body_text(RunState& run, const std::string& file_name, ErrorCode error_code);
 
 inline constexpr std::size_t BODY_TEXT_MAX = 9998;
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/fatal_error.h"
+#include "common/fatal_error.h"
 #include "run/run_state.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
@@ -95,15 +95,15 @@ TEST_F(RunSetupTest, ReadsBodyTextsUpTo9998Bytes) {
     test::write_file(dir.file("nul.msg"), std::string("ab\0cd", 5));
     test::write_file(dir.file("lines.msg"), "Hello %1\r\n%0bye\r\n");
 
-    std::string text = read_body_text(run, dir.file("big.msg"), 21);
+    std::string text = read_body_text(run, dir.file("big.msg"), ERROR_BODY_FILE_MISSING);
     EXPECT_EQ(text.size(), 9998u);
     EXPECT_EQ(text.back(), 'z');
-    EXPECT_EQ(read_body_text(run, dir.file("empty.mis"), 23), "");
-    EXPECT_EQ(read_body_text(run, dir.file("nul.msg"), 21), "ab");
-    EXPECT_EQ(read_body_text(run, dir.file("LINES.MSG"), 21), "Hello %1\r\n%0bye\r\n");
+    EXPECT_EQ(read_body_text(run, dir.file("empty.mis"), ERROR_NO_POINTS_FILE_MISSING), "");
+    EXPECT_EQ(read_body_text(run, dir.file("nul.msg"), ERROR_BODY_FILE_MISSING), "ab");
+    EXPECT_EQ(read_body_text(run, dir.file("LINES.MSG"), ERROR_BODY_FILE_MISSING), "Hello %1\r\n%0bye\r\n");
 
     try {
-        read_body_text(run, dir.file("TALLYRUN.MIS"), 23);
+        read_body_text(run, dir.file("TALLYRUN.MIS"), ERROR_NO_POINTS_FILE_MISSING);
         FAIL() << "a missing body file was read";
     } catch (const FatalError& error) {
         EXPECT_EQ(error.code, 23);

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "common/reporter.h"
 #include "config/options.h"
 #include "config/settings.h"
 #include "lists/address_lists.h"
 #include "lists/point_table.h"
 #include "netmail/message_writer.h"
 #include "platform/platform.h"
-#include "run/reporter.h"
 #include "run/run_counters.h"
 
 namespace tallyrun {
@@ -17,7 +17,7 @@ namespace tallyrun {
 // owns it and passes it to the code that needs it; each test builds its own.
 struct RunState {
     explicit RunState(Platform& services)
-        : platform(services), reporter(services.console, services.clock, settings, counters) {}
+        : platform(services), reporter(services.console, services.clock) {}
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
 

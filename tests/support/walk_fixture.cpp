@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "run/fatal_error.h"
+#include "common/fatal_error.h"
 
 namespace tallyrun::test {
 

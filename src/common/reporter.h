@@ -5,14 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/error_codes.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
 namespace tallyrun {
 
 class TextFile;
-struct Settings;
-struct RunCounters;
 
 // Report levels and their log marks.
 inline constexpr int LEVEL_PROGRESS = 0;
@@ -23,15 +22,11 @@ inline constexpr const char* LOG_MARKS = "#!?$*:+-%~=";
 enum class Severity { non_fatal, fatal };
 enum class LogOpenMode { append, truncate };
 
-// The text of an error number; empty for a number without an entry.
-// Error 10 is composed from the netmail directory and the message number.
-std::string error_text(int code, const std::string& netmail_dir, int message_number);
-
 // Console and log output, the numbered errors and the exit code of a run.
-// Settings and counters are read for the text of error 10.
+// The clock gives the time of each log stamp.
 class Reporter {
 public:
-    Reporter(Console& console, Clock& clock, const Settings& settings, const RunCounters& counters);
+    Reporter(Console& console, Clock& clock);
     ~Reporter();
     Reporter(const Reporter&) = delete;
     Reporter& operator=(const Reporter&) = delete;
@@ -50,10 +45,13 @@ public:
     // Fatal: reports "Processing aborted.", closes the log and throws
     // FatalError{code}. Non-fatal: raises the exit code (codes above 3) and
     // leaves the file at the start of the next line.
-    void report_error(int code, int line_number, TextFile* file, long line_start, int column,
+    void report_error(ErrorCode code, int line_number, TextFile* file, long line_start, int column,
                       Severity severity);
     // report_error for the common fatal case without a line.
-    [[noreturn]] void fatal(int code);
+    [[noreturn]] void fatal(ErrorCode code);
+    // Error 10 (fatal), naming the message file: the directory (ending in
+    // its separator) and the number chosen or tried last ("*" below 1).
+    [[noreturn]] void fatal_message_write(const std::string& netmail_dir, int message_number);
 
     void print_usage();
 
@@ -71,11 +69,12 @@ public:
 private:
     // The stamp of the level as log_stamp() writes it.
     std::string stamp_text(int level) const;
+    // report_error with the message of the error already composed.
+    void report(ErrorCode code, const std::string& message, int line_number, TextFile* file, long line_start,
+                int column, Severity severity);
 
     Console& console_;
     Clock& clock_;
-    const Settings& settings_;
-    const RunCounters& counters_;
     std::FILE* log_ = nullptr;
     std::int16_t exit_code_ = 0;
 };

@@ -1,10 +1,8 @@
-#include "run/reporter.h"
+#include "common/reporter.h"
 
-#include "config/settings.h"
+#include "common/fatal_error.h"
+#include "common/format.h"
 #include "platform/text_file.h"
-#include "run/fatal_error.h"
-#include "run/format.h"
-#include "run/run_counters.h"
 
 namespace tallyrun {
 namespace {
@@ -12,42 +10,9 @@ namespace {
 // The longest part of an offending line that an error report shows.
 constexpr int ECHO_WIDTH = 80;
 
-const char* fixed_error_text(int code) {
-    switch (code) {
-        case 1: return "Warning: unexpected character in I option. Comma assumed.";
-        case 4: return "Error opening logfile.";
-        case 5: return "Error in number.";
-        case 11: return "FD.SYS not found and no sender's address specified.";
-        case 12: return "Can't open nodelist segment.";
-        case 14: return "Error reading nodelist segment.";
-        case 15: return "Error opening input point list.";
-        case 16: return "Can't find a pointlist for input.";
-        case 17: return "Cant find a nodelist segment for input.";
-        case 18: return "FD.SYS not found and F option specified without name.";
-        case 19: return "FD.SYS not found and no netmail directory specified.";
-        case 21: return "Can't find message body file.";
-        case 23: return "Can't find no points message file.";
-        case 25: return "Zone in include list, must be your own zone.";
-        case 26: return "Segment-file mode needs e=-age,pattern with '?' for the node number.";
-        case 98: return "User abort or timeout.";
-        case 99: return "Not enough memory.";
-        default: return "";
-    }
-}
-
 }  // namespace
 
-std::string error_text(int code, const std::string& netmail_dir, int message_number) {
-    if (code == 10) {
-        std::string number = message_number > 0 ? std::to_string(message_number) : "*";
-        return "Can't open " + netmail_dir + number + ".MSG for write.";
-    }
-    return fixed_error_text(code);
-}
-
-Reporter::Reporter(Console& console, Clock& clock, const Settings& settings,
-                   const RunCounters& counters)
-    : console_(console), clock_(clock), settings_(settings), counters_(counters) {}
+Reporter::Reporter(Console& console, Clock& clock) : console_(console), clock_(clock) {}
 
 Reporter::~Reporter() { close_log(); }
 
@@ -75,14 +40,19 @@ void Reporter::log_stamp(int level) {
     }
 }
 
-void Reporter::report_error(int code, int line_number, TextFile* file, long line_start, int column,
+void Reporter::report_error(ErrorCode code, int line_number, TextFile* file, long line_start, int column,
                             Severity severity) {
-    std::string message;
+    report(code, error_text(code), line_number, file, line_start, column, severity);
+}
+
+void Reporter::report(ErrorCode code, const std::string& message, int line_number, TextFile* file,
+                      long line_start, int column, Severity severity) {
+    std::string text;
     if (line_number > 0) {
-        message = format("Line number %d : ", line_number);
+        text = format("Line number %d : ", line_number);
     }
-    message += error_text(code, settings_.netmail_dir, counters_.message_number);
-    report_line(message + "\n", LEVEL_ERROR);
+    text += message;
+    report_line(text + "\n", LEVEL_ERROR);
 
     bool at_line_end = false;
     if (line_number > 0 && file != nullptr) {
@@ -111,7 +81,7 @@ void Reporter::report_error(int code, int line_number, TextFile* file, long line
         close_log();
         throw FatalError{code};
     }
-    if (code > 3) {
+    if (code > HIGHEST_WARNING_CODE) {
         report_line("Offending line skipped\n", LEVEL_ERROR);
         raise_exit_code(code);
     }
@@ -123,9 +93,15 @@ void Reporter::report_error(int code, int line_number, TextFile* file, long line
     }
 }
 
-void Reporter::fatal(int code) {
+void Reporter::fatal(ErrorCode code) {
     report_error(code, 0, nullptr, 0, 0, Severity::fatal);
     throw FatalError{code};  // not reached: the fatal report throws
+}
+
+void Reporter::fatal_message_write(const std::string& netmail_dir, int message_number) {
+    report(ERROR_MESSAGE_WRITE, message_write_error_text(netmail_dir, message_number), 0, nullptr, 0, 0,
+           Severity::fatal);
+    throw FatalError{ERROR_MESSAGE_WRITE};  // not reached: the fatal report throws
 }
 
 void Reporter::print_usage() {

@@ -1,4 +1,4 @@
-#include "run/format.h"
+#include "common/format.h"
 
 #include <cstdarg>
 #include <cstdio>

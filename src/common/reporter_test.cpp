@@ -1,11 +1,9 @@
-#include "run/reporter.h"
+#include "common/reporter.h"
 
 #include <gtest/gtest.h>
 
-#include "config/settings.h"
+#include "common/fatal_error.h"
 #include "platform/text_file.h"
-#include "run/fatal_error.h"
-#include "run/run_counters.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 
@@ -28,9 +26,7 @@ protected:
     TempDir dir;
     FakeConsole console;
     FakeClock clock;
-    Settings settings;
-    RunCounters counters;
-    Reporter reporter{console, clock, settings, counters};
+    Reporter reporter{console, clock};
 };
 
 TEST_F(ReporterTest, StampsLogLinesWithTheMarkOfTheirLevel) {
@@ -50,21 +46,19 @@ TEST_F(ReporterTest, AppendsToAnExistingLog) {
 }
 
 TEST_F(ReporterTest, ErrorTextsAreExact) {
-    EXPECT_EQ(error_text(5, "", -1), "Error in number.");
-    EXPECT_EQ(error_text(17, "", -1), "Cant find a nodelist segment for input.");
-    EXPECT_EQ(error_text(99, "", -1), "Not enough memory.");
-    EXPECT_EQ(error_text(2, "", -1), "");
-    EXPECT_EQ(error_text(10, "/mail/", 12), "Can't open /mail/12.MSG for write.");
-    EXPECT_EQ(error_text(10, "/mail/", 0), "Can't open /mail/*.MSG for write.");
-    EXPECT_EQ(error_text(10, "/mail/", -1), "Can't open /mail/*.MSG for write.");
+    EXPECT_EQ(error_text(ERROR_IN_NUMBER), "Error in number.");
+    EXPECT_EQ(error_text(ERROR_NODELIST_NOT_FOUND), "Cant find a nodelist segment for input.");
+    EXPECT_EQ(error_text(ERROR_NO_MEMORY), "Not enough memory.");
+    EXPECT_EQ(error_text(2), "");
+    EXPECT_EQ(message_write_error_text("/mail/", 12), "Can't open /mail/12.MSG for write.");
+    EXPECT_EQ(message_write_error_text("/mail/", 0), "Can't open /mail/*.MSG for write.");
+    EXPECT_EQ(message_write_error_text("/mail/", -1), "Can't open /mail/*.MSG for write.");
 }
 
 TEST_F(ReporterTest, FatalErrorAbortsAndClosesTheLog) {
     ASSERT_TRUE(reporter.open_log(dir.file("TALLYRUN.LOG"), LogOpenMode::truncate));
-    settings.netmail_dir = "/mail/";
-    counters.message_number = 7;
     try {
-        reporter.fatal(10);
+        reporter.fatal_message_write("/mail/", 7);
         FAIL() << "a fatal report returned";
     } catch (const FatalError& error) {
         EXPECT_EQ(error.code, 10);
@@ -86,7 +80,7 @@ TEST_F(ReporterTest, EchoesTheOffendingLineWithACaretAndSkipsIt) {
     file->get();
     file->get();
 
-    reporter.report_error(5, 2, file.get(), start, 5, Severity::non_fatal);
+    reporter.report_error(ERROR_IN_NUMBER, 2, file.get(), start, 5, Severity::non_fatal);
     EXPECT_EQ(console.text(),
               "Line number 2 : Error in number.\n"
               "A b  c \n"
@@ -95,7 +89,7 @@ TEST_F(ReporterTest, EchoesTheOffendingLineWithACaretAndSkipsIt) {
     // Reading goes on at the line after it.
     start = file->tell();
     console.clear();
-    reporter.report_error(5, 3, file.get(), start, 1, Severity::non_fatal);
+    reporter.report_error(ERROR_IN_NUMBER, 3, file.get(), start, 1, Severity::non_fatal);
     EXPECT_EQ(console.text(), "Line number 3 : Error in number.\n" + std::string(80, 'x') +
                                   "\n^\nOffending line skipped\n");
     ASSERT_TRUE(file->read_line(line, 254));
@@ -106,12 +100,12 @@ TEST_F(ReporterTest, EchoesTheOffendingLineWithACaretAndSkipsIt) {
 TEST_F(ReporterTest, EchoAtTheEndOfTheFileEndsInABlank) {
     test::write_file(dir.file("list"), "bad");
     auto file = TextFile::open(dir.file("list"));
-    reporter.report_error(5, 1, file.get(), 0, 0, Severity::non_fatal);
+    reporter.report_error(ERROR_IN_NUMBER, 1, file.get(), 0, 0, Severity::non_fatal);
     EXPECT_EQ(console.text(), "Line number 1 : Error in number.\nbad \n^\nOffending line skipped\n");
 }
 
 TEST_F(ReporterTest, WarningOneNeitherSkipsNorRaisesTheExitCode) {
-    reporter.report_error(1, 0, nullptr, 0, 0, Severity::non_fatal);
+    reporter.report_error(ERROR_INCLUDE_CHARACTER, 0, nullptr, 0, 0, Severity::non_fatal);
     EXPECT_EQ(console.text(), "Warning: unexpected character in I option. Comma assumed.\n");
     EXPECT_EQ(reporter.exit_code(), 0);
 }

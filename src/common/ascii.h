@@ -1,0 +1,21 @@
+#pragma once
+
+namespace tallyrun {
+
+// Character tests and changes on the bytes of the system's 8-bit texts,
+// independent of any locale. They take an int so that a character read from
+// a file (0 to 255, or the end of the file, -1) and a char of a text (negative
+// above 127 where char is signed) are both answered without a cast.
+
+// '0' to '9' only.
+constexpr bool is_decimal_digit(int c) { return c >= '0' && c <= '9'; }
+
+// The white space that "%u" and "%d" skip in front of a number.
+constexpr bool is_scan_space(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Upper-cases a..z only; every other byte stays as it is.
+constexpr char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace tallyrun

@@ -1,0 +1,34 @@
+#include "common/error_codes.h"
+
+namespace tallyrun {
+
+std::string error_text(int code) {
+    switch (code) {
+        case ERROR_INCLUDE_CHARACTER: return "Warning: unexpected character in I option. Comma assumed.";
+        case ERROR_OPENING_LOG: return "Error opening logfile.";
+        case ERROR_IN_NUMBER: return "Error in number.";
+        case ERROR_NO_SENDER_ADDRESS: return "FD.SYS not found and no sender's address specified.";
+        case ERROR_OPENING_NODELIST: return "Can't open nodelist segment.";
+        case ERROR_READING_NODELIST: return "Error reading nodelist segment.";
+        case ERROR_OPENING_POINTLIST: return "Error opening input point list.";
+        case ERROR_POINTLIST_NOT_FOUND: return "Can't find a pointlist for input.";
+        case ERROR_NODELIST_NOT_FOUND: return "Cant find a nodelist segment for input.";
+        case ERROR_NO_SENDER_NAME: return "FD.SYS not found and F option specified without name.";
+        case ERROR_NO_NETMAIL_DIR: return "FD.SYS not found and no netmail directory specified.";
+        case ERROR_BODY_FILE_MISSING: return "Can't find message body file.";
+        case ERROR_NO_POINTS_FILE_MISSING: return "Can't find no points message file.";
+        case ERROR_INCLUDE_ZONE: return "Zone in include list, must be your own zone.";
+        case ERROR_NO_SEGMENT_PATTERN:
+            return "Segment-file mode needs e=-age,pattern with '?' for the node number.";
+        case ERROR_USER_ABORT: return "User abort or timeout.";
+        case ERROR_NO_MEMORY: return "Not enough memory.";
+        default: return "";
+    }
+}
+
+std::string message_write_error_text(const std::string& netmail_dir, int message_number) {
+    std::string number = message_number > 0 ? std::to_string(message_number) : "*";
+    return "Can't open " + netmail_dir + number + ".MSG for write.";
+}
+
+}  // namespace tallyrun

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+namespace tallyrun {
+
+// The numbered errors of the system. The number is shown nowhere but is the
+// exit code of a run that a fatal error ends; a skipped pointlist line
+// (ERROR_IN_NUMBER) raises the exit code of a run that goes on to it.
+enum ErrorCode : int {
+    ERROR_INCLUDE_CHARACTER = 1,       // unexpected separator in option I (a warning)
+    ERROR_OPENING_LOG = 4,             // the log file cannot be opened
+    ERROR_IN_NUMBER = 5,               // a pointlist line without a point address
+    ERROR_MESSAGE_WRITE = 10,          // a message file cannot be written
+    ERROR_NO_SENDER_ADDRESS = 11,      // no own address to send from
+    ERROR_OPENING_NODELIST = 12,       // the nodelist segment cannot be opened
+    ERROR_READING_NODELIST = 14,       // the segment (or a file of the walk) cannot be read
+    ERROR_OPENING_POINTLIST = 15,      // the chosen pointlist cannot be opened
+    ERROR_POINTLIST_NOT_FOUND = 16,    // no pointlist found for the setting
+    ERROR_NODELIST_NOT_FOUND = 17,     // no nodelist segment found for the setting
+    ERROR_NO_SENDER_NAME = 18,         // +F without a sysop's name
+    ERROR_NO_NETMAIL_DIR = 19,         // no netmail directory to write into
+    ERROR_BODY_FILE_MISSING = 21,      // TALLYRUN.MSG (option b) is missing
+    ERROR_NO_POINTS_FILE_MISSING = 23, // TALLYRUN.MIS (option -b) is missing
+    ERROR_INCLUDE_ZONE = 25,           // option I names another zone than the own one
+    ERROR_NO_SEGMENT_PATTERN = 26,     // segment-file mode without '?' in the pattern
+    ERROR_USER_ABORT = 98,             // the operator said no, or did not answer
+    ERROR_NO_MEMORY = 99,              // no room for the point table
+};
+
+// Errors up to this number are warnings: they neither skip a line nor
+// raise the exit code.
+inline constexpr int HIGHEST_WARNING_CODE = 3;
+
+// Exit codes that are not the number of an error.
+inline constexpr int EXIT_POINT_TABLE_FULL = 1;       // the pointlist did not fit; the run went on
+inline constexpr int EXIT_ARGUMENT_REJECTED = 20;     // an unknown option word on the command line
+inline constexpr int EXIT_CONFIG_LINE_REJECTED = 23;  // an unknown option word in TALLYRUN.CFG
+
+// The message of an error number, exactly as the operator sees it; empty
+// for a number without a message. Error 10 names its file: use
+// message_write_error_text for it (here it is empty too).
+std::string error_text(int code);
+
+// The message of error 10: "Can't open " + netmail_dir + the number, or "*"
+// when it is not above 0, + ".MSG for write.". netmail_dir ends in its
+// separator.
+std::string message_write_error_text(const std::string& netmail_dir, int message_number);
+
+}  // namespace tallyrun
