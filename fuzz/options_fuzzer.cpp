@@ -132,7 +132,8 @@ void complete(RunState& run) {
     try {
         complete_settings(run);
     } catch (const FatalError& error) {
-        check(error.code == 11 || error.code == 18 || error.code == 19);
+        check(error.code == ERROR_NO_SENDER_ADDRESS || error.code == ERROR_NO_SENDER_NAME ||
+              error.code == ERROR_NO_NETMAIL_DIR);
         return;
     }
     check(!run.sender_name.empty());
@@ -196,12 +197,12 @@ void words(std::string_view bytes) {
                 end = bytes.size();
             }
             std::string_view word = bytes.substr(start, end - start);
-            check_offending(word, apply_option(run, word));
+            check_offending(word, apply_option(run.option_target(), word));
             check_state(run);
             start = end + 1;
         }
     } catch (const FatalError& error) {
-        check(error.code == 25);
+        check(error.code == ERROR_INCLUDE_ZONE);
     }
     check_state(run);
     complete(run);
@@ -218,10 +219,10 @@ void config_file(std::string_view bytes) {
     RunState run(fakes.platform);
     int line_number = -1;
     try {
-        char offending = read_config_file(run, line_number);
+        char offending = read_config_file(run.option_target(), line_number);
         check(offending == 0 || line_number >= 1);
     } catch (const FatalError& error) {
-        check(error.code == 25);
+        check(error.code == ERROR_INCLUDE_ZONE);
     }
     check_state(run);
     complete(run);

@@ -1,8 +1,8 @@
 #include "config/options.h"
 
+#include "common/reporter.h"
 #include "platform/dos_file_name.h"
 #include "platform/text_file.h"
-#include "run/run_state.h"
 
 namespace tallyrun {
 
@@ -25,17 +25,17 @@ bool read_config_line(std::string& line, std::size_t size, TextFile& file) {
     return true;
 }
 
-char read_config_file(RunState& run, int& line_number) {
+char read_config_file(const OptionTarget& target, int& line_number) {
     line_number = 0;
     std::unique_ptr<TextFile> file = TextFile::open(find_dos_file(CONFIG_FILE_NAME));
     if (!file) {
         return 0;
     }
-    run.reporter.console("\nReading config file.\n");
+    target.reporter.console("\nReading config file.\n");
     std::string line;
     while (read_config_line(line, CONFIG_LINE_SIZE, *file)) {
         ++line_number;
-        if (char offending = apply_option(run, line)) {
+        if (char offending = apply_option(target, line)) {
             return offending;
         }
     }

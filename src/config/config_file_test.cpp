@@ -6,8 +6,8 @@
 
 #include "config/options.h"
 #include "platform/text_file.h"
-#include "run/run_state.h"
 #include "support/fakes.h"
+#include "support/option_setup.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
@@ -53,18 +53,18 @@ class ConfigFileTest : public testing::Test {
 protected:
     char read(const std::string& contents, const std::string& name = "TALLYRUN.CFG") {
         test::write_file(dir.file(name), contents);
-        return read_config_file(run, line_number);
+        return read_config_file(options.target(), line_number);
     }
 
     TempDir dir;
     test::ScopedWorkingDirectory cwd{dir.path()};
     test::FakePlatform fake;
-    RunState run{fake.platform};
+    test::OptionSetup options{fake};
     int line_number = -1;
 };
 
 TEST_F(ConfigFileTest, MissingFileIsNoError) {
-    EXPECT_EQ(read_config_file(run, line_number), 0);
+    EXPECT_EQ(read_config_file(options.target(), line_number), 0);
     EXPECT_EQ(line_number, 0);
     EXPECT_EQ(fake.console.text(), "");
 }
@@ -73,11 +73,11 @@ TEST_F(ConfigFileTest, ReadsEveryLineWhateverTheNameCase) {
     EXPECT_EQ(read("; settings\n\nc\r\nm=/mail\n-k\n+f=Net_Coordinator", "tallyrun.cfg"), 0);
     EXPECT_EQ(line_number, 6);
     EXPECT_EQ(fake.console.text(), "\nReading config file.\n");
-    EXPECT_TRUE(run.settings.crash);
-    EXPECT_EQ(run.settings.netmail_dir, "/mail/");
-    EXPECT_FALSE(run.settings.kill_sent);
-    EXPECT_TRUE(run.settings.use_sysop_name);  // the last line, without a line feed
-    EXPECT_EQ(run.settings.sysop_name, "Net Coordinator");
+    EXPECT_TRUE(options.settings.crash);
+    EXPECT_EQ(options.settings.netmail_dir, "/mail/");
+    EXPECT_FALSE(options.settings.kill_sent);
+    EXPECT_TRUE(options.settings.use_sysop_name);  // the last line, without a line feed
+    EXPECT_EQ(options.settings.sysop_name, "Net Coordinator");
 }
 
 TEST_F(ConfigFileTest, StopsAtTheFirstRejectedLine) {
@@ -95,10 +95,10 @@ TEST_F(ConfigFileTest, StopsAtTheFirstRejectedLine) {
         {"c\n;" + std::string(260, 'g') + "\n-c\nj\n", 'J', 4, false},
     };
     for (const Case& c : cases) {
-        RunState fresh{fake.platform};
+        test::OptionSetup fresh{fake};
         test::write_file(dir.file("TALLYRUN.CFG"), c.contents);
         int line = 0;
-        EXPECT_EQ(read_config_file(fresh, line), c.result) << c.contents;
+        EXPECT_EQ(read_config_file(fresh.target(), line), c.result) << c.contents;
         EXPECT_EQ(line, c.line) << c.contents;
         EXPECT_EQ(fresh.settings.crash, c.crash) << c.contents;
     }
@@ -107,10 +107,10 @@ TEST_F(ConfigFileTest, StopsAtTheFirstRejectedLine) {
 TEST_F(ConfigFileTest, ExcludeZoneAndNetCarryOverIntoTheCommandLine) {
     EXPECT_EQ(read("e=2:512/1\n"), 0);
     const char* argv[] = {"tallyrun", "e=3", "e=4:5/6"};
-    EXPECT_EQ(apply_arguments(run, 3, argv), 0);
-    ASSERT_EQ(run.exclude_list.count, 3u);
-    EXPECT_EQ(run.exclude_list.entries[1], (NodeAddress{2, 512, 3}));
-    EXPECT_EQ(run.exclude_list.entries[2], (NodeAddress{4, 5, 6}));
+    EXPECT_EQ(apply_arguments(options.target(), 3, argv), 0);
+    ASSERT_EQ(options.exclude_list.count, 3u);
+    EXPECT_EQ(options.exclude_list.entries[1], (NodeAddress{2, 512, 3}));
+    EXPECT_EQ(options.exclude_list.entries[2], (NodeAddress{4, 5, 6}));
 }
 
 }  // namespace

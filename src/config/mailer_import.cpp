@@ -7,9 +7,10 @@
 #include <optional>
 
 #include "common/format.h"
+#include "common/reporter.h"
+#include "config/settings.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
-#include "run/run_state.h"
 
 namespace tallyrun {
 namespace {
@@ -93,15 +94,14 @@ MailerFields read_mailer_fields(std::FILE* file) {
     return fields;
 }
 
-void import_mailer_config(RunState& run, const std::string& directory) {
-    Settings& s = run.settings;
+void import_mailer_config(Settings& settings, Reporter& reporter, const std::string& directory) {
     if (directory.empty()) {
         return;  // names no directory: nothing to import
     }
     std::string folder = directory;
     ensure_trailing_separator(folder);
 
-    const char* own_file = s.mailer_config_kind == 1 ? "IMSYS.CFG" : "SETUP.FD";
+    const char* own_file = settings.mailer_config_kind == 1 ? "IMSYS.CFG" : "SETUP.FD";
     std::string path = find_dos_file(folder + own_file);
     std::FILE* file = open_regular_file(path);
     if (file == nullptr) {
@@ -116,11 +116,10 @@ void import_mailer_config(RunState& run, const std::string& directory) {
 
     switch (fields.status) {
         case MailerFields::too_short:
-            run.reporter.console(format("\n%s is too short to hold the settings, nothing imported.\n",
-                                        path.c_str()));
+            reporter.console(format("\n%s is too short to hold the settings, nothing imported.\n", path.c_str()));
             return;
         case MailerFields::unreadable:
-            run.reporter.console(format("\n%s cannot be read, nothing imported.\n", path.c_str()));
+            reporter.console(format("\n%s cannot be read, nothing imported.\n", path.c_str()));
             return;
         case MailerFields::complete:
             break;
@@ -128,13 +127,14 @@ void import_mailer_config(RunState& run, const std::string& directory) {
 
     // An empty stored directory stays empty (the run then asks for option
     // m) rather than becoming the root directory.
-    set_text(s.netmail_dir, fields.netmail_dir, NETMAIL_DIR_MAX);
-    ensure_trailing_separator(s.netmail_dir);
-    s.own_address = fields.address;
-    s.own_address_text = format("%u:%u/%u.%u", unsigned{fields.address.zone}, unsigned{fields.address.net},
-                                unsigned{fields.address.node}, unsigned{fields.address.point});
-    set_text(s.sysop_name, fields.sysop_name);
-    run.reporter.console(format("\n%s found and read.\n", path.c_str()));
+    set_text(settings.netmail_dir, fields.netmail_dir, NETMAIL_DIR_MAX);
+    ensure_trailing_separator(settings.netmail_dir);
+    settings.own_address = fields.address;
+    settings.own_address_text = format("%u:%u/%u.%u", unsigned{fields.address.zone},
+                                       unsigned{fields.address.net}, unsigned{fields.address.node},
+                                       unsigned{fields.address.point});
+    set_text(settings.sysop_name, fields.sysop_name);
+    reporter.console(format("\n%s found and read.\n", path.c_str()));
 }
 
 }  // namespace tallyrun

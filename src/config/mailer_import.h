@@ -7,7 +7,8 @@
 
 namespace tallyrun {
 
-struct RunState;
+class Reporter;
+struct Settings;
 
 // Where the mailer keeps the fields in IMSYS.CFG, SETUP.FD and FD.SYS
 // (byte offsets from the start of the file; widths of the text fields,
@@ -33,9 +34,10 @@ MailerFields read_mailer_fields(std::FILE* file);
 
 // Reads the netmail directory, the own address and the sysop's name from
 // the mailer's configuration in the given directory (IMSYS.CFG or SETUP.FD
-// by settings.mailer_config_kind, else FD.SYS) and says so on the console.
+// by settings.mailer_config_kind, else FD.SYS) into the settings and says
+// so on the reporter's console.
 // An empty directory, or no file, imports nothing; a file too short imports
 // nothing and says so. Never ends the run.
-void import_mailer_config(RunState& run, const std::string& directory);
+void import_mailer_config(Settings& settings, Reporter& reporter, const std::string& directory);
 
 }  // namespace tallyrun

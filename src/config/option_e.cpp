@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include "config/option_word.h"
+#include "config/options.h"
 #include "config/recent_segments.h"
-#include "run/run_state.h"
+#include "config/settings.h"
+#include "lists/address_lists.h"
 
 namespace tallyrun {
 namespace {
@@ -14,8 +16,8 @@ constexpr std::size_t EXCLUDE_FIELD_DIGITS = 10;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-char apply_exclude_form(RunState& run, std::string_view value) {
-    OptionState& carry = run.option_state;
+char apply_exclude_form(const OptionTarget& target, std::string_view value) {
+    OptionState& carry = target.option_state;
     std::size_t pos = 0;
     while (pos < value.size()) {
         if (!is_decimal_digit(value[pos])) {
@@ -35,7 +37,7 @@ char apply_exclude_form(RunState& run, std::string_view value) {
                 break;
             case ',':
             case '\0':
-                run.exclude_list.append({carry.exclude_zone, carry.exclude_net, number});
+                target.exclude_list.append({carry.exclude_zone, carry.exclude_net, number});
                 break;
             default:
                 return decider;
@@ -76,8 +78,8 @@ char read_age(std::string_view text, std::size_t& pos, bool& found, std::int16_t
     return 0;
 }
 
-char apply_recent_form(RunState& run, std::string_view text) {
-    Settings& s = run.settings;
+char apply_recent_form(const OptionTarget& target, std::string_view text) {
+    Settings& s = target.settings;
     std::size_t pos = 0;
     bool have_age = false;
     std::int16_t age = 0;
@@ -102,20 +104,21 @@ char apply_recent_form(RunState& run, std::string_view text) {
     if (!pattern.empty()) {
         s.recent_spec.assign(pattern);
     }
-    scan_recent_segments(run, s.recent_spec);
+    const RecentScan scan{target.recent_list, target.reporter, s.own_address.zone, s.recent_max_age};
+    scan_recent_segments(scan, target.directory, target.clock, s.recent_spec);
     return 0;
 }
 
 }  // namespace
 
-char apply_option_e(RunState& run, const OptionWord& word) {
+char apply_option_e(const OptionTarget& target, const OptionWord& word) {
     if (word.value.empty()) {
         return 0;
     }
     if (word.value[0] == '-') {
-        return apply_recent_form(run, word.value.substr(1));
+        return apply_recent_form(target, word.value.substr(1));
     }
-    return apply_exclude_form(run, word.value);
+    return apply_exclude_form(target, word.value);
 }
 
 }  // namespace tallyrun

@@ -2,14 +2,14 @@
 
 namespace tallyrun {
 
+struct OptionTarget;
 struct OptionWord;
-struct RunState;
 
 // Option E. Exclude form (e=zone:net/node,...): appends to the exclusion
-// list, carrying zone and net in the run's option state from entry to entry
+// list, carrying zone and net in the option state from entry to entry
 // and word to word. Recent form (e=-age,pattern): stores the age limit and
 // the pattern and scans the segment files at once. 0 when the word is
 // accepted, else the offending character (entries appended before it stay).
-char apply_option_e(RunState& run, const OptionWord& word);
+char apply_option_e(const OptionTarget& target, const OptionWord& word);
 
 }  // namespace tallyrun

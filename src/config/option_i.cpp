@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
+#include "common/reporter.h"
 #include "config/option_word.h"
-#include "run/run_state.h"
+#include "config/options.h"
+#include "config/settings.h"
+#include "lists/address_lists.h"
 
 namespace tallyrun {
 namespace {
@@ -26,8 +29,8 @@ char read_net(std::string_view value, std::size_t pos, std::uint16_t& net) {
     return read_u16_digits(value, at, net);
 }
 
-char write_net_list(RunState& run, std::string_view value) {
-    auto& slots = run.include_nets.slots;
+char write_net_list(const OptionTarget& target, std::string_view value) {
+    auto& slots = target.include_nets.slots;
     std::size_t written = 0;
     std::size_t pos = 0;
     while (written < slots.size() && pos < value.size()) {
@@ -39,14 +42,14 @@ char write_net_list(RunState& run, std::string_view value) {
             ++pos;
         }
         if (pos < value.size() && value[pos] == ':') {
-            if (number != run.settings.own_address.zone) {
-                run.reporter.fatal(ERROR_INCLUDE_ZONE);
+            if (number != target.settings.own_address.zone) {
+                target.reporter.fatal(ERROR_INCLUDE_ZONE);
             }
             ++pos;  // the next number goes into the same slot
             continue;
         }
         if (pos < value.size() && value[pos] != ',') {
-            run.reporter.report_error(ERROR_INCLUDE_CHARACTER, 0, nullptr, 0, 0, Severity::non_fatal);
+            target.reporter.report_error(ERROR_INCLUDE_CHARACTER, 0, nullptr, 0, 0, Severity::non_fatal);
         }
         slots[written++] = number;
         if (pos < value.size()) {
@@ -58,14 +61,14 @@ char write_net_list(RunState& run, std::string_view value) {
 
 }  // namespace
 
-char apply_option_i(RunState& run, const OptionWord& word) {
-    run.settings.only_no_points = word.minus;
-    run.settings.only_points = word.plus;
+char apply_option_i(const OptionTarget& target, const OptionWord& word) {
+    target.settings.only_no_points = word.minus;
+    target.settings.only_points = word.plus;
     if (!word.has_value()) {
-        run.include_nets.slots[0] = OWN_NET_MARK;
+        target.include_nets.slots[0] = OWN_NET_MARK;
         return 0;
     }
-    return write_net_list(run, word.value);
+    return write_net_list(target, word.value);
 }
 
 }  // namespace tallyrun

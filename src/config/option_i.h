@@ -2,8 +2,8 @@
 
 namespace tallyrun {
 
+struct OptionTarget;
 struct OptionWord;
-struct RunState;
 
 // Option I: sets only_no_points ('-') and only_points ('+'); without a
 // value marks the first include slot as "the own net", with a value writes
@@ -11,6 +11,6 @@ struct RunState;
 // Reports warning 1 for an unexpected separator and raises error 25 (fatal)
 // for a zone other than the own one. 0 when accepted, else the offending
 // character: a field without a number or a net beyond 65535.
-char apply_option_i(RunState& run, const OptionWord& word);
+char apply_option_i(const OptionTarget& target, const OptionWord& word);
 
 }  // namespace tallyrun

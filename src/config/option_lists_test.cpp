@@ -6,8 +6,8 @@
 
 #include "common/fatal_error.h"
 #include "config/options.h"
-#include "run/run_state.h"
 #include "support/fakes.h"
+#include "support/option_setup.h"
 
 namespace tallyrun {
 namespace {
@@ -59,30 +59,30 @@ TEST_F(OptionListsTest, ExcludeForm) {
         {{"e=1:1/1", "e=99999999999"}, '9', {{1, 1, 1}}},
     };
     for (const Case& c : cases) {
-        RunState run{fake.platform};
+        test::OptionSetup options{fake};
         char result = 0;
         for (const std::string& word : c.words) {
-            result = apply_option(run, word);
+            result = apply_option(options.target(), word);
         }
         EXPECT_EQ(result, c.result) << testing::PrintToString(c.words);
-        EXPECT_EQ(entries_of(run.exclude_list), c.entries) << testing::PrintToString(c.words);
+        EXPECT_EQ(entries_of(options.exclude_list), c.entries) << testing::PrintToString(c.words);
     }
 }
 
 TEST_F(OptionListsTest, ExcludeZoneAndNetCarryOverAfterARejectedWord) {
-    RunState run{fake.platform};
-    EXPECT_EQ(apply_option(run, "e=3:4/x"), 'x');
-    EXPECT_EQ(apply_option(run, "e=5"), 0);
-    EXPECT_EQ(entries_of(run.exclude_list), (std::vector<NodeAddress>{{3, 4, 5}}));
+    test::OptionSetup options{fake};
+    EXPECT_EQ(apply_option(options.target(), "e=3:4/x"), 'x');
+    EXPECT_EQ(apply_option(options.target(), "e=5"), 0);
+    EXPECT_EQ(entries_of(options.exclude_list), (std::vector<NodeAddress>{{3, 4, 5}}));
 }
 
 TEST_F(OptionListsTest, The501stExcludeEntryIsDropped) {
-    RunState run{fake.platform};
-    EXPECT_EQ(apply_option(run, "e=1:1/" + numbers_from(1, 501)), 0);
-    EXPECT_EQ(run.exclude_list.count, 500u);
-    EXPECT_EQ(run.exclude_list.entries[499], (NodeAddress{1, 1, 500}));
-    EXPECT_TRUE(is_excluded(run.exclude_list, 1, 1, 500));
-    EXPECT_FALSE(is_excluded(run.exclude_list, 1, 1, 501));
+    test::OptionSetup options{fake};
+    EXPECT_EQ(apply_option(options.target(), "e=1:1/" + numbers_from(1, 501)), 0);
+    EXPECT_EQ(options.exclude_list.count, 500u);
+    EXPECT_EQ(options.exclude_list.entries[499], (NodeAddress{1, 1, 500}));
+    EXPECT_TRUE(is_excluded(options.exclude_list, 1, 1, 500));
+    EXPECT_FALSE(is_excluded(options.exclude_list, 1, 1, 501));
     EXPECT_EQ(fake.console.text(), "");
 }
 
@@ -115,33 +115,33 @@ TEST_F(OptionListsTest, IncludeNets) {
     };
     for (const Case& c : cases) {
         fake.console.clear();
-        RunState run{fake.platform};
+        test::OptionSetup options{fake};
         char result = 0;
         for (const std::string& word : c.words) {
-            result = apply_option(run, word);
+            result = apply_option(options.target(), word);
         }
         EXPECT_EQ(result, c.result) << testing::PrintToString(c.words);
-        std::vector<std::uint16_t> slots(run.include_nets.slots.begin(),
-                                         run.include_nets.slots.begin() + static_cast<std::ptrdiff_t>(c.first_slots.size()));
+        std::vector<std::uint16_t> slots(options.include_nets.slots.begin(),
+                                         options.include_nets.slots.begin() + static_cast<std::ptrdiff_t>(c.first_slots.size()));
         EXPECT_EQ(slots, c.first_slots) << testing::PrintToString(c.words);
         EXPECT_EQ(fake.console.text(), c.console) << testing::PrintToString(c.words);
-        EXPECT_EQ(run.reporter.exit_code(), 0) << testing::PrintToString(c.words);
+        EXPECT_EQ(options.reporter.exit_code(), 0) << testing::PrintToString(c.words);
     }
 }
 
 TEST_F(OptionListsTest, AWordWith101NetsStoresTheFirst100) {
-    RunState run{fake.platform};
-    EXPECT_EQ(apply_option(run, "i=" + numbers_from(1, 101) + ",x"), 0);
-    EXPECT_EQ(run.include_nets.slots[99], 100);
-    EXPECT_TRUE(is_included_net(run.include_nets, 100));
-    EXPECT_FALSE(is_included_net(run.include_nets, 101));
+    test::OptionSetup options{fake};
+    EXPECT_EQ(apply_option(options.target(), "i=" + numbers_from(1, 101) + ",x"), 0);
+    EXPECT_EQ(options.include_nets.slots[99], 100);
+    EXPECT_TRUE(is_included_net(options.include_nets, 100));
+    EXPECT_FALSE(is_included_net(options.include_nets, 101));
     EXPECT_EQ(fake.console.text(), "");
 }
 
 TEST_F(OptionListsTest, ForeignZoneInTheIncludeListEndsTheRun) {
-    RunState run{fake.platform};
+    test::OptionSetup options{fake};
     try {
-        apply_option(run, "i=1:512");
+        apply_option(options.target(), "i=1:512");
         FAIL() << "the foreign zone was accepted";
     } catch (const FatalError& error) {
         EXPECT_EQ(error.code, 25);
@@ -150,12 +150,12 @@ TEST_F(OptionListsTest, ForeignZoneInTheIncludeListEndsTheRun) {
 
     // The zone compared is the one own_address holds while the options are
     // read (imported, else 2); an address given with S counts only later.
-    RunState imported{fake.platform};
+    test::OptionSetup imported{fake};
     imported.settings.own_address.zone = 1;
-    EXPECT_EQ(apply_option(imported, "s=2:512/1"), 0);
-    EXPECT_EQ(apply_option(imported, "i=1:512"), 0);
+    EXPECT_EQ(apply_option(imported.target(), "s=2:512/1"), 0);
+    EXPECT_EQ(apply_option(imported.target(), "i=1:512"), 0);
     EXPECT_EQ(imported.include_nets.slots[0], 512);
-    EXPECT_THROW(apply_option(imported, "i=2:512"), FatalError);
+    EXPECT_THROW(apply_option(imported.target(), "i=2:512"), FatalError);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "config/option_e.h"
 #include "config/option_i.h"
 #include "config/option_word.h"
+#include "config/settings.h"
 #include "platform/dos_path.h"
-#include "run/run_state.h"
 
 namespace tallyrun {
 namespace {
@@ -24,36 +24,36 @@ void underscores_to_blanks(std::string& text, bool keep_percent_codes) {
     }
 }
 
-char option_zero(RunState& run, const OptionWord& w) {
-    run.settings.query_node_zero = w.plus && !w.minus;
+char option_zero(const OptionTarget& target, const OptionWord& w) {
+    target.settings.query_node_zero = w.plus && !w.minus;
     return 0;
 }
 
-char option_a(RunState& run, const OptionWord& w) {
-    run.settings.ask_on_old_nodelist = !w.minus;
+char option_a(const OptionTarget& target, const OptionWord& w) {
+    target.settings.ask_on_old_nodelist = !w.minus;
     return 0;
 }
 
-char option_b(RunState& run, const OptionWord& w) {
+char option_b(const OptionTarget& target, const OptionWord& w) {
     if (!w.has_value()) {
         return 0;
     }
-    Settings& s = run.settings;
+    Settings& s = target.settings;
     return store_name(w.minus ? s.no_points_body_file : s.points_body_file, w.value, SETTINGS_TEXT_MAX);
 }
 
-char option_c(RunState& run, const OptionWord& w) {
-    run.settings.crash = !w.minus;
+char option_c(const OptionTarget& target, const OptionWord& w) {
+    target.settings.crash = !w.minus;
     return 0;
 }
 
-char option_d(RunState& run, const OptionWord& w) {
-    run.settings.include_down = w.plus && !w.minus;
+char option_d(const OptionTarget& target, const OptionWord& w) {
+    target.settings.include_down = w.plus && !w.minus;
     return 0;
 }
 
-char option_f(RunState& run, const OptionWord& w) {
-    Settings& s = run.settings;
+char option_f(const OptionTarget& target, const OptionWord& w) {
+    Settings& s = target.settings;
     s.use_sysop_name = w.plus && !w.minus;
     if (w.has_value()) {
         set_text(s.sysop_name, w.value);
@@ -62,18 +62,18 @@ char option_f(RunState& run, const OptionWord& w) {
     return 0;
 }
 
-char option_h(RunState& run, const OptionWord& w) {
-    (w.plus ? run.settings.include_hold : run.settings.hold) = !w.minus;
+char option_h(const OptionTarget& target, const OptionWord& w) {
+    (w.plus ? target.settings.include_hold : target.settings.hold) = !w.minus;
     return 0;
 }
 
-char option_k(RunState& run, const OptionWord& w) {
-    run.settings.kill_sent = !w.minus;
+char option_k(const OptionTarget& target, const OptionWord& w) {
+    target.settings.kill_sent = !w.minus;
     return 0;
 }
 
-char option_l(RunState& run, const OptionWord& w) {
-    Settings& s = run.settings;
+char option_l(const OptionTarget& target, const OptionWord& w) {
+    Settings& s = target.settings;
     std::string_view name = w.has_value() ? w.value : std::string_view(DEFAULT_LOG_FILE);
     if (char offending = store_name(s.log_file, name, SETTINGS_TEXT_MAX)) {
         return offending;
@@ -82,8 +82,8 @@ char option_l(RunState& run, const OptionWord& w) {
     return 0;
 }
 
-char option_m(RunState& run, const OptionWord& w) {
-    Settings& s = run.settings;
+char option_m(const OptionTarget& target, const OptionWord& w) {
+    Settings& s = target.settings;
     if (w.has_value()) {
         // The field holds the trailing separator too, so a name without one
         // has a character less.
@@ -98,12 +98,12 @@ char option_m(RunState& run, const OptionWord& w) {
     return 0;
 }
 
-char option_n(RunState& run, const OptionWord& w) {
-    return w.has_value() ? store_name(run.settings.nodelist_name, w.value, SETTINGS_TEXT_MAX) : 0;
+char option_n(const OptionTarget& target, const OptionWord& w) {
+    return w.has_value() ? store_name(target.settings.nodelist_name, w.value, SETTINGS_TEXT_MAX) : 0;
 }
 
-char option_p(RunState& run, const OptionWord& w) {
-    Settings& s = run.settings;
+char option_p(const OptionTarget& target, const OptionWord& w) {
+    Settings& s = target.settings;
     if (w.has_value()) {
         if (char offending = store_name(s.pointlist_name, w.value, SETTINGS_TEXT_MAX)) {
             return offending;
@@ -121,8 +121,8 @@ char option_p(RunState& run, const OptionWord& w) {
     return 0;
 }
 
-char option_r(RunState& run, const OptionWord& w) {
-    std::string& field = w.minus ? run.settings.no_points_subject : run.settings.subject;
+char option_r(const OptionTarget& target, const OptionWord& w) {
+    std::string& field = w.minus ? target.settings.no_points_subject : target.settings.subject;
     if (w.has_value()) {
         set_text(field, w.value);
     }
@@ -130,22 +130,22 @@ char option_r(RunState& run, const OptionWord& w) {
     return 0;
 }
 
-char option_s(RunState& run, const OptionWord& w) {
+char option_s(const OptionTarget& target, const OptionWord& w) {
     if (w.has_value()) {
-        set_text(run.settings.own_address_text, w.value);
+        set_text(target.settings.own_address_text, w.value);
     }
     return 0;
 }
 
-char option_x(RunState& run, const OptionWord& w) {
-    run.settings.skip_coordinators = w.minus;
+char option_x(const OptionTarget& target, const OptionWord& w) {
+    target.settings.skip_coordinators = w.minus;
     return 0;
 }
 
 // z=zone reads the zone like "%u" but refuses what would wrap into another
 // zone: a negative number or one beyond 65535.
-char option_z(RunState& run, const OptionWord& w) {
-    Settings& s = run.settings;
+char option_z(const OptionTarget& target, const OptionWord& w) {
+    Settings& s = target.settings;
     std::string_view v = w.value;
     std::size_t pos = 0;
     while (pos < v.size() && is_scan_space(v[pos])) {
@@ -169,7 +169,7 @@ char option_z(RunState& run, const OptionWord& w) {
     return 0;
 }
 
-using OptionAction = char (*)(RunState&, const OptionWord&);
+using OptionAction = char (*)(const OptionTarget&, const OptionWord&);
 
 struct OptionLetter {
     char letter;
@@ -188,7 +188,7 @@ constexpr std::array<OptionLetter, 18> OPTION_LETTERS = {{
 
 }  // namespace
 
-char apply_option(RunState& run, std::string_view word) {
+char apply_option(const OptionTarget& target, std::string_view word) {
     OptionWord parsed;
     if (!split_option_word(word, parsed)) {
         return 0;
@@ -198,12 +198,12 @@ char apply_option(RunState& run, std::string_view word) {
     if (entry == OPTION_LETTERS.end()) {
         return parsed.letter;
     }
-    return entry->apply(run, parsed);
+    return entry->apply(target, parsed);
 }
 
-char apply_arguments(RunState& run, int argc, const char* const* argv) {
+char apply_arguments(const OptionTarget& target, int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
-        if (char offending = apply_option(run, argv[i])) {
+        if (char offending = apply_option(target, argv[i])) {
             return offending;
         }
     }

@@ -1,21 +1,14 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "config/option_target.h"
 
 namespace tallyrun {
 
 class TextFile;
-struct RunState;
-
-// The zone and net that option E carries from one entry to the next, across
-// fields, words, lines and the two sources.
-struct OptionState {
-    std::uint16_t exclude_zone = 0;
-    std::uint16_t exclude_net = 0;
-};
 
 inline constexpr const char* CONFIG_FILE_NAME = "TALLYRUN.CFG";
 inline constexpr std::size_t CONFIG_LINE_SIZE = 255;
@@ -23,7 +16,7 @@ inline constexpr std::size_t CONFIG_LINE_SIZE = 255;
 // Interprets TALLYRUN.CFG of the current directory. 0 when the file is
 // absent or every line was accepted; otherwise the offending character of
 // the first rejected line, with line_number set to that line (from 1).
-char read_config_file(RunState& run, int& line_number);
+char read_config_file(const OptionTarget& target, int& line_number);
 
 // Reads one line of at most size - 1 characters into line (the rest of a
 // longer physical line is thrown away). False at the end of the file.
@@ -31,10 +24,10 @@ bool read_config_line(std::string& line, std::size_t size, TextFile& file);
 
 // Interprets the arguments after the program name, in order; the first
 // offending character, or 0 when all were accepted.
-char apply_arguments(RunState& run, int argc, const char* const* argv);
+char apply_arguments(const OptionTarget& target, int argc, const char* const* argv);
 
 // Interprets one option word: 0 when accepted or ignored, else the
 // offending character.
-char apply_option(RunState& run, std::string_view word);
+char apply_option(const OptionTarget& target, std::string_view word);
 
 }  // namespace tallyrun

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "run/run_state.h"
 #include "support/fakes.h"
+#include "support/option_setup.h"
 
 namespace tallyrun {
 namespace {
@@ -17,21 +17,21 @@ protected:
     char apply_all(const std::vector<std::string>& words) {
         char result = 0;
         for (const std::string& word : words) {
-            result = apply_option(run, word);
+            result = apply_option(options.target(), word);
         }
         return result;
     }
 
     test::FakePlatform fake;
-    RunState run{fake.platform};
+    test::OptionSetup options{fake};
 };
 
 TEST_F(OptionsTest, IgnoredWords) {
     // Each of these would change crash if it were read as option C.
     const std::vector<std::string> words = {"", ";c", "\rc", "\nc", "/", "-", "+", "/-+/--", std::string("\0c", 2)};
     for (const std::string& word : words) {
-        EXPECT_EQ(apply_option(run, word), 0) << word;
-        EXPECT_FALSE(run.settings.crash) << word;
+        EXPECT_EQ(apply_option(options.target(), word), 0) << word;
+        EXPECT_FALSE(options.settings.crash) << word;
     }
 }
 
@@ -46,9 +46,9 @@ TEST_F(OptionsTest, RejectedLettersComeBackUpperCased) {
         {"+/-g=1", 'G'},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(apply_option(run, c.word), c.result) << c.word;
+        EXPECT_EQ(apply_option(options.target(), c.word), c.result) << c.word;
     }
-    EXPECT_FALSE(run.settings.crash);
+    EXPECT_FALSE(options.settings.crash);
 }
 
 TEST_F(OptionsTest, Flags) {
@@ -93,9 +93,9 @@ TEST_F(OptionsTest, Flags) {
         {{"+i", "-i"}, &Settings::only_points, false},
     };
     for (const Case& c : cases) {
-        RunState fresh{fake.platform};
+        test::OptionSetup fresh{fake};
         for (const std::string& word : c.words) {
-            ASSERT_EQ(apply_option(fresh, word), 0) << word;
+            ASSERT_EQ(apply_option(fresh.target(), word), 0) << word;
         }
         EXPECT_EQ(fresh.settings.*c.field, c.expected) << testing::PrintToString(c.words);
     }
@@ -134,21 +134,21 @@ TEST_F(OptionsTest, TextValues) {
         {{"s=2:512/1", "S"}, &Settings::own_address_text, "2:512/1"},
     };
     for (const Case& c : cases) {
-        RunState fresh{fake.platform};
+        test::OptionSetup fresh{fake};
         for (const std::string& word : c.words) {
-            ASSERT_EQ(apply_option(fresh, word), 0) << word;
+            ASSERT_EQ(apply_option(fresh.target(), word), 0) << word;
         }
         EXPECT_EQ(fresh.settings.*c.field, c.expected) << testing::PrintToString(c.words);
     }
 }
 
 TEST_F(OptionsTest, LogModeOnlyGrowsFromOff) {
-    EXPECT_EQ(run.settings.log_mode, 0);
+    EXPECT_EQ(options.settings.log_mode, 0);
     apply_all({"-l"});
-    EXPECT_EQ(run.settings.log_mode, 2);
+    EXPECT_EQ(options.settings.log_mode, 2);
     apply_all({"l=X.LOG"});
-    EXPECT_EQ(run.settings.log_mode, 1);
-    EXPECT_EQ(run.settings.log_file, "X.LOG");
+    EXPECT_EQ(options.settings.log_mode, 1);
+    EXPECT_EQ(options.settings.log_file, "X.LOG");
 }
 
 TEST_F(OptionsTest, ZoneOption) {
@@ -168,18 +168,18 @@ TEST_F(OptionsTest, ZoneOption) {
         {{"z=-2"}, '-', 2},     // would wrap into zone 65534
     };
     for (const Case& c : cases) {
-        RunState fresh{fake.platform};
+        test::OptionSetup fresh{fake};
         char result = 0;
         for (const std::string& word : c.words) {
-            result = apply_option(fresh, word);
+            result = apply_option(fresh.target(), word);
         }
         EXPECT_EQ(result, c.result) << testing::PrintToString(c.words);
         EXPECT_EQ(fresh.settings.walk_zone, c.walk_zone) << testing::PrintToString(c.words);
         EXPECT_EQ(fresh.settings.query_zone, c.walk_zone) << testing::PrintToString(c.words);
     }
-    RunState other{fake.platform};
+    test::OptionSetup other{fake};
     other.settings.walk_zone = 5;
-    apply_option(other, "z");
+    apply_option(other.target(), "z");
     EXPECT_EQ(other.settings.query_zone, 5);
 }
 
@@ -211,26 +211,26 @@ TEST_F(OptionsTest, ValuesLongerThanTheirField) {
         {"s=" + name80, 0, &Settings::own_address_text, name79},
     };
     for (const Case& c : cases) {
-        RunState fresh{fake.platform};
-        EXPECT_EQ(apply_option(fresh, c.word), c.result) << c.word;
+        test::OptionSetup fresh{fake};
+        EXPECT_EQ(apply_option(fresh.target(), c.word), c.result) << c.word;
         EXPECT_EQ(fresh.settings.*c.field, c.expected) << c.word;
     }
-    RunState fresh{fake.platform};
-    EXPECT_EQ(apply_option(fresh, "-l=" + name80), 'Q');
+    test::OptionSetup fresh{fake};
+    EXPECT_EQ(apply_option(fresh.target(), "-l=" + name80), 'Q');
     EXPECT_EQ(fresh.settings.log_mode, 0);  // a rejected word changes nothing
 }
 
 TEST_F(OptionsTest, ArgumentsStopAtTheFirstRejectedWord) {
     const char* argv[] = {"tallyrun", "c", "?", "-c", "-k"};
-    EXPECT_EQ(apply_arguments(run, 5, argv), '?');
-    EXPECT_TRUE(run.settings.crash);
-    EXPECT_TRUE(run.settings.kill_sent);
+    EXPECT_EQ(apply_arguments(options.target(), 5, argv), '?');
+    EXPECT_TRUE(options.settings.crash);
+    EXPECT_TRUE(options.settings.kill_sent);
 
     const char* good[] = {"tallyrun", "-k", "z=3"};
-    EXPECT_EQ(apply_arguments(run, 3, good), 0);
-    EXPECT_FALSE(run.settings.kill_sent);
-    EXPECT_EQ(run.settings.walk_zone, 3);
-    EXPECT_EQ(apply_arguments(run, 1, good), 0);
+    EXPECT_EQ(apply_arguments(options.target(), 3, good), 0);
+    EXPECT_FALSE(options.settings.kill_sent);
+    EXPECT_EQ(options.settings.walk_zone, 3);
+    EXPECT_EQ(apply_arguments(options.target(), 1, good), 0);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include "common/ascii.h"
 #include "common/format.h"
+#include "common/reporter.h"
+#include "lists/address_lists.h"
+#include "platform/directory_search.h"
 #include "platform/dos_path.h"
-#include "run/run_state.h"
 
 namespace tallyrun {
 namespace {
@@ -39,7 +41,7 @@ std::uint16_t day_number(int year_from_1980, int month, int day) {
     return static_cast<std::uint16_t>(static_cast<unsigned long>(days) & 0xFFFFu);
 }
 
-void note_recent_segment(RunState& run, const std::string& name, const LocalTime& modified,
+void note_recent_segment(const RecentScan& scan, const std::string& name, const LocalTime& modified,
                          std::size_t field_start, std::size_t field_length, std::uint16_t today) {
     if (field_length == 0 || field_start > name.size() || name.size() - field_start < field_length) {
         return;
@@ -59,21 +61,22 @@ void note_recent_segment(RunState& run, const std::string& name, const LocalTime
         return;  // a date that cannot be aged: the node is mailed as usual
     }
     auto age = static_cast<std::int16_t>(static_cast<std::uint16_t>(today - day_number_of(modified)));
-    if (run.recent_list.count >= ADDRESS_LIST_MAX) {
+    if (scan.recent_list.count >= ADDRESS_LIST_MAX) {
         return;
     }
-    std::int16_t limit = run.settings.recent_max_age;
+    std::int16_t limit = scan.max_age;
     if (limit == 0 || age < limit) {
-        run.recent_list.append({run.settings.own_address.zone, 0, static_cast<std::uint16_t>(node)});
+        scan.recent_list.append({scan.own_zone, 0, static_cast<std::uint16_t>(node)});
     } else {
-        run.reporter.report_line(format("Pointlist %s for node %u is %d days old.\n", name.c_str(),
+        scan.reporter.report_line(format("Pointlist %s for node %u is %d days old.\n", name.c_str(),
                                         static_cast<unsigned>(node), static_cast<int>(age)),
                                  LEVEL_PROGRESS);
     }
 }
 
-void scan_recent_segments(RunState& run, const std::string& pattern) {
-    std::uint16_t today = day_number_of(run.platform.clock.now_local());
+void scan_recent_segments(const RecentScan& scan, DirectorySearch& directory, Clock& clock,
+                          const std::string& pattern) {
+    std::uint16_t today = day_number_of(clock.now_local());
     PathParts parts = split_path(pattern);
     std::string name = parts.name + parts.extension;
     std::size_t field_start = name.find('?');
@@ -83,8 +86,8 @@ void scan_recent_segments(RunState& run, const std::string& pattern) {
     std::size_t field_end = name.find_first_not_of('?', field_start);
     std::size_t field_length = (field_end == std::string::npos ? name.size() : field_end) - field_start;
 
-    for (const DirEntry& entry : run.platform.directory.find(join_path(parts))) {
-        note_recent_segment(run, entry.name, entry.modified_local, field_start, field_length, today);
+    for (const DirEntry& entry : directory.find(join_path(parts))) {
+        note_recent_segment(scan, entry.name, entry.modified_local, field_start, field_length, today);
     }
 }
 

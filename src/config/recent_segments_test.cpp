@@ -8,14 +8,20 @@
 #include <vector>
 
 #include "config/options.h"
-#include "run/run_state.h"
 #include "support/fakes.h"
+#include "support/option_setup.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
 namespace {
 
 using test::TempDir;
+
+// The recent scan as option E starts it for these records.
+RecentScan scan_of(test::OptionSetup& options) {
+    return {options.recent_list, options.reporter, options.settings.own_address.zone,
+            options.settings.recent_max_age};
+}
 
 std::vector<NodeAddress> entries_of(const AddressList& list) {
     return {list.entries.begin(), list.entries.begin() + static_cast<std::ptrdiff_t>(list.count)};
@@ -59,11 +65,11 @@ protected:
 
     // One file of the pattern PNT?????.TXT (field 3, length 5).
     void note(const std::string& name, LocalTime modified) {
-        note_recent_segment(run, name, modified, 3, 5, today());
+        note_recent_segment(scan_of(options), name, modified, 3, 5, today());
     }
 
     test::FakePlatform fake;
-    RunState run{fake.platform};
+    test::OptionSetup options{fake};
 };
 
 TEST_F(RecentSegmentsTest, AgesAgainstTheLimit) {
@@ -88,10 +94,10 @@ TEST_F(RecentSegmentsTest, AgesAgainstTheLimit) {
     };
     for (const Case& c : cases) {
         fake.console.clear();
-        RunState fresh{fake.platform};
+        test::OptionSetup fresh{fake};
         fresh.settings.recent_max_age = c.limit;
         std::uint16_t now = day_number(c.today.year - 1980, c.today.month, c.today.day);
-        note_recent_segment(fresh, "PNT00123.TXT", c.file, 3, 5, now);
+        note_recent_segment(scan_of(fresh), "PNT00123.TXT", c.file, 3, 5, now);
         EXPECT_EQ(fresh.recent_list.count, c.added ? 1u : 0u) << c.report << c.file.year;
         EXPECT_EQ(fake.console.text(), c.report) << c.file.year << "-" << c.file.month;
     }
@@ -115,30 +121,30 @@ TEST_F(RecentSegmentsTest, TheNodeNumberField) {
         {"P999999999999.TXT", 1, 12, false, 0},
         {"X", 5, 3, false, 0},
     };
-    run.settings.own_address.zone = 3;
+    options.settings.own_address.zone = 3;
     for (const Case& c : cases) {
-        run.recent_list.count = 0;
-        note_recent_segment(run, c.name, LocalTime{2001, 1, 1}, c.start, c.length, today());
-        ASSERT_EQ(run.recent_list.count, c.added ? 1u : 0u) << c.name;
+        options.recent_list.count = 0;
+        note_recent_segment(scan_of(options), c.name, LocalTime{2001, 1, 1}, c.start, c.length, today());
+        ASSERT_EQ(options.recent_list.count, c.added ? 1u : 0u) << c.name;
         if (c.added) {
-            EXPECT_EQ(run.recent_list.entries[0], (NodeAddress{3, 0, c.node})) << c.name;
+            EXPECT_EQ(options.recent_list.entries[0], (NodeAddress{3, 0, c.node})) << c.name;
         }
     }
     EXPECT_EQ(fake.console.text(), "");
 }
 
 TEST_F(RecentSegmentsTest, DatesThatCannotBeAgedAndAFullList) {
-    run.settings.recent_max_age = 5;
+    options.settings.recent_max_age = 5;
     note("PNT00001.TXT", LocalTime{2000, 0, 1});
     note("PNT00002.TXT", LocalTime{2000, 13, 1});
-    EXPECT_EQ(run.recent_list.count, 0u);
+    EXPECT_EQ(options.recent_list.count, 0u);
     EXPECT_EQ(fake.console.text(), "");
 
-    run.recent_list.count = ADDRESS_LIST_MAX;
+    options.recent_list.count = ADDRESS_LIST_MAX;
     note("PNT00003.TXT", LocalTime{2001, 1, 1});   // would be added
     note("PNT00004.TXT", LocalTime{1999, 1, 1});   // would be reported
-    EXPECT_EQ(run.recent_list.count, ADDRESS_LIST_MAX);
-    EXPECT_FALSE(is_recent(run.recent_list, 2, 0, 3));
+    EXPECT_EQ(options.recent_list.count, ADDRESS_LIST_MAX);
+    EXPECT_FALSE(is_recent(options.recent_list, 2, 0, 3));
     EXPECT_EQ(fake.console.text(), "");
 }
 
@@ -158,16 +164,16 @@ TEST_F(RecentSegmentsTest, ScansTheFilesOfThePattern) {
     std::filesystem::create_directory(dir.file("seg/PNT00127.TXT"));
 
     // The directory is found whatever its letter case, like every name.
-    EXPECT_EQ(apply_option(run, "e=-14," + dir.file("SEG/PNT?????.TXT")), 0);
-    EXPECT_EQ(run.settings.recent_max_age, 14);
-    EXPECT_EQ(run.settings.recent_spec, dir.file("SEG/PNT?????.TXT"));
-    EXPECT_EQ(entries_of(run.recent_list), (std::vector<NodeAddress>{{2, 0, 123}, {2, 0, 125}}));
+    EXPECT_EQ(apply_option(options.target(), "e=-14," + dir.file("SEG/PNT?????.TXT")), 0);
+    EXPECT_EQ(options.settings.recent_max_age, 14);
+    EXPECT_EQ(options.settings.recent_spec, dir.file("SEG/PNT?????.TXT"));
+    EXPECT_EQ(entries_of(options.recent_list), (std::vector<NodeAddress>{{2, 0, 123}, {2, 0, 125}}));
     EXPECT_EQ(fake.console.text(), "Pointlist pnt00124.txt for node 124 is 14 days old.\n");
 
     // Every recent word scans anew; a node found twice is listed twice.
     fake.console.clear();
-    EXPECT_EQ(apply_option(run, "e=-0," + dir.file("seg/PNT?????.TXT")), 0);
-    EXPECT_EQ(entries_of(run.recent_list), (std::vector<NodeAddress>{
+    EXPECT_EQ(apply_option(options.target(), "e=-0," + dir.file("seg/PNT?????.TXT")), 0);
+    EXPECT_EQ(entries_of(options.recent_list), (std::vector<NodeAddress>{
                                                {2, 0, 123}, {2, 0, 125}, {2, 0, 123}, {2, 0, 125}, {2, 0, 124}}));
     EXPECT_EQ(fake.console.text(), "");
 }
@@ -175,11 +181,12 @@ TEST_F(RecentSegmentsTest, ScansTheFilesOfThePattern) {
 TEST_F(RecentSegmentsTest, NothingToScan) {
     TempDir dir;
     test::write_file(dir.file("NODELIST.TXT"), "");
-    scan_recent_segments(run, dir.file("NODELIST.TXT"));   // no '?' in the name
-    scan_recent_segments(run, dir.file("???"));              // '?' only in the directory
-    scan_recent_segments(run, dir.file("missing/PNT?????.TXT"));
-    scan_recent_segments(run, "");
-    EXPECT_EQ(run.recent_list.count, 0u);
+    const RecentScan scan = scan_of(options);
+    scan_recent_segments(scan, fake.directory, fake.clock, dir.file("NODELIST.TXT"));  // no '?' in the name
+    scan_recent_segments(scan, fake.directory, fake.clock, dir.file("???"));  // '?' only in the directory
+    scan_recent_segments(scan, fake.directory, fake.clock, dir.file("missing/PNT?????.TXT"));
+    scan_recent_segments(scan, fake.directory, fake.clock, "");
+    EXPECT_EQ(options.recent_list.count, 0u);
     EXPECT_EQ(fake.console.text(), "");
 }
 
@@ -206,10 +213,10 @@ TEST_F(RecentSegmentsTest, ReadingTheRecentForm) {
         {"e=-1," + std::string(79, 'p') + "Q", 'Q', 3, "/old/OLD.???"},
     };
     for (const Case& c : cases) {
-        RunState fresh{fake.platform};
+        test::OptionSetup fresh{fake};
         fresh.settings.recent_max_age = 3;
         fresh.settings.recent_spec = "/old/OLD.???";
-        EXPECT_EQ(apply_option(fresh, c.word), c.result) << c.word;
+        EXPECT_EQ(apply_option(fresh.target(), c.word), c.result) << c.word;
         EXPECT_EQ(fresh.settings.recent_max_age, c.age) << c.word;
         EXPECT_EQ(fresh.settings.recent_spec, c.pattern) << c.word;
     }

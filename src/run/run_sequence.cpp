@@ -65,13 +65,13 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     }
 
     int line_number = 0;
-    if (char offending = read_config_file(run, line_number)) {
+    if (char offending = read_config_file(run.option_target(), line_number)) {
         reporter.console(format("Error reading config file line %d!\nUnknown option or illegal character '%c'",
                                 line_number, offending));
         return EXIT_CONFIG_LINE_REJECTED;
     }
     if (argc > 1) {
-        if (char offending = apply_arguments(run, argc, argv)) {
+        if (char offending = apply_arguments(run.option_target(), argc, argv)) {
             reporter.console(format("\nUnknown option or illegal character '%c'", offending));
             return EXIT_ARGUMENT_REJECTED;
         }

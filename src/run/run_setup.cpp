@@ -60,7 +60,7 @@ void import_from_environment(RunState& run) {
         run.settings.mailer_config_kind = 2;
     }
     if (directory) {
-        import_mailer_config(run, *directory);
+        import_mailer_config(run.settings, run.reporter, *directory);
     }
 }
 

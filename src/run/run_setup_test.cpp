@@ -1,17 +1,26 @@
 #include "run/run_setup.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "common/fatal_error.h"
+#include "config/mailer_import.h"
+#include "config/options.h"
 #include "run/run_state.h"
 #include "support/fakes.h"
+#include "support/mailer_file.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
 namespace {
 
 using test::FakePlatform;
+using test::MailerFile;
 using test::TempDir;
+using test::write_file;
 
 TEST(ParseOwnAddress, TakesFourOrThreeNumbers) {
     struct Case {
@@ -139,6 +148,191 @@ TEST_F(RunSetupTest, ImportsFromImBeforeFd) {
     fake.environment.set("IM", "/im");
     import_from_environment(run);
     EXPECT_EQ(run.settings.mailer_config_kind, 1);
+}
+
+std::string without_separator(std::string directory) {
+    directory.pop_back();
+    return directory;
+}
+
+// The mailer import as the run makes it, from the environment's IM or FD.
+class MailerImportTest : public testing::Test {
+protected:
+    // The import from the mailer's directory, as the run starts it.
+    void import_with(const std::map<std::string, std::string>& variables) {
+        for (const auto& [name, value] : variables) {
+            fake.environment.set(name, value);
+        }
+        import_from_environment(run);
+    }
+    void expect_nothing_imported() {
+        EXPECT_EQ(run.settings.netmail_dir, "");
+        EXPECT_EQ(run.settings.own_address_text, "");
+        EXPECT_EQ(run.settings.sysop_name, "");
+        EXPECT_EQ(run.settings.own_address.zone, 2);  // the default 2:2/0.0
+        EXPECT_EQ(run.settings.own_address.net, 2);
+    }
+
+    TempDir dir;
+    FakePlatform fake;
+    RunState run{fake.platform};
+};
+
+TEST_F(MailerImportTest, ReadsTheSixFieldsOfSetupFd) {
+    MailerFile mailer;
+    mailer.address = {2, 512, 1, 0};  // 512 is 0x0200: the high byte matters
+    write_file(dir.file("SETUP.FD"), mailer.bytes());
+    write_file(dir.file("FD.SYS"), MailerFile{"/other", {9, 9, 9, 9}, "Other"}.bytes());
+    import_with({{"FD", without_separator(dir.path())}});
+
+    EXPECT_EQ(run.settings.mailer_config_kind, 2);
+    EXPECT_EQ(run.settings.netmail_dir, "/var/spool/ftn/netmail/");
+    EXPECT_EQ(run.settings.own_address_text, "2:512/1.0");
+    EXPECT_EQ(run.settings.own_address.zone, 2);
+    EXPECT_EQ(run.settings.own_address.net, 512);
+    EXPECT_EQ(run.settings.own_address.node, 1);
+    EXPECT_EQ(run.settings.own_address.point, 0);
+    EXPECT_EQ(run.settings.sysop_name, "Joe Sysop");
+    EXPECT_EQ(fake.console.text(), "\n" + dir.file("SETUP.FD") + " found and read.\n");
+}
+
+TEST_F(MailerImportTest, DirectoryWithTrailingSeparatorGivesTheSamePath) {
+    write_file(dir.file("SETUP.FD"), MailerFile{}.bytes());
+    import_with({{"FD", dir.path()}});
+    EXPECT_EQ(fake.console.text(), "\n" + dir.file("SETUP.FD") + " found and read.\n");
+}
+
+TEST_F(MailerImportTest, ImComesBeforeFdAndFallsBackToFdSysInItsOwnDirectory) {
+    TempDir fd_dir;
+    write_file(fd_dir.file("SETUP.FD"), MailerFile{"/fd", {1, 1, 1, 1}, "From FD"}.bytes());
+    write_file(dir.file("FD.SYS"), MailerFile{"/im", {3, 634, 7, 2}, "From IM"}.bytes());
+    import_with({{"IM", dir.path()}, {"FD", fd_dir.path()}});
+
+    EXPECT_EQ(run.settings.mailer_config_kind, 1);
+    EXPECT_EQ(run.settings.netmail_dir, "/im/");
+    EXPECT_EQ(run.settings.own_address_text, "3:634/7.2");
+    EXPECT_EQ(run.settings.sysop_name, "From IM");
+    EXPECT_EQ(fake.console.text(), "\n" + dir.file("FD.SYS") + " found and read.\n");
+
+    write_file(dir.file("IMSYS.CFG"), MailerFile{"/imsys", {4, 5, 6, 7}, "IMSYS"}.bytes());
+    fake.console.clear();
+    import_with({});
+    EXPECT_EQ(run.settings.netmail_dir, "/imsys/");
+    EXPECT_EQ(fake.console.text(), "\n" + dir.file("IMSYS.CFG") + " found and read.\n");
+}
+
+TEST_F(MailerImportTest, FileNamesAreFoundWhateverTheirLetterCase) {
+    write_file(dir.file("Setup.Fd"), MailerFile{"/lower", {2, 2, 2, 2}, "Case"}.bytes());
+    import_with({{"FD", dir.path()}});
+    EXPECT_EQ(run.settings.netmail_dir, "/lower/");
+    EXPECT_EQ(fake.console.text(), "\n" + dir.file("Setup.Fd") + " found and read.\n");
+}
+
+TEST_F(MailerImportTest, NoFileOrNoDirectoryImportsNothingSilently) {
+    import_with({{"FD", dir.path()}});
+    expect_nothing_imported();
+    EXPECT_EQ(fake.console.text(), "");
+
+    mkdir(dir.file("SETUP.FD").c_str(), 0700);  // a directory of that name is no file
+    import_with({});
+    expect_nothing_imported();
+    EXPECT_EQ(fake.console.text(), "");
+
+    import_mailer_config(run.settings, run.reporter, "");
+    expect_nothing_imported();
+}
+
+TEST_F(MailerImportTest, AnEmptyVariableCountsAsNotSet) {
+    write_file(dir.file("SETUP.FD"), MailerFile{}.bytes());
+    import_with({{"IM", ""}, {"FD", dir.path()}});
+    EXPECT_EQ(run.settings.mailer_config_kind, 2);
+    EXPECT_EQ(run.settings.netmail_dir, "/var/spool/ftn/netmail/");
+
+    // Neither the current directory nor the root is tried for an empty FD.
+    TempDir current;
+    write_file(current.file("FD.SYS"), MailerFile{}.bytes());
+    write_file(current.file("SETUP.FD"), MailerFile{}.bytes());
+    test::ScopedWorkingDirectory in_current(current.path());
+    FakePlatform other_fake;
+    other_fake.environment.set("FD", "");
+    RunState other{other_fake.platform};
+    import_from_environment(other);
+    EXPECT_EQ(other.settings.mailer_config_kind, 0);
+    EXPECT_EQ(other.settings.netmail_dir, "");
+    EXPECT_EQ(other_fake.console.text(), "");
+}
+
+TEST_F(MailerImportTest, ALongDirectoryIsReadLikeAnyOther) {
+    std::string deep = dir.path();
+    for (int i = 0; i < 4; ++i) {
+        deep += std::string(40, static_cast<char>('a' + i)) + "/";
+        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+    }
+    ASSERT_GT(deep.size(), 160u);
+    write_file(deep + "SETUP.FD", MailerFile{}.bytes());
+    import_with({{"FD", deep}});
+    EXPECT_EQ(run.settings.own_address_text, "2:512/1.0");
+    EXPECT_EQ(fake.console.text(), "\n" + deep + "SETUP.FD found and read.\n");
+}
+
+TEST_F(MailerImportTest, AShortFileOfTheKindIsNotReplacedByFdSys) {
+    MailerFile short_file;
+    short_file.size = 100;
+    write_file(dir.file("IMSYS.CFG"), short_file.bytes());
+    write_file(dir.file("FD.SYS"), MailerFile{}.bytes());
+    import_with({{"IM", dir.path()}});
+    expect_nothing_imported();
+    EXPECT_EQ(fake.console.text(),
+              "\n" + dir.file("IMSYS.CFG") + " is too short to hold the settings, nothing imported.\n");
+}
+
+TEST_F(MailerImportTest, OptionsMSAndFOverrideWhatWasImported) {
+    write_file(dir.file("SETUP.FD"), MailerFile{"/imported", {2, 512, 1, 0}, "Joe Sysop"}.bytes());
+    import_with({{"FD", dir.path()}});
+    ASSERT_EQ(run.settings.own_address_text, "2:512/1.0");
+
+    EXPECT_EQ(apply_option(run.option_target(), "m=/given"), 0);
+    EXPECT_EQ(apply_option(run.option_target(), "s=1:234/5.6"), 0);
+    EXPECT_EQ(apply_option(run.option_target(), "+f=Net_Coordinator"), 0);
+    complete_settings(run);
+    EXPECT_EQ(run.settings.netmail_dir, "/given/");
+    EXPECT_EQ(run.settings.own_address.zone, 1);
+    EXPECT_EQ(run.settings.own_address.net, 234);
+    EXPECT_EQ(run.settings.own_address.node, 5);
+    EXPECT_EQ(run.settings.own_address.point, 6);
+    EXPECT_EQ(run.sender_name, "Net Coordinator");
+
+    // Without them the imported values are the run's: the address is
+    // parsed from the imported text, the name is the sender's under +f.
+    FakePlatform other_fake;
+    other_fake.environment.set("FD", dir.path());
+    RunState other{other_fake.platform};
+    import_from_environment(other);
+    EXPECT_EQ(apply_option(other.option_target(), "+f"), 0);
+    complete_settings(other);
+    EXPECT_EQ(other.settings.netmail_dir, "/imported/");
+    EXPECT_EQ(other.settings.own_address.net, 512);
+    EXPECT_EQ(other.include_nets.slots[0], 512);  // the own net
+    EXPECT_EQ(other.sender_name, "Joe Sysop");
+}
+
+TEST_F(MailerImportTest, TheImportedZoneIsTheOwnZoneWhileOptionsAreRead) {
+    write_file(dir.file("SETUP.FD"), MailerFile{"/mail", {3, 634, 7, 0}, "Joe"}.bytes());
+    TempDir segments;
+    write_file(segments.file("NODE.045"), "");
+    import_with({{"FD", dir.path()}});
+
+    // An address given with S is not yet in force while options are read.
+    EXPECT_EQ(apply_option(run.option_target(), "s=2:512/1"), 0);
+    EXPECT_EQ(apply_option(run.option_target(), "i=3:634,3:635"), 0);
+    EXPECT_EQ(run.include_nets.slots[0], 634);
+    EXPECT_EQ(run.include_nets.slots[1], 635);
+    EXPECT_EQ(apply_option(run.option_target(), "e=-0," + segments.file("NODE.???")), 0);
+    ASSERT_EQ(run.recent_list.count, 1u);
+    EXPECT_EQ(run.recent_list.entries[0].zone, 3);
+    EXPECT_EQ(run.recent_list.entries[0].node, 45);
+
+    EXPECT_THROW(apply_option(run.option_target(), "i=2:512"), FatalError);  // error 25: not the own zone
 }
 
 }  // namespace

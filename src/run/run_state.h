@@ -21,6 +21,12 @@ struct RunState {
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
 
+    // What the option words of this run change, for the option language.
+    OptionTarget option_target() {
+        return {settings, exclude_list, recent_list, include_nets, option_state, reporter, platform.clock,
+                platform.directory};
+    }
+
     Platform& platform;
     Settings settings;
     ExcludeList exclude_list;

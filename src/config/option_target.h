@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tallyrun {
+
+class Clock;
+class DirectorySearch;
+class Reporter;
+struct ExcludeList;
+struct IncludeNets;
+struct RecentList;
+struct Settings;
+
+// The zone and net that option E carries from one entry to the next, across
+// fields, words, lines and the two sources.
+struct OptionState {
+    std::uint16_t exclude_zone = 0;
+    std::uint16_t exclude_net = 0;
+};
+
+// What the option words change and what they need to do it: the settings,
+// the three address lists, the carry of option E, the reporter for the
+// errors of option I, and the clock and directory search of the recent
+// scan that option E starts. Every member is owned by the caller and must
+// outlive the record.
+struct OptionTarget {
+    Settings& settings;
+    ExcludeList& exclude_list;
+    RecentList& recent_list;
+    IncludeNets& include_nets;
+    OptionState& option_state;
+    Reporter& reporter;
+    Clock& clock;
+    DirectorySearch& directory;
+};
+
+}  // namespace tallyrun
