@@ -156,7 +156,8 @@ void complete(RunState& run) {
                  {&run.settings.nodelist_name, "REGION28", ERROR_NODELIST_NOT_FOUND}};
     for (const auto& list : lists) {
         try {
-            std::string path = find_list_file(run, *list.setting, list.base_name, LIST_WILDCARD_EXT, list.error_code);
+            std::string path = find_list_file(run.platform.directory, run.reporter, *list.setting, list.base_name,
+                                              LIST_WILDCARD_EXT, list.error_code);
             check(path == *list.setting);
             check(!equal_ignoring_case(split_path(path).extension, ".BAK"));
         } catch (const FatalError& error) {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "common/reporter.h"
 #include "fuzz_support.h"
 #include "lists/point_table.h"
 #include "lists/pointlist_reader.h"
 #include "platform/text_file.h"
-#include "run/run_state.h"
 
 namespace {
 
@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::NoFiles directory;
     fuzz::Fakes fakes(directory);
-    RunState run(fakes.platform);
-    check(create_point_table(run.point_table, POINT_TABLE_MIN));
+    Reporter reporter(fakes.platform.console, fakes.platform.clock);
+    PointTable table;
+    check(create_point_table(table, POINT_TABLE_MIN));
 
     std::unique_ptr<TextFile> file = TextFile::open(path);
     check(file != nullptr);
@@ -48,24 +49,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // bounded by the size of the file.
     for (std::size_t calls = 0;; ++calls) {
         check(calls <= size + 1);
-        int result = read_point(run, *file, slot);
+        int result = read_point(table, reporter, *file, slot);
         check(result == READ_END || result == READ_REJECTED || result == READ_STORED);
         if (result == READ_END) {
             break;
         }
         if (result == READ_STORED) {
-            const PointEntry& entry = run.point_table.records[slot];
+            const PointEntry& entry = table.records[slot];
             check(entry.point != 0);
             check(entry.flags == 0);
             check(std::memchr(entry.name, '\0', sizeof entry.name) != nullptr);
             check(std::strlen(entry.name) <= POINT_NAME_MAX);
-            check(run.point_table.index[slot] == slot);
-            if (++slot == run.point_table.records.size()) {
+            check(table.index[slot] == slot);
+            if (++slot == table.records.size()) {
                 break;
             }
         }
     }
-    check(run.reporter.exit_code() == 0 || run.reporter.exit_code() == 5);
-    sort_points(run.point_table, slot);
+    check(reporter.exit_code() == 0 || reporter.exit_code() == ERROR_IN_NUMBER);
+    sort_points(table, slot);
     return 0;
 }

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "common/ascii.h"
+#include "common/reporter.h"
+#include "platform/clock.h"
 #include "platform/directory_search.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
 #include "platform/dos_wildcard.h"
-#include "run/run_state.h"
 
 namespace tallyrun {
 namespace {
@@ -99,8 +100,8 @@ bool find_newest_list(DirectorySearch& search, const std::string& pattern, std::
     return true;
 }
 
-std::string find_list_file(RunState& run, std::string& setting, std::string_view base_name,
-                           std::string_view extension, ErrorCode error_code) {
+std::string find_list_file(DirectorySearch& search, Reporter& reporter, std::string& setting,
+                           std::string_view base_name, std::string_view extension, ErrorCode error_code) {
     // A directory named without its trailing separator ("n=lists") is taken
     // as that directory, not as a base name.
     std::string spelled = setting;
@@ -117,21 +118,21 @@ std::string find_list_file(RunState& run, std::string& setting, std::string_view
     }
 
     std::string chosen;
-    if (!find_newest_list(run.platform.directory, join_path(pattern), chosen)) {
-        run.reporter.fatal(error_code);
+    if (!find_newest_list(search, join_path(pattern), chosen)) {
+        reporter.fatal(error_code);
     }
     setting = parts.directory + chosen;
     return setting;
 }
 
-bool nodelist_is_old(RunState& run) {
-    std::string path = find_list_file(run, run.settings.nodelist_name, "REGION28", LIST_WILDCARD_EXT,
-                                      ERROR_NODELIST_NOT_FOUND);
+bool nodelist_is_old(DirectorySearch& search, Clock& clock, Reporter& reporter, std::string& nodelist_name) {
+    std::string path =
+        find_list_file(search, reporter, nodelist_name, "REGION28", LIST_WILDCARD_EXT, ERROR_NODELIST_NOT_FOUND);
     std::optional<std::int64_t> changed = modification_time(find_dos_file(path));
     if (!changed) {
-        run.reporter.fatal(ERROR_READING_NODELIST);
+        reporter.fatal(ERROR_READING_NODELIST);
     }
-    long long age = static_cast<long long>(run.platform.clock.now_seconds() - *changed);
+    long long age = static_cast<long long>(clock.now_seconds() - *changed);
     long long days = (age + AGE_ROUNDING_SECONDS) / SECONDS_PER_DAY;
     return days > MAX_LIST_AGE_DAYS;
 }

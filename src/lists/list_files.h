@@ -8,8 +8,9 @@
 
 namespace tallyrun {
 
+class Clock;
 class DirectorySearch;
-struct RunState;
+class Reporter;
 
 inline constexpr const char* LIST_WILDCARD_EXT = ".???";
 inline constexpr int MAX_LIST_AGE_DAYS = 8;
@@ -19,12 +20,12 @@ inline constexpr int NEWER_WINDOW_DAYS = 183;
 inline constexpr long long AGE_ROUNDING_SECONDS = 42200;
 inline constexpr long long SECONDS_PER_DAY = 86400;
 
-// Resolves a list setting (directory, base name or file pattern) to the
-// newest file of its series, stores that path in the setting and returns
-// it: the directory as spelled, the name as on disk. Fatal error_code when
-// nothing is found.
-std::string find_list_file(RunState& run, std::string& setting, std::string_view base_name,
-                           std::string_view extension, ErrorCode error_code);
+// Resolves a list setting (directory, base name or file pattern) through
+// the directory search to the newest file of its series, stores that path
+// in the setting and returns it: the directory as spelled, the name as on
+// disk. Fatal error_code when nothing is found.
+std::string find_list_file(DirectorySearch& search, Reporter& reporter, std::string& setting,
+                           std::string_view base_name, std::string_view extension, ErrorCode error_code);
 
 // Searches pattern (directory and DOS wildcard) and puts the name of the
 // newest list file (name and extension only) into chosen. False when
@@ -39,9 +40,10 @@ bool is_skipped_extension(std::string_view extension);
 // nothing (".950", ".12", ".A23").
 std::optional<int> list_day_number(std::string_view extension);
 
-// Resolves settings.nodelist_name (error 17), then answers whether the
-// segment was last changed more than MAX_LIST_AGE_DAYS days ago, rounded.
-// Error 14 (fatal) when the file cannot be opened or its time read.
-bool nodelist_is_old(RunState& run);
+// Resolves the nodelist setting (error 17) in place, then answers whether
+// the segment was last changed more than MAX_LIST_AGE_DAYS days before the
+// clock's time, rounded. Error 14 (fatal) when the file cannot be opened or
+// its time read.
+bool nodelist_is_old(DirectorySearch& search, Clock& clock, Reporter& reporter, std::string& nodelist_name);
 
 }  // namespace tallyrun

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/fatal_error.h"
+#include "common/reporter.h"
 #include "platform/dos_file_name.h"
-#include "run/run_state.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 
@@ -112,7 +112,7 @@ protected:
     std::string resolve(const std::string& setting, ErrorCode error_code = ERROR_POINTLIST_NOT_FOUND) {
         std::string value = setting;
         try {
-            std::string path = find_list_file(run, value, "POINTPL", LIST_WILDCARD_EXT, error_code);
+            std::string path = find_list_file(fake.directory, reporter, value, "POINTPL", LIST_WILDCARD_EXT, error_code);
             EXPECT_EQ(path, value) << setting;
             return path;
         } catch (const FatalError& error) {
@@ -122,7 +122,7 @@ protected:
 
     TempDir dir;
     test::FakePlatform fake;
-    RunState run{fake.platform};
+    Reporter reporter{fake.console, fake.clock};
 };
 
 TEST_F(ListFileTest, ResolvesEachFormOfTheSetting) {
@@ -179,9 +179,11 @@ protected:
     // nodelist_is_old for a segment last changed age_seconds ago.
     bool old_at_age(long long age_seconds) {
         test::set_file_time(dir.file("region28.130"), fake.clock.now_seconds() - age_seconds);
-        run.settings.nodelist_name = dir.path();
-        return nodelist_is_old(run);
+        nodelist_name = dir.path();
+        return nodelist_is_old(fake.directory, fake.clock, reporter, nodelist_name);
     }
+
+    std::string nodelist_name;
 };
 
 TEST_F(NodelistAgeTest, OldAfterEightDaysRoundedWith42200Seconds) {
@@ -190,25 +192,22 @@ TEST_F(NodelistAgeTest, OldAfterEightDaysRoundedWith42200Seconds) {
     EXPECT_TRUE(old_at_age(735400));  // 8 days, 12 hours, 16 minutes, 40 seconds
     EXPECT_TRUE(old_at_age(400LL * 86400));
     EXPECT_FALSE(old_at_age(-30LL * 86400));  // a time ahead of the clock
-    EXPECT_EQ(run.settings.nodelist_name, dir.path() + "region28.130");
+    EXPECT_EQ(nodelist_name, dir.path() + "region28.130");
 }
 
 TEST_F(NodelistAgeTest, MissingOrUnreadableSegmentEndsTheRun) {
-    run.settings.nodelist_name = dir.path() + "lists/";
+    nodelist_name = dir.path() + "lists/";
     try {
-        nodelist_is_old(run);
+        nodelist_is_old(fake.directory, fake.clock, reporter, nodelist_name);
         ADD_FAILURE() << "no error";
     } catch (const FatalError& error) {
         EXPECT_EQ(error.code, 17);
     }
 
     VanishingSearch vanishing;
-    Platform platform{fake.console, fake.keyboard, fake.clock,     fake.tone,
-                      fake.environment, fake.memory, vanishing};
-    RunState vanished(platform);
-    vanished.settings.nodelist_name = dir.path();
+    nodelist_name = dir.path();
     try {
-        nodelist_is_old(vanished);
+        nodelist_is_old(vanishing, fake.clock, reporter, nodelist_name);
         ADD_FAILURE() << "no error";
     } catch (const FatalError& error) {
         EXPECT_EQ(error.code, 14);

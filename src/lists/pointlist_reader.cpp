@@ -3,9 +3,9 @@
 #include <string>
 
 #include "common/ascii.h"
+#include "common/reporter.h"
 #include "lists/point_table.h"
 #include "platform/text_file.h"
-#include "run/run_state.h"
 
 namespace tallyrun {
 namespace {
@@ -134,8 +134,7 @@ std::string join_name(std::string first, std::string second) {
 
 }  // namespace
 
-int read_point(RunState& run, TextFile& file, std::size_t slot) {
-    PointTable& table = run.point_table;
+int read_point(PointTable& table, Reporter& reporter, TextFile& file, std::size_t slot) {
     if (slot >= table.records.size() || slot >= table.index.size()) {
         return READ_END;
     }
@@ -163,8 +162,8 @@ int read_point(RunState& run, TextFile& file, std::size_t slot) {
     table.index[slot] = static_cast<std::uint16_t>(slot);
 
     auto reject = [&](int column) {
-        run.reporter.report_error(ERROR_IN_NUMBER, static_cast<int>(slot + 1), &file, line_start, column,
-                                  Severity::non_fatal);
+        reporter.report_error(ERROR_IN_NUMBER, static_cast<int>(slot + 1), &file, line_start, column,
+                              Severity::non_fatal);
         return READ_REJECTED;
     };
 

@@ -5,8 +5,9 @@
 
 namespace tallyrun {
 
+class Reporter;
 class TextFile;
-struct RunState;
+struct PointTable;
 
 inline constexpr int READ_END = -1;
 inline constexpr int READ_REJECTED = 0;
@@ -17,10 +18,10 @@ inline constexpr std::size_t POINT_PART_MAX = 39;
 // Zone of a point address written without one, whatever the own zone is.
 inline constexpr std::uint16_t DEFAULT_POINT_ZONE = 2;
 
-// Reads one point line into record `slot` of run.point_table: READ_STORED
-// (also for a last line without line end), READ_REJECTED after error 5 was
+// Reads one point line into record `slot` of the table: READ_STORED (also
+// for a last line without line end), READ_REJECTED after error 5 was
 // reported (file at the line after the record's first), READ_END when the
 // file ended first or slot lies outside the table.
-int read_point(RunState& run, TextFile& file, std::size_t slot);
+int read_point(PointTable& table, Reporter& reporter, TextFile& file, std::size_t slot);
 
 }  // namespace tallyrun

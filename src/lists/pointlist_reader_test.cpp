@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/reporter.h"
 #include "lists/point_table.h"
 #include "platform/text_file.h"
-#include "run/run_state.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 
@@ -24,9 +24,8 @@ struct Address {
 // Reads a pointlist the way the run does: the same slot again after a
 // rejected line, the next one after a stored point, until READ_END.
 struct Reading {
-    explicit Reading(const std::string& bytes, std::uint16_t own_zone = 2) {
-        run.settings.own_address.zone = own_zone;
-        if (!create_point_table(run.point_table, POINT_TABLE_MIN)) {
+    explicit Reading(const std::string& bytes) {
+        if (!create_point_table(table, POINT_TABLE_MIN)) {
             ADD_FAILURE() << "no table";
             return;
         }
@@ -34,7 +33,7 @@ struct Reading {
         std::unique_ptr<TextFile> file = TextFile::open(dir.file("POINTPL.001"));
         std::size_t slot = 0;
         while (results.size() < 50) {  // a reader that never ends fails here
-            int result = read_point(run, *file, slot);
+            int result = read_point(table, reporter, *file, slot);
             results.push_back(result);
             if (result == READ_END) {
                 break;
@@ -46,21 +45,22 @@ struct Reading {
         stored = slot;
     }
 
-    std::string name(std::size_t slot) const { return run.point_table.records[slot].name; }
+    std::string name(std::size_t slot) const { return table.records[slot].name; }
     void expect_address(std::size_t slot, Address a, const std::string& label) const {
-        const PointEntry& entry = run.point_table.records[slot];
+        const PointEntry& entry = table.records[slot];
         EXPECT_EQ(entry.zone, a.zone) << label;
         EXPECT_EQ(entry.net, a.net) << label;
         EXPECT_EQ(entry.node, a.node) << label;
         EXPECT_EQ(entry.point, a.point) << label;
         EXPECT_EQ(entry.flags, 0) << label;
-        EXPECT_EQ(run.point_table.index[slot], slot) << label;
+        EXPECT_EQ(table.index[slot], slot) << label;
     }
     std::string console() const { return fake.console.text(); }
 
     test::TempDir dir;
     test::FakePlatform fake;
-    RunState run{fake.platform};
+    PointTable table;
+    Reporter reporter{fake.console, fake.clock};
     Results results;
     std::size_t stored = 0;
 };
@@ -129,7 +129,7 @@ TEST(ReadPoint, TakesTheAddressForms) {
         {"Ctrl-Z right after the point", "A, B  2:512/34.5\x1A" "C, D  2:512/34.6\n", {2, 512, 34, 5}},
     };
     for (const Case& c : cases) {
-        Reading reading(c.bytes, 1);  // the own zone does not count
+        Reading reading(c.bytes);  // the reader knows no own zone to take instead
         EXPECT_EQ(reading.results, (Results{READ_STORED, READ_END})) << c.label;
         reading.expect_address(0, c.address, c.label);
         EXPECT_EQ(reading.console(), "") << c.label;
@@ -168,7 +168,7 @@ TEST(ReadPoint, RejectsMalformedAddressesAtTheirColumn) {
         Reading reading(c.bytes);
         EXPECT_EQ(reading.results, c.results) << c.label;
         EXPECT_EQ(reading.console(), c.console) << c.label;
-        EXPECT_EQ(reading.run.reporter.exit_code(), c.console.empty() ? 0 : 5) << c.label;
+        EXPECT_EQ(reading.reporter.exit_code(), c.console.empty() ? 0 : 5) << c.label;
     }
 }
 
@@ -195,7 +195,7 @@ TEST(ReadPoint, ASlotOutsideTheTableEndsReading) {
     Reading reading("");
     test::write_file(reading.dir.file("more"), "A, B  2:512/34.5\n");
     std::unique_ptr<TextFile> file = TextFile::open(reading.dir.file("more"));
-    EXPECT_EQ(read_point(reading.run, *file, POINT_TABLE_MIN), READ_END);
+    EXPECT_EQ(read_point(reading.table, reading.reporter, *file, POINT_TABLE_MIN), READ_END);
     EXPECT_EQ(file->tell(), 0);
 }
 

@@ -25,8 +25,8 @@ void load_point_table(RunState& run) {
     }
     reporter.console(".\n");
 
-    std::string path = find_list_file(run, run.settings.pointlist_name, "POINTPL", LIST_WILDCARD_EXT,
-                                      ERROR_POINTLIST_NOT_FOUND);
+    std::string path = find_list_file(run.platform.directory, reporter, run.settings.pointlist_name, "POINTPL",
+                                      LIST_WILDCARD_EXT, ERROR_POINTLIST_NOT_FOUND);
     std::unique_ptr<TextFile> file = TextFile::open(find_dos_file(path));
     if (!file) {
         reporter.fatal(ERROR_OPENING_POINTLIST);
@@ -34,7 +34,7 @@ void load_point_table(RunState& run) {
     reporter.report_line(format("Reading pointlist: %s\n", path.c_str()), LEVEL_PROGRESS);
     std::size_t slot = 0;
     for (;;) {
-        int result = read_point(run, *file, slot);
+        int result = read_point(run.point_table, reporter, *file, slot);
         if (result == READ_END) {
             break;
         }
