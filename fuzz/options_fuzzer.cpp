@@ -136,7 +136,7 @@ void complete(RunState& run) {
               error.code == ERROR_NO_NETMAIL_DIR);
         return;
     }
-    check(!run.sender_name.empty());
+    check(!run.texts.sender_name.empty());
     check(run.include_nets.slots[0] != OWN_NET_MARK || run.settings.own_address.net == OWN_NET_MARK);
     run.exclude_list.sort();
     report_address_list(run.reporter, run.exclude_list, "Excluded:", run.settings.own_address.zone,

@@ -138,9 +138,9 @@ void set_up(RunState& run, std::uint8_t mode, const Folders& dirs) {
     s.only_no_points = (mode & 0x20) != 0;
     s.only_points = (mode & 0x40) != 0;
     s.query_node_zero = (mode & 0x80) != 0;
-    run.sender_name = "Tallyrun";
-    run.points_body = fuzz::POINTS_BODY;
-    run.no_points_body = fuzz::NO_POINTS_BODY;
+    run.texts.sender_name = "Tallyrun";
+    run.texts.points_body = fuzz::POINTS_BODY;
+    run.texts.no_points_body = fuzz::NO_POINTS_BODY;
     std::size_t slot = 0;
     for (std::uint16_t net : fuzz::INCLUDED_NETS) {
         run.include_nets.slots[slot++] = net;
@@ -230,12 +230,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             if (setup.pointlist_mode) {
                 int count = fill_point_table(run.point_table);
-                walk_point_table(run, nodelist, setup.table_empty ? 0 : count);
+                walk_point_table(run.walk_context(), run.point_table, nodelist, setup.table_empty ? 0 : count);
             } else {
-                walk_segment_files(run, nodelist);
+                walk_segment_files(run.walk_context(), nodelist);
             }
         } catch (const FatalError& error) {
-            check(error.code == 10 || error.code == 12 || error.code == 14);
+            check(error.code == ERROR_MESSAGE_WRITE || error.code == ERROR_OPENING_NODELIST ||
+                  error.code == ERROR_READING_NODELIST);
         }
         points_handled = run.counters.points_handled;
         check(run.counters.nodes_read == walk.nodes_read);

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "common/ascii.h"
+#include "netmail/taken_numbers.h"
+#include "platform/directory_search.h"
 #include "platform/dos_path.h"
-#include "run/run_state.h"
 
 namespace tallyrun {
 namespace {
@@ -26,8 +27,8 @@ int number_of(const std::string& base_name) {
 
 }  // namespace
 
-int next_message_number(RunState& run) {
-    std::vector<DirEntry> matches = run.platform.directory.find(run.settings.netmail_dir + "???.MSG");
+int next_message_number(DirectorySearch& search, const std::string& netmail_dir) {
+    std::vector<DirEntry> matches = search.find(netmail_dir + "???.MSG");
     if (matches.empty()) {
         return FIRST_MESSAGE_NUMBER;
     }
@@ -43,11 +44,11 @@ int next_message_number(RunState& run) {
 
 std::string message_file_name(int number) { return std::to_string(number) + ".msg"; }
 
-bool message_number_taken(RunState& run, int number) {
+bool message_number_taken(TakenNumbers& taken, const std::string& netmail_dir, int number) {
     // Looking up the eight letter-case forms of every number would cost a
     // large region more than writing its messages; the writer's picture of
     // the directory answers the same.
-    return run.writer.taken_numbers.taken(run.settings.netmail_dir, number);
+    return taken.taken(netmail_dir, number);
 }
 
 }  // namespace tallyrun

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "run/run_state.h"
-#include "support/fakes.h"
+#include "netmail/taken_numbers.h"
+#include "platform/directory_search.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
@@ -38,32 +38,26 @@ TEST(NextMessageNumber, OnePastTheHighestNumberedMessageNeverOne) {
         for (const std::string& name : c.files) {
             test::write_file(dir.file(name), "x");
         }
-        test::FakePlatform fake;
-        RunState run(fake.platform);
-        run.settings.netmail_dir = dir.path();
-        EXPECT_EQ(next_message_number(run), c.next);
+        RealDirectorySearch search;
+        EXPECT_EQ(next_message_number(search, dir.path()), c.next);
     }
 }
 
 TEST(NextMessageNumber, DirectoriesAreNoMessages) {
     test::TempDir dir;
     std::filesystem::create_directory(dir.file("50.MSG"));
-    test::FakePlatform fake;
-    RunState run(fake.platform);
-    run.settings.netmail_dir = dir.path();
-    EXPECT_EQ(next_message_number(run), 2);
+    RealDirectorySearch search;
+    EXPECT_EQ(next_message_number(search, dir.path()), 2);
 }
 
 TEST(MessageNumberTaken, AnyLetterCaseTakesTheNumber) {
     test::TempDir dir;
     test::write_file(dir.file("7.MSG"), "x");
     test::write_file(dir.file("8.msg"), "x");
-    test::FakePlatform fake;
-    RunState run(fake.platform);
-    run.settings.netmail_dir = dir.path();
-    EXPECT_TRUE(message_number_taken(run, 7));
-    EXPECT_TRUE(message_number_taken(run, 8));
-    EXPECT_FALSE(message_number_taken(run, 9));
+    TakenNumbers taken;
+    EXPECT_TRUE(message_number_taken(taken, dir.path(), 7));
+    EXPECT_TRUE(message_number_taken(taken, dir.path(), 8));
+    EXPECT_FALSE(message_number_taken(taken, dir.path(), 9));
     EXPECT_EQ(message_file_name(1234), "1234.msg");
 }
 

@@ -1,16 +1,21 @@
 #include "netmail/message_writer.h"
 
+#include <algorithm>
+
 #include "common/format.h"
+#include "common/reporter.h"
 #include "common/version.h"
+#include "config/settings.h"
 #include "netmail/body_codes.h"
 #include "netmail/message_header.h"
-#include "run/run_state.h"
+#include "netmail/message_number.h"
+#include "platform/clock.h"
 
 namespace tallyrun {
 namespace {
 
-const std::string& body_of(const RunState& run, MessageKind kind) {
-    return kind == POINTS_MESSAGE ? run.points_body : run.no_points_body;
+const std::string& body_of(const MessageTexts& texts, MessageKind kind) {
+    return kind == POINTS_MESSAGE ? texts.points_body : texts.no_points_body;
 }
 
 const std::string& subject_template_of(const Settings& settings, MessageKind kind) {
@@ -20,25 +25,10 @@ const std::string& subject_template_of(const Settings& settings, MessageKind kin
     return settings.subject;
 }
 
-// The serial of the next MSGID: the clock's seconds, or one more than the
-// last serial when the clock has not moved past it, so serials rise
-// strictly through a run.
-std::uint32_t take_msgid_serial(RunState& run) {
-    std::int64_t now = run.platform.clock.now_seconds();
-    std::uint32_t& serial = run.writer.msgid_serial;
-    if (now > static_cast<std::int64_t>(serial) && now <= static_cast<std::int64_t>(UINT32_MAX)) {
-        serial = static_cast<std::uint32_t>(now);
-    } else {
-        ++serial;
-    }
-    return serial;
-}
-
 // The kludge lines: INTL always, FMPT for an own point, MSGID and PID.
-std::string kludge_lines(const FtnAddress& own, std::uint16_t zone, std::uint16_t net, std::uint16_t node,
-                         std::uint32_t serial) {
-    std::string lines = format("%cINTL %u:%u/%u %u:%u/%u\r\n", 1, unsigned{zone}, unsigned{net}, unsigned{node},
-                               unsigned{own.zone}, unsigned{own.net}, unsigned{own.node});
+std::string kludge_lines(const FtnAddress& own, const Recipient& to, std::uint32_t serial) {
+    std::string lines = format("%cINTL %u:%u/%u %u:%u/%u\r\n", 1, unsigned{to.zone}, unsigned{to.net},
+                               unsigned{to.node}, unsigned{own.zone}, unsigned{own.net}, unsigned{own.node});
     if (own.point != 0) {
         lines += format("%cFMPT %u\r\n", 1, unsigned{own.point});
     }
@@ -49,92 +39,103 @@ std::string kludge_lines(const FtnAddress& own, std::uint16_t zone, std::uint16_
     return lines;
 }
 
-// Error 10 names the message number; the open message goes first, so the
-// run leaves no part of it behind.
-[[noreturn]] void fail_message(RunState& run) {
-    run.writer.current_message.discard();
-    run.reporter.fatal_message_write(run.settings.netmail_dir, run.counters.message_number);
-}
-
-void write_or_fail(RunState& run, std::string_view bytes) {
-    if (!run.writer.current_message.write(bytes)) {
-        fail_message(run);
-    }
-}
-
 }  // namespace
 
-void begin_message(RunState& run, std::string_view to_name, std::uint16_t zone, std::uint16_t net,
-                   std::uint16_t node, MessageKind kind, const std::string& segment_file_name,
-                   SegmentFileDate& date) {
-    const Settings& settings = run.settings;
-    const std::string& body = body_of(run, kind);
+MessageWriter::MessageWriter(Reporter& reporter, Clock& clock, const Settings& settings,
+                             const MessageTexts& texts)
+    : reporter_(reporter), clock_(clock), settings_(settings), texts_(texts) {}
+
+// The clock's seconds, or one more than the last serial when the clock has
+// not moved past it, so serials rise strictly through a run.
+std::uint32_t MessageWriter::take_msgid_serial() {
+    std::int64_t now = clock_.now_seconds();
+    if (now > static_cast<std::int64_t>(msgid_serial_) && now <= static_cast<std::int64_t>(UINT32_MAX)) {
+        msgid_serial_ = static_cast<std::uint32_t>(now);
+    } else {
+        ++msgid_serial_;
+    }
+    return msgid_serial_;
+}
+
+// Error 10 names the message number; the open message goes first, so the
+// run leaves no part of it behind.
+void MessageWriter::fail_message() {
+    current_message_.discard();
+    reporter_.fatal_message_write(settings_.netmail_dir, number_);
+}
+
+void MessageWriter::write_or_fail(std::string_view bytes) {
+    if (!current_message_.write(bytes)) {
+        fail_message();
+    }
+}
+
+void MessageWriter::begin_message(int number, const Recipient& to, MessageKind kind,
+                                  const std::string& segment_file_name, SegmentFileDate& date) {
+    number_ = number;
+    const std::string& body = body_of(texts_, kind);
     if (kind == POINTS_MESSAGE && !segment_file_name.empty() && !read_segment_file_date(segment_file_name, date)) {
-        run.reporter.fatal(ERROR_READING_NODELIST);
+        reporter_.fatal(ERROR_READING_NODELIST);
     }
-    std::string subject = expand_subject(subject_template_of(settings, kind), zone, net, node, segment_file_name);
+    std::string subject =
+        expand_subject(subject_template_of(settings_, kind), to.zone, to.net, to.node, segment_file_name);
 
-    if (!run.writer.current_message.create(settings.netmail_dir)) {
-        run.reporter.fatal_message_write(run.settings.netmail_dir, run.counters.message_number);
+    if (!current_message_.create(settings_.netmail_dir)) {
+        reporter_.fatal_message_write(settings_.netmail_dir, number_);
     }
 
-    std::string name = name_with_blanks(to_name);
+    std::string name = name_with_blanks(to.name);
     StoredMessageHeader header;
-    header.from_name = run.sender_name;
+    header.from_name = texts_.sender_name;
     header.to_name = name;
     header.subject = subject;
-    std::uint32_t serial = take_msgid_serial(run);
-    header.date_text = message_date_text(run.platform.clock.now_local());
-    header.destination_node = node;
-    header.origin_node = settings.own_address.node;
-    header.origin_net = settings.own_address.net;
-    header.destination_net = net;
-    header.attribute = message_attribute(settings);
+    std::uint32_t serial = take_msgid_serial();
+    header.date_text = message_date_text(clock_.now_local());
+    header.destination_node = to.node;
+    header.origin_node = settings_.own_address.node;
+    header.origin_net = settings_.own_address.net;
+    header.destination_net = to.net;
+    header.attribute = message_attribute(settings_);
     std::array<unsigned char, HEADER_SIZE> header_bytes = encode_header(header);
 
     std::string text(reinterpret_cast<const char*>(header_bytes.data()), header_bytes.size());
-    text += kludge_lines(settings.own_address, zone, net, node, serial);
-    run.writer.body_position = 0;
-    copy_body_text(body, run.writer.body_position, CopyUntil::split_mark, BodyCodeContext{name, settings, date},
-                   text);
-    write_or_fail(run, text);
+    text += kludge_lines(settings_.own_address, to, serial);
+    body_position_ = 0;
+    copy_body_text(body, body_position_, CopyUntil::split_mark, BodyCodeContext{name, settings_, date}, text);
+    write_or_fail(text);
 }
 
-void write_message_text(RunState& run, std::string_view text) { write_or_fail(run, text); }
+void MessageWriter::write_message_text(std::string_view text) { write_or_fail(text); }
 
-void finish_message(RunState& run, std::string_view to_name, MessageKind kind, const SegmentFileDate& date) {
-    MessageFile& message = run.writer.current_message;
-    if (!message.is_open()) {
-        return;  // nothing was begun (begin_message ends the run when it fails)
+int MessageWriter::finish_message(const Recipient& to, MessageKind kind, const SegmentFileDate& date) {
+    if (!current_message_.is_open()) {
+        return number_;  // nothing was begun (begin_message ends the run when it fails)
     }
-    std::string name = name_with_blanks(to_name);
+    std::string name = name_with_blanks(to.name);
     std::string text;
-    copy_body_text(body_of(run, kind), run.writer.body_position, CopyUntil::end,
-                   BodyCodeContext{name, run.settings, date}, text);
+    copy_body_text(body_of(texts_, kind), body_position_, CopyUntil::end, BodyCodeContext{name, settings_, date},
+                   text);
     text += '\0';
-    write_or_fail(run, text);
-    if (!message.close()) {
-        run.reporter.fatal_message_write(run.settings.netmail_dir, run.counters.message_number);
+    write_or_fail(text);
+    if (!current_message_.close()) {
+        reporter_.fatal_message_write(settings_.netmail_dir, number_);
     }
 
     // The message is complete; now it gets a number that no file holds, so
     // that a message of an earlier run (or a tosser's) is never replaced.
-    int number = std::max(run.counters.message_number, FIRST_MESSAGE_NUMBER);
-    for (;;) {
-        run.counters.message_number = number;
-        if (number > MESSAGE_NUMBER_MAX) {
-            fail_message(run);
+    for (number_ = std::max(number_, FIRST_MESSAGE_NUMBER);; ++number_) {
+        if (number_ > MESSAGE_NUMBER_MAX) {
+            fail_message();
         }
-        if (!message_number_taken(run, number)) {
-            MessageFile::Naming naming = message.name_as(run.settings.netmail_dir + message_file_name(number));
+        if (!message_number_taken(taken_numbers_, settings_.netmail_dir, number_)) {
+            MessageFile::Naming naming = current_message_.name_as(settings_.netmail_dir + message_file_name(number_));
             if (naming == MessageFile::Naming::named) {
-                return;
+                return number_;
             }
             if (naming == MessageFile::Naming::failed) {
-                fail_message(run);
+                fail_message();
             }
         }
-        ++number;
     }
 }
 

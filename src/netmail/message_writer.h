@@ -5,45 +5,89 @@
 #include <string_view>
 
 #include "netmail/message_file.h"
-#include "netmail/message_number.h"
 #include "netmail/segment_file_date.h"
 #include "netmail/taken_numbers.h"
 
 namespace tallyrun {
 
-struct RunState;
+class Clock;
+class Reporter;
+struct Settings;
 
 // Which body text and subject a message gets.
 enum MessageKind { NO_POINTS_MESSAGE = 0, POINTS_MESSAGE = 1 };
 
-// The state of the stored-message writer for the whole run. At most one
-// message is open at a time, between begin_message and finish_message; one
-// still open when the run ends (a fatal error) is removed with its writer.
-struct MessageWriter {
-    MessageFile current_message;
-    std::size_t body_position = 0;
-    std::uint32_t msgid_serial = 1;
-    TakenNumbers taken_numbers;  // which numbers the netmail directory holds
+// The texts every message of a run is made of: the sender's name and the
+// two body texts (TALLYRUN.MSG for a points message, TALLYRUN.MIS for the
+// no-points message), with their %-codes not yet expanded.
+struct MessageTexts {
+    std::string sender_name;
+    std::string points_body;
+    std::string no_points_body;
 };
 
-// Starts the message numbered run.counters.message_number to the node:
-// header, kludge lines and the body text up to its split mark, written to a
-// message file that no tosser sees yet. For a points message with a segment
-// file name, that file's date goes into date. Errors 14 and 10 are fatal.
-void begin_message(RunState& run, std::string_view to_name, std::uint16_t zone, std::uint16_t net,
-                   std::uint16_t node, MessageKind kind, const std::string& segment_file_name,
-                   SegmentFileDate& date);
+// The node a message goes to: its sysop's name as the nodelist writes it
+// (underscores for blanks) and its address.
+struct Recipient {
+    std::string_view name;
+    std::uint16_t zone = 0;
+    std::uint16_t net = 0;
+    std::uint16_t node = 0;
+};
 
-// Bytes of the walk (point lines, a quoted segment file) into the open
-// message. Error 10 (fatal) when they cannot be written.
-void write_message_text(RunState& run, std::string_view text);
+// Writes the run's stored messages into the netmail directory of the
+// settings. At most one message is open at a time, between begin_message
+// and finish_message; one still open when the writer goes (a fatal error
+// ended the run) is removed with it. The reporter, clock, settings and
+// texts are the caller's and must outlive the writer; settings and texts
+// are read anew for every message.
+class MessageWriter {
+public:
+    MessageWriter(Reporter& reporter, Clock& clock, const Settings& settings, const MessageTexts& texts);
+    MessageWriter(const MessageWriter&) = delete;
+    MessageWriter& operator=(const MessageWriter&) = delete;
 
-// Writes the rest of the body text and the closing NUL and gives the
-// message its number: run.counters.message_number, or the next free one
-// when that is taken (an existing file is never replaced).
-// run.counters.message_number then holds the number actually used. Error
-// 10 (fatal) when the message cannot be completed; nothing is left behind.
-void finish_message(RunState& run, std::string_view to_name, MessageKind kind,
-                    const SegmentFileDate& date);
+    // Starts the message meant to get `number`: header, kludge lines and the
+    // body text up to its split mark, written to a message file that no
+    // tosser sees yet. For a points message with a segment file name, that
+    // file's date goes into date. Error 14 (fatal) when that date cannot be
+    // read, error 10 (fatal, naming number) when no file can be made.
+    void begin_message(int number, const Recipient& to, MessageKind kind, const std::string& segment_file_name,
+                       SegmentFileDate& date);
+
+    // Bytes of the walk (point lines, a quoted segment file) into the open
+    // message. Error 10 (fatal) when they cannot be written.
+    void write_message_text(std::string_view text);
+
+    // Writes the rest of the body text and the closing NUL and gives the
+    // message its number: the one it was begun with (at least
+    // FIRST_MESSAGE_NUMBER), or the next free one when that is taken (an
+    // existing file is never replaced). Returns the number used; nothing
+    // begun: the number begun last. Error 10 (fatal, naming the number tried
+    // last) when the message cannot be completed; nothing is left behind.
+    int finish_message(const Recipient& to, MessageKind kind, const SegmentFileDate& date);
+
+    // How messages in the making are kept: the kind tried first, and the
+    // kind of the message now open (see MessageFile).
+    void choose_temporary(MessageFile::Temporary first_choice) { current_message_.choose(first_choice); }
+    MessageFile::Temporary temporary() const { return current_message_.temporary(); }
+
+private:
+    // The serial of the next MSGID.
+    std::uint32_t take_msgid_serial();
+    // Discards the open message, then error 10 for the number tried last.
+    [[noreturn]] void fail_message();
+    void write_or_fail(std::string_view bytes);
+
+    Reporter& reporter_;
+    Clock& clock_;
+    const Settings& settings_;
+    const MessageTexts& texts_;
+    MessageFile current_message_;
+    std::size_t body_position_ = 0;
+    int number_ = -1;  // the number chosen or tried last; -1 before the first
+    std::uint32_t msgid_serial_ = 1;
+    TakenNumbers taken_numbers_;  // which numbers the netmail directory holds
+};
 
 }  // namespace tallyrun

@@ -13,9 +13,12 @@
 
 #include "common/fatal_error.h"
 #include "common/format.h"
+#include "common/reporter.h"
 #include "common/version.h"
+#include "config/settings.h"
 #include "netmail/message_header.h"
-#include "run/run_state.h"
+#include "netmail/message_number.h"
+#include "netmail/run_counters.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 
@@ -24,17 +27,22 @@ namespace {
 
 constexpr std::int64_t NOW = 1700000000;  // 0x6553F100
 
-// A run set up to write messages into a fresh netmail directory.
+// A writer set up to write messages into a fresh netmail directory, with
+// the message number kept the way a walk keeps it.
 struct WriterFixture {
     test::TempDir dir;
     test::FakePlatform fake;
-    std::optional<RunState> run_storage;
-    RunState& run;
+    Settings settings;
+    MessageTexts texts;
+    Reporter reporter{fake.console, fake.clock};
+    RunCounters counters;
+    std::optional<MessageWriter> writer_storage;
+    MessageWriter& writer;
 
-    WriterFixture() : run(run_storage.emplace(fake.platform)) {
+    WriterFixture() : writer(writer_storage.emplace(reporter, fake.clock, settings, texts)) {
         fake.clock.set(NOW);
         fake.clock.set_local(LocalTime{2023, 11, 14, 22, 13, 20});
-        Settings& s = run.settings;
+        Settings& s = settings;
         s.netmail_dir = dir.path();
         s.own_address = FtnAddress{2, 2448, 44, 0};
         s.own_address_text = "2:2448/44";
@@ -42,10 +50,10 @@ struct WriterFixture {
         s.subject = "Points of %Z:%N/%F";
         s.no_points_subject = "No points for %4F";
         s.kill_sent = true;
-        run.sender_name = "Pat Coordinator";
-        run.points_body = "Hello %1,\r\nyour points:\r\n%0\r\nRegards, %4\r\n";
-        run.no_points_body = "Hello %2, none here.\r\n";
-        run.counters.message_number = 2;
+        texts.sender_name = "Pat Coordinator";
+        texts.points_body = "Hello %1,\r\nyour points:\r\n%0\r\nRegards, %4\r\n";
+        texts.no_points_body = "Hello %2, none here.\r\n";
+        counters.message_number = 2;
     }
 
     // Every name in the directory, hidden ones included.
@@ -60,10 +68,21 @@ struct WriterFixture {
 
     std::string message(int number) const { return test::read_file(dir.file(format("%d.msg", number))); }
 
+    // Begins the message with the number the counters hold, as a walk does.
+    void begin(std::string_view to_name, std::uint16_t zone, std::uint16_t net, std::uint16_t node,
+               MessageKind kind, const std::string& segment_file_name, SegmentFileDate& date) {
+        writer.begin_message(counters.message_number, Recipient{to_name, zone, net, node}, kind,
+                             segment_file_name, date);
+    }
+    // Finishes it; the counters then hold the number it was given.
+    void finish(std::string_view to_name, MessageKind kind, const SegmentFileDate& date) {
+        counters.message_number = writer.finish_message(Recipient{to_name}, kind, date);
+    }
+
     void no_points_message(std::string_view to_name, std::uint16_t node) {
         SegmentFileDate date;
-        begin_message(run, to_name, 2, 2448, node, NO_POINTS_MESSAGE, "", date);
-        finish_message(run, to_name, NO_POINTS_MESSAGE, date);
+        begin(to_name, 2, 2448, node, NO_POINTS_MESSAGE, "", date);
+        finish(to_name, NO_POINTS_MESSAGE, date);
     }
 };
 
@@ -84,9 +103,9 @@ std::string header_numbers(std::uint16_t destination_node, std::uint16_t attribu
 TEST(MessageWriter, WritesAPointsMessageByteForByte) {
     WriterFixture f;
     SegmentFileDate date;
-    begin_message(f.run, "Zive_Vever_Riru", 2, 2448, 56, POINTS_MESSAGE, "", date);
-    write_message_text(f.run, "Ann Point                                    2:2448/56.1\r\n");
-    finish_message(f.run, "Zive_Vever_Riru", POINTS_MESSAGE, date);
+    f.begin("Zive_Vever_Riru", 2, 2448, 56, POINTS_MESSAGE, "", date);
+    f.writer.write_message_text("Ann Point                                    2:2448/56.1\r\n");
+    f.finish("Zive_Vever_Riru", POINTS_MESSAGE, date);
 
     std::string expected = nul_filled("Pat Coordinator", 36) + nul_filled("Zive Vever Riru", 36) +
                            nul_filled("Points of 2:2448/56", 72) + nul_filled("14 Nov 23  22:13:20", 20) +
@@ -100,16 +119,16 @@ TEST(MessageWriter, WritesAPointsMessageByteForByte) {
                 "\r\nRegards, Pat Coordinator\r\n";
     expected += '\0';
     EXPECT_EQ(f.message(2), expected);
-    EXPECT_EQ(f.run.counters.message_number, 2);
+    EXPECT_EQ(f.counters.message_number, 2);
     EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
 }
 
 TEST(MessageWriter, OwnPointHoldCrashAndTheNoPointsSubject) {
     WriterFixture f;
-    f.run.settings.own_address.point = 7;
-    f.run.settings.kill_sent = false;
-    f.run.settings.hold = true;
-    f.run.settings.crash = true;
+    f.settings.own_address.point = 7;
+    f.settings.kill_sent = false;
+    f.settings.hold = true;
+    f.settings.crash = true;
     f.no_points_message("Zive_Vever", 5);
 
     std::string text = f.message(2);
@@ -126,8 +145,8 @@ TEST(MessageWriter, OwnPointHoldCrashAndTheNoPointsSubject) {
 
 TEST(MessageWriter, FallsBackToTheSubjectAndCutsLongNames) {
     WriterFixture f;
-    f.run.settings.no_points_subject.clear();
-    f.run.sender_name = std::string(40, 'S');
+    f.settings.no_points_subject.clear();
+    f.texts.sender_name = std::string(40, 'S');
     f.no_points_message(std::string(29, 'T') + "_Tail", 5);
     std::string text = f.message(2);
     EXPECT_EQ(text.substr(0, 36), std::string(35, 'S') + '\0');
@@ -138,10 +157,10 @@ TEST(MessageWriter, FallsBackToTheSubjectAndCutsLongNames) {
 
 TEST(MessageWriter, KludgeAddressesAboveThirtyTwoThousandStayPositive) {
     WriterFixture f;
-    f.run.settings.own_address = FtnAddress{2, 40000, 65535, 33000};
+    f.settings.own_address = FtnAddress{2, 40000, 65535, 33000};
     SegmentFileDate date;
-    begin_message(f.run, "Zive", 65535, 50000, 60000, NO_POINTS_MESSAGE, "", date);
-    finish_message(f.run, "Zive", NO_POINTS_MESSAGE, date);
+    f.begin("Zive", 65535, 50000, 60000, NO_POINTS_MESSAGE, "", date);
+    f.finish("Zive", NO_POINTS_MESSAGE, date);
     std::string text = f.message(2);
     EXPECT_NE(text.find("\x01INTL 65535:50000/60000 2:40000/65535\r\n\x01" "FMPT 33000\r\n"
                         "\x01MSGID: 2:40000/65535.33000 "),
@@ -157,12 +176,12 @@ TEST(MessageWriter, MsgidSerialsRiseStrictly) {
         return at == std::string::npos ? std::string() : text.substr(at + 20, 8);
     };
     f.no_points_message("A", 1);
-    f.run.counters.message_number += 1;
+    f.counters.message_number += 1;
     f.no_points_message("B", 2);  // the same second
-    f.run.counters.message_number += 1;
+    f.counters.message_number += 1;
     f.fake.clock.set(NOW - 100);  // the clock goes back
     f.no_points_message("C", 3);
-    f.run.counters.message_number += 1;
+    f.counters.message_number += 1;
     f.fake.clock.set(NOW + 100);
     f.no_points_message("D", 4);
     EXPECT_EQ(msgid_of(2), "6553f100");
@@ -173,19 +192,19 @@ TEST(MessageWriter, MsgidSerialsRiseStrictly) {
 
 TEST(MessageWriter, BodyWithoutSplitMarkGetsTheWalkLinesAtItsEnd) {
     WriterFixture f;
-    f.run.points_body = "Body%";  // the lone '%' at the end is dropped
+    f.texts.points_body = "Body%";  // the lone '%' at the end is dropped
     SegmentFileDate date;
-    begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
-    write_message_text(f.run, "[walk]");
-    finish_message(f.run, "Zive", POINTS_MESSAGE, date);
+    f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+    f.writer.write_message_text("[walk]");
+    f.finish("Zive", POINTS_MESSAGE, date);
     std::string text = f.message(2);
     EXPECT_EQ(text.substr(text.size() - 11), std::string("Body[walk]\0", 11));
 }
 
 TEST(MessageWriter, SegmentFileDateAndNames) {
     WriterFixture f;
-    f.run.settings.subject = "Your %l";
-    f.run.points_body = "of %6:\r\n%0--\r\n%6";
+    f.settings.subject = "Your %l";
+    f.texts.points_body = "of %6:\r\n%0--\r\n%6";
     std::string segment = f.dir.file("seg/PT0056.TXT");
     std::filesystem::create_directory(f.dir.file("seg"));
     test::write_file(segment, ",1,Ann\r\n");
@@ -195,23 +214,23 @@ TEST(MessageWriter, SegmentFileDateAndNames) {
     std::string date_text = format("%d %s %d", local.day, month_name(local.month), local.year);
 
     SegmentFileDate date;
-    begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, segment, date);
+    f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, segment, date);
     ASSERT_TRUE(date.taken);
     EXPECT_EQ(date.date & 0x1F, local.day);
     EXPECT_EQ(date.time >> 11, local.hour);
-    write_message_text(f.run, ",1,Ann\n\r");
-    finish_message(f.run, "Zive", POINTS_MESSAGE, date);
+    f.writer.write_message_text(",1,Ann\n\r");
+    f.finish("Zive", POINTS_MESSAGE, date);
     std::string text = f.message(2);
     EXPECT_EQ(text.substr(72, 72), nul_filled("Your PT0056.TXT", 72));
     std::string expected_end = "of " + date_text + ":\r\n,1,Ann\n\r--\r\n" + date_text + '\0';
     EXPECT_EQ(text.substr(text.size() - expected_end.size()), expected_end);
 
     // A no-points message takes no file date: %6 writes nothing.
-    f.run.counters.message_number = 3;
-    f.run.no_points_body = "[%6] %L";
+    f.counters.message_number = 3;
+    f.texts.no_points_body = "[%6] %L";
     SegmentFileDate none;
-    begin_message(f.run, "Zive", 2, 2448, 57, NO_POINTS_MESSAGE, f.dir.file("seg/PT0057.TXT"), none);
-    finish_message(f.run, "Zive", NO_POINTS_MESSAGE, none);
+    f.begin("Zive", 2, 2448, 57, NO_POINTS_MESSAGE, f.dir.file("seg/PT0057.TXT"), none);
+    f.finish("Zive", NO_POINTS_MESSAGE, none);
     EXPECT_FALSE(none.taken);
     std::string second = f.message(3);
     EXPECT_EQ(second.substr(second.size() - 6), std::string("\r\n[] \0", 6));
@@ -221,7 +240,7 @@ TEST(MessageWriter, UnreadableSegmentFileIsError14) {
     WriterFixture f;
     SegmentFileDate date;
     try {
-        begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, f.dir.file("missing.txt"), date);
+        f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, f.dir.file("missing.txt"), date);
         FAIL() << "no error";
     } catch (const FatalError& error) {
         EXPECT_EQ(error.code, 14);
@@ -240,7 +259,7 @@ const char* name_of(MessageFile::Temporary kind) {
 // hidden temporary file (none where the file has no name).
 void expect_no_message_visible(WriterFixture& f) {
     std::vector<std::string> names = f.names();
-    if (f.run.writer.current_message.temporary() == MessageFile::Temporary::unnamed) {
+    if (f.writer.temporary() == MessageFile::Temporary::unnamed) {
         EXPECT_TRUE(names.empty());
     } else {
         ASSERT_EQ(names.size(), 1u);
@@ -253,16 +272,16 @@ TEST(MessageWriter, AMessageInTheMakingIsHiddenFromTossers) {
     for (MessageFile::Temporary kind : BOTH_KINDS) {
         SCOPED_TRACE(name_of(kind));
         WriterFixture f;
-        f.run.writer.current_message.choose(kind);
+        f.writer.choose_temporary(kind);
         SegmentFileDate date;
-        begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+        f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
         if (kind == MessageFile::Temporary::hidden) {
-            EXPECT_EQ(f.run.writer.current_message.temporary(), kind);
+            EXPECT_EQ(f.writer.temporary(), kind);
         }
         expect_no_message_visible(f);
-        write_message_text(f.run, std::string(3 * MessageFile::BUFFER_SIZE, 'p'));  // past the buffer
+        f.writer.write_message_text(std::string(3 * MessageFile::BUFFER_SIZE, 'p'));  // past the buffer
         expect_no_message_visible(f);
-        finish_message(f.run, "Zive", POINTS_MESSAGE, date);
+        f.finish("Zive", POINTS_MESSAGE, date);
         EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
         EXPECT_NE(f.message(2).find(std::string(3 * MessageFile::BUFFER_SIZE, 'p') + "\r\n"), std::string::npos);
     }
@@ -272,11 +291,11 @@ TEST(MessageWriter, AMessageLeftOpenIsRemovedWithTheRun) {
     for (MessageFile::Temporary kind : BOTH_KINDS) {
         SCOPED_TRACE(name_of(kind));
         WriterFixture f;
-        f.run.writer.current_message.choose(kind);
+        f.writer.choose_temporary(kind);
         SegmentFileDate date;
-        begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
-        write_message_text(f.run, "Ann Point\r\n");
-        f.run_storage.reset();  // a fatal error ends the run between the two calls
+        f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+        f.writer.write_message_text("Ann Point\r\n");
+        f.writer_storage.reset();  // a fatal error ends the run between the two calls
         EXPECT_TRUE(f.names().empty());
     }
 }
@@ -285,13 +304,13 @@ TEST(MessageWriter, NeverReplacesAFileThatAppearsMeanwhile) {
     for (MessageFile::Temporary kind : BOTH_KINDS) {
         SCOPED_TRACE(name_of(kind));
         WriterFixture f;
-        f.run.writer.current_message.choose(kind);
+        f.writer.choose_temporary(kind);
         SegmentFileDate date;
-        begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+        f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
         test::write_file(f.dir.file("2.msg"), "a tosser's message");
         test::write_file(f.dir.file("3.MSG"), "another, upper case");
-        finish_message(f.run, "Zive", POINTS_MESSAGE, date);
-        EXPECT_EQ(f.run.counters.message_number, 4);
+        f.finish("Zive", POINTS_MESSAGE, date);
+        EXPECT_EQ(f.counters.message_number, 4);
         EXPECT_EQ(test::read_file(f.dir.file("2.msg")), "a tosser's message");
         EXPECT_EQ(test::read_file(f.dir.file("3.MSG")), "another, upper case");
         EXPECT_EQ(f.message(4).substr(0, 15), "Pat Coordinator");
@@ -303,10 +322,10 @@ TEST(MessageWriter, AfterNineHundredNinetyNineTheUnsentMessagesStay) {
     WriterFixture f;
     test::write_file(f.dir.file("999.msg"), "old 999");
     test::write_file(f.dir.file("1000.msg"), "unsent 1000");
-    f.run.counters.message_number = next_message_number(f.run);
-    ASSERT_EQ(f.run.counters.message_number, 1000);
+    f.counters.message_number = next_message_number(f.fake.directory, f.settings.netmail_dir);
+    ASSERT_EQ(f.counters.message_number, 1000);
     f.no_points_message("Zive", 5);
-    EXPECT_EQ(f.run.counters.message_number, 1001);
+    EXPECT_EQ(f.counters.message_number, 1001);
     EXPECT_EQ(test::read_file(f.dir.file("1000.msg")), "unsent 1000");
     EXPECT_EQ(f.message(1001).substr(36, 4), "Zive");
 }
@@ -314,10 +333,10 @@ TEST(MessageWriter, AfterNineHundredNinetyNineTheUnsentMessagesStay) {
 TEST(MessageWriter, NetmailDirectoryThatCannotHoldFilesIsError10) {
     WriterFixture f;
     test::write_file(f.dir.file("plain"), "a file, not a directory");
-    f.run.settings.netmail_dir = f.dir.file("plain/");
+    f.settings.netmail_dir = f.dir.file("plain/");
     SegmentFileDate date;
     try {
-        begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+        f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
         FAIL() << "no error";
     } catch (const FatalError& error) {
         EXPECT_EQ(error.code, 10);
@@ -338,9 +357,9 @@ int exit_code_with_file_limit(WriterFixture& f, rlim_t limit, std::size_t walk_b
         int code = 0;
         try {
             SegmentFileDate date;
-            begin_message(f.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
-            write_message_text(f.run, std::string(walk_bytes, 'p'));
-            finish_message(f.run, "Zive", POINTS_MESSAGE, date);
+            f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+            f.writer.write_message_text(std::string(walk_bytes, 'p'));
+            f.finish("Zive", POINTS_MESSAGE, date);
         } catch (const FatalError& error) {
             code = error.code;
         }
@@ -356,8 +375,8 @@ TEST(MessageWriter, AMessageThatCannotBeWrittenWhollyIsError10AndLeavesNothing) 
     {
         WriterFixture reference;
         SegmentFileDate date;
-        begin_message(reference.run, "Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
-        finish_message(reference.run, "Zive", POINTS_MESSAGE, date);
+        reference.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+        reference.finish("Zive", POINTS_MESSAGE, date);
         whole_size = reference.message(2).size();
     }
     struct Case {
@@ -375,13 +394,13 @@ TEST(MessageWriter, AMessageThatCannotBeWrittenWhollyIsError10AndLeavesNothing) 
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             WriterFixture f;
-            f.run.writer.current_message.choose(kind);
+            f.writer.choose_temporary(kind);
             EXPECT_EQ(exit_code_with_file_limit(f, c.limit, c.walk_bytes), 10);
             EXPECT_TRUE(f.names().empty());
         }
         // Just enough room: the message is written.
         WriterFixture f;
-        f.run.writer.current_message.choose(kind);
+        f.writer.choose_temporary(kind);
         EXPECT_EQ(exit_code_with_file_limit(f, whole_size, 0), 0);
         EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
     }

@@ -6,10 +6,14 @@
 #include <optional>
 
 #include "common/format.h"
+#include "common/reporter.h"
+#include "config/settings.h"
+#include "lists/address_lists.h"
+#include "lists/point_table.h"
 #include "netmail/message_writer.h"
 #include "netmail/nodelist_walks.h"
+#include "netmail/run_counters.h"
 #include "netmail/walk_common.h"
-#include "run/run_state.h"
 
 namespace tallyrun {
 namespace {
@@ -75,14 +79,17 @@ private:
 
 }  // namespace
 
-int walk_point_table(RunState& run, const std::string& nodelist_path, int point_count) {
-    const Settings& s = run.settings;
-    NodelistReader nodelist(run, nodelist_path);
-    start_walk_counters(run);
+int walk_point_table(const WalkContext& walk, const PointTable& point_table, const std::string& nodelist_path,
+                     int point_count) {
+    const Settings& s = walk.settings;
+    RunCounters& counters = walk.counters;
+    MessageWriter& writer = walk.writer;
+    NodelistReader nodelist(walk, nodelist_path);
+    start_walk_counters(walk);
 
     std::size_t count = point_count > 0 ? static_cast<std::size_t>(point_count) : 0;
-    count = std::min({count, run.point_table.count, run.point_table.records.size()});
-    TableCursor table(run.point_table, count);
+    count = std::min({count, point_table.count, point_table.records.size()});
+    TableCursor table(point_table, count);
 
     std::uint16_t zone = s.walk_zone;
     std::uint16_t net = 0;
@@ -110,13 +117,14 @@ int walk_point_table(RunState& run, const std::string& nodelist_path, int point_
         } else {
             node = line.number;
         }
-        if (is_excluded(run.exclude_list, zone, net, node) || is_recent(run.recent_list, zone, net, node)) {
+        if (is_excluded(walk.exclude_list, zone, net, node) || is_recent(walk.recent_list, zone, net, node)) {
             continue;
         }
         if (s.skip_coordinators && (node == 0 || line.hub_line)) {
             continue;
         }
 
+        const Recipient to{line.sysop_name, zone, net, node};
         Position node_start = table.find_node(net_start, zone, net, node);
         int points = 0;
         bool message_open = false;
@@ -125,15 +133,15 @@ int walk_point_table(RunState& run, const std::string& nodelist_path, int point_
                 const PointEntry& entry = table.at(p);
                 if (!s.only_no_points) {
                     if (!message_open) {
-                        begin_message(run, line.sysop_name, zone, net, node, POINTS_MESSAGE, "", no_date);
+                        writer.begin_message(counters.message_number, to, POINTS_MESSAGE, "", no_date);
                         message_open = true;
                     }
                     char name[POINT_NAME_MAX + 1];
                     get_point_name(entry, name);
-                    write_message_text(run, compose_point_line(name, entry.zone, entry.net, entry.node,
-                                                               entry.point));
+                    writer.write_message_text(
+                        compose_point_line(name, entry.zone, entry.net, entry.node, entry.point));
                 }
-                ++run.counters.points_handled;
+                ++counters.points_handled;
                 ++points;
             }
         }
@@ -141,23 +149,22 @@ int walk_point_table(RunState& run, const std::string& nodelist_path, int point_
         if (points > 0) {
             ++with_points;
             if (message_open) {
-                finish_message(run, line.sysop_name, POINTS_MESSAGE, no_date);
-                run.reporter.report_line(
-                    compose_report_line(run.counters.message_number, line.sysop_name, zone, net, node) +
+                counters.message_number = writer.finish_message(to, POINTS_MESSAGE, no_date);
+                walk.reporter.report_line(
+                    compose_report_line(counters.message_number, line.sysop_name, zone, net, node) +
                         format("%3d points.\n", points),
                     LEVEL_PROGRESS);
-                ++run.counters.message_number;
+                ++counters.message_number;
             }
-        } else if (is_included_net(run.include_nets, net) && zone == s.query_zone &&
+        } else if (is_included_net(walk.include_nets, net) && zone == s.query_zone &&
                    (node != 0 || s.query_node_zero)) {
-            begin_message(run, line.sysop_name, zone, net, node, NO_POINTS_MESSAGE, "", no_date);
-            finish_message(run, line.sysop_name, NO_POINTS_MESSAGE, no_date);
-            ++run.counters.no_points_sent;
-            run.reporter.report_line(
-                compose_report_line(run.counters.message_number, line.sysop_name, zone, net, node) +
-                    " No points.\n",
+            writer.begin_message(counters.message_number, to, NO_POINTS_MESSAGE, "", no_date);
+            counters.message_number = writer.finish_message(to, NO_POINTS_MESSAGE, no_date);
+            ++counters.no_points_sent;
+            walk.reporter.report_line(
+                compose_report_line(counters.message_number, line.sysop_name, zone, net, node) + " No points.\n",
                 LEVEL_PROGRESS);
-            ++run.counters.message_number;
+            ++counters.message_number;
         }
     }
     return with_points;

@@ -45,8 +45,8 @@ protected:
     }
 
     int region_points() {
-        run.exclude_list.append({2, 2801, 7});
-        run.recent_list.append({2, 2801, 8});
+        setup.exclude_list.append({2, 2801, 7});
+        setup.recent_list.append({2, 2801, 8});
         // Out of order on purpose: the walk relies on the sorted index.
         return set_points({{2, 2801, 1, 2, "Ann_Ek_Den"},
                            {2, 2802, 1, 1, "Jo_Home"},
@@ -58,7 +58,7 @@ protected:
                            {2, 2801, 99, 1, "Nobody_Home"}});
     }
 
-    int walk(const std::string& path, int count) { return walk_point_table(run, path, count); }
+    int walk(const std::string& path, int count) { return walk_point_table(setup.walk(), setup.point_table, path, count); }
 
     // The console reduced to "name count" per report line.
     std::vector<std::string> outcomes() const {
@@ -80,10 +80,10 @@ TEST_F(PointTableWalkTest, GivesEachNodeItsPointsOrTheNoPointsMessage) {
                                        report(3, "Bo Berg", "2:2801/2", NONE) +
                                        report(4, "Di Pvt", "2:2801/4", points(1)) +
                                        report(5, "Jo Other", "2:2802/1", points(1)));
-    EXPECT_EQ(run.counters.nodes_read, 14);  // every line but the comments
-    EXPECT_EQ(run.counters.points_handled, 4);
-    EXPECT_EQ(run.counters.no_points_sent, 1);
-    EXPECT_EQ(run.counters.message_number, 6);
+    EXPECT_EQ(setup.counters.nodes_read, 14);  // every line but the comments
+    EXPECT_EQ(setup.counters.points_handled, 4);
+    EXPECT_EQ(setup.counters.no_points_sent, 1);
+    EXPECT_EQ(setup.counters.message_number, 6);
     EXPECT_EQ(netmail_files(), (std::vector<std::string>{"2.msg", "3.msg", "4.msg", "5.msg"}));
 
     test::StoredMessageFile ann = message(2);
@@ -100,23 +100,23 @@ TEST_F(PointTableWalkTest, GivesEachNodeItsPointsOrTheNoPointsMessage) {
 TEST_F(PointTableWalkTest, SettingsChooseWhoIsMailed) {
     struct Case {
         const char* what;
-        void (*change)(RunState&);
+        void (*change)(test::WalkSetup&);
         std::vector<std::string> outcomes;
         int result;
         int points_handled;
     } cases[] = {
-        {"defaults", [](RunState&) {}, {"Ann Ek 2", "Bo Berg -", "Di Pvt 1", "Jo Other 1"}, 3, 4},
+        {"defaults", [](test::WalkSetup&) {}, {"Ann Ek 2", "Bo Berg -", "Di Pvt 1", "Jo Other 1"}, 3, 4},
         {"Down and Hold admitted",
-         [](RunState& r) {
+         [](test::WalkSetup& r) {
              r.settings.include_down = true;
              r.settings.include_hold = true;
          },
          {"Ann Ek 2", "Bo Berg -", "Di Pvt 1", "Ed Down -", "Fi Hold -", "Jo Other 1"}, 3, 4},
         {"coordinators not skipped: the host and the hub list their points",
-         [](RunState& r) { r.settings.skip_coordinators = false; },
+         [](test::WalkSetup& r) { r.settings.skip_coordinators = false; },
          {"Hal Host 1", "Ann Ek 2", "Bo Berg -", "Cy Hub 1", "Di Pvt 1", "Jo Other 1"}, 5, 6},
         {"node zero queried too, in both nets",
-         [](RunState& r) {
+         [](test::WalkSetup& r) {
              r.settings.skip_coordinators = false;
              r.settings.query_node_zero = true;
              r.include_nets.slots[1] = 2802;
@@ -124,18 +124,18 @@ TEST_F(PointTableWalkTest, SettingsChooseWhoIsMailed) {
          {"Hal Host 1", "Ann Ek 2", "Bo Berg -", "Cy Hub 1", "Di Pvt 1", "Ida Host -", "Jo Other 1", "Kai Other -"},
          5, 6},
         {"only the nodes without points; the others still count",
-         [](RunState& r) { r.settings.only_no_points = true; }, {"Bo Berg -"}, 3, 4},
+         [](test::WalkSetup& r) { r.settings.only_no_points = true; }, {"Bo Berg -"}, 3, 4},
         {"another query zone: no node is asked, points still go out",
-         [](RunState& r) { r.settings.query_zone = 1; }, {"Ann Ek 2", "Di Pvt 1", "Jo Other 1"}, 3, 4},
+         [](test::WalkSetup& r) { r.settings.query_zone = 1; }, {"Ann Ek 2", "Di Pvt 1", "Jo Other 1"}, 3, 4},
     };
     std::string path = region();
     int count = region_points();
     for (const Case& c : cases) {
-        RunState fresh(fake.platform);
+        test::WalkSetup fresh(fake);
         copy_setup_to(fresh);
         c.change(fresh);
         clear_outputs();
-        EXPECT_EQ(walk_point_table(fresh, path, count), c.result) << c.what;
+        EXPECT_EQ(walk_point_table(fresh.walk(), fresh.point_table, path, count), c.result) << c.what;
         EXPECT_EQ(outcomes(), c.outcomes) << c.what;
         EXPECT_EQ(fresh.counters.points_handled, c.points_handled) << c.what;
     }
@@ -172,20 +172,20 @@ TEST_F(PointTableWalkTest, WithoutZoneLinesTheNodesLieInTheWalkZone) {
 
     // A table of lower zones only has nothing for the walk zone.
     clear_outputs();
-    RunState again(fake.platform);
+    test::WalkSetup again(fake);
     copy_setup_to(again);
     again.point_table.count = 1;  // only the entry of zone 1
-    EXPECT_EQ(walk_point_table(again, path, 1), 0);
+    EXPECT_EQ(walk_point_table(again.walk(), again.point_table, path, 1), 0);
     EXPECT_EQ(outcomes(), (std::vector<std::string>{"Ann Ek -"}));
 }
 
 TEST_F(PointTableWalkTest, AnEmptyTableQueriesEveryNode) {
     std::string path = region();
-    run.exclude_list.append({2, 2801, 7});
+    setup.exclude_list.append({2, 2801, 7});
     EXPECT_EQ(walk(path, set_points({})), 0);
     EXPECT_EQ(outcomes(), (std::vector<std::string>{"Ann Ek -", "Bo Berg -", "Di Pvt -", "Hu Recent -"}));
-    EXPECT_EQ(run.counters.no_points_sent, 4);
-    EXPECT_EQ(run.counters.points_handled, 0);
+    EXPECT_EQ(setup.counters.no_points_sent, 4);
+    EXPECT_EQ(setup.counters.points_handled, 0);
 }
 
 TEST_F(PointTableWalkTest, RepeatedAndEmptyNumbers) {
@@ -198,7 +198,7 @@ TEST_F(PointTableWalkTest, RepeatedAndEmptyNumbers) {
     EXPECT_EQ(fake.console.text(), report(2, "Ann Ek", "2:2801/1", points(1)) +
                                        report(3, "Ann Again", "2:2801/1", points(1)) +
                                        report(4, "Bo Same", "2:2801/1", points(1)));
-    EXPECT_EQ(run.counters.points_handled, 3);
+    EXPECT_EQ(setup.counters.points_handled, 3);
     EXPECT_EQ(text_after_kludges(message(3).text), text_after_kludges(message(2).text));
 }
 
@@ -209,7 +209,7 @@ TEST_F(PointTableWalkTest, NumbersFollowTheMessagesAlreadyThere) {
     walk(path, set_points({}));
     EXPECT_EQ(fake.console.text(), report(13, "Bo Berg", "2:2801/2", NONE));
     EXPECT_EQ(test::read_file(netmail_dir + "7.msg"), "old");
-    EXPECT_EQ(run.counters.message_number, 14);
+    EXPECT_EQ(setup.counters.message_number, 14);
 }
 
 TEST_F(PointTableWalkTest, MalformedLinesEndTheRunWithErrorFourteen) {
@@ -225,9 +225,9 @@ TEST_F(PointTableWalkTest, MalformedLinesEndTheRunWithErrorFourteen) {
         clear_outputs();
         std::string path = write_lines("bad.001", {entry("Host", "2801", "Hal_Host"), entry("", "1", "Ann_Ek"),
                                                    c.bad_line, entry("", "3", "Cy_Never")});
-        RunState fresh(fake.platform);
+        test::WalkSetup fresh(fake);
         copy_setup_to(fresh);
-        EXPECT_EQ(fatal_code([&] { walk_point_table(fresh, path, 0); }), 14) << c.what;
+        EXPECT_EQ(fatal_code([&] { walk_point_table(fresh.walk(), fresh.point_table, path, 0); }), 14) << c.what;
         // The lines before it have produced their messages.
         EXPECT_EQ(fake.console.text(), report(2, "Ann Ek", "2:2801/1", NONE) +
                                            "Error reading nodelist segment.\nProcessing aborted.\n")

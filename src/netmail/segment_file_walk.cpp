@@ -5,14 +5,17 @@
 #include <memory>
 
 #include "common/format.h"
+#include "common/reporter.h"
+#include "config/settings.h"
+#include "lists/address_lists.h"
 #include "netmail/message_writer.h"
 #include "netmail/nodelist_walks.h"
+#include "netmail/run_counters.h"
 #include "netmail/segment_file.h"
 #include "netmail/walk_common.h"
 #include "platform/directory_name_index.h"
 #include "platform/dos_path.h"
 #include "platform/text_file.h"
-#include "run/run_state.h"
 
 namespace tallyrun {
 namespace {
@@ -20,7 +23,7 @@ namespace {
 // Writes every line of the file into the open message, each followed by a
 // CR (its LF stays in front of it), and counts its points. Returns the
 // node's count; points_handled follows every change of it.
-int quote_segment_file(RunState& run, TextFile& file) {
+int quote_segment_file(const WalkContext& walk, TextFile& file) {
     SegmentPointCounter counter;
     std::string line;
     while (read_text_line(file, line)) {
@@ -29,27 +32,28 @@ int quote_segment_file(RunState& run, TextFile& file) {
         if (std::size_t nul = line.find('\0'); nul != std::string::npos) {
             line.resize(nul);
         }
-        write_message_text(run, line + "\r");
-        run.counters.points_handled += counter.add_line(line);
+        walk.writer.write_message_text(line + "\r");
+        walk.counters.points_handled += counter.add_line(line);
     }
     if (file.failed()) {
-        run.reporter.fatal(ERROR_READING_NODELIST);
+        walk.reporter.fatal(ERROR_READING_NODELIST);
     }
     return counter.points();
 }
 
 }  // namespace
 
-int walk_segment_files(RunState& run, const std::string& nodelist_path) {
-    const Settings& s = run.settings;
+int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path) {
+    const Settings& s = walk.settings;
+    RunCounters& counters = walk.counters;
     // Without a place for the node number no node could have a file, and
     // every node would be told that it has no points: a mistake in the
     // settings, stopped before anything is written.
     if (!has_node_number_place(s.recent_spec)) {
-        run.reporter.fatal(ERROR_NO_SEGMENT_PATTERN);
+        walk.reporter.fatal(ERROR_NO_SEGMENT_PATTERN);
     }
-    NodelistReader nodelist(run, nodelist_path);
-    start_walk_counters(run);
+    NodelistReader nodelist(walk, nodelist_path);
+    start_walk_counters(walk);
     // Every node's file is sought in the one directory of the pattern,
     // read once for the whole walk.
     const std::size_t separator = s.recent_spec.rfind(PATH_SEPARATOR);
@@ -75,7 +79,7 @@ int walk_segment_files(RunState& run, const std::string& nodelist_path) {
             net = line.number;
             node = 0;
         }
-        if (zone != s.query_zone || !is_included_net(run.include_nets, net)) {
+        if (zone != s.query_zone || !is_included_net(walk.include_nets, net)) {
             continue;
         }
         if (!line.net_line) {
@@ -84,7 +88,7 @@ int walk_segment_files(RunState& run, const std::string& nodelist_path) {
         if (s.skip_coordinators && (node == 0 || line.hub_line)) {
             continue;
         }
-        if (is_excluded(run.exclude_list, zone, net, node) || is_recent(run.recent_list, zone, net, node)) {
+        if (is_excluded(walk.exclude_list, zone, net, node) || is_recent(walk.recent_list, zone, net, node)) {
             continue;
         }
 
@@ -99,19 +103,20 @@ int walk_segment_files(RunState& run, const std::string& nodelist_path) {
         // The writer takes the file's date from the very file that is quoted.
         const std::string segment_name = found ? found_path : segment.name;
         const MessageKind kind = found ? POINTS_MESSAGE : NO_POINTS_MESSAGE;
+        const Recipient to{line.sysop_name, zone, net, node};
         SegmentFileDate date;
-        begin_message(run, line.sysop_name, zone, net, node, kind, segment_name, date);
+        walk.writer.begin_message(counters.message_number, to, kind, segment_name, date);
         int points = 0;
         if (found) {
-            points = quote_segment_file(run, *file);
+            points = quote_segment_file(walk, *file);
             file.reset();
             ++with_files;
         }
-        finish_message(run, line.sysop_name, kind, date);
-        run.reporter.report_line(compose_report_line(run.counters.message_number, line.sysop_name, zone, net, node) +
-                                     format("%3d points.\n", points),
-                                 LEVEL_PROGRESS);
-        ++run.counters.message_number;
+        counters.message_number = walk.writer.finish_message(to, kind, date);
+        walk.reporter.report_line(compose_report_line(counters.message_number, line.sysop_name, zone, net, node) +
+                                      format("%3d points.\n", points),
+                                  LEVEL_PROGRESS);
+        ++counters.message_number;
     }
     return with_files;
 }

@@ -24,10 +24,10 @@ class SegmentFileWalkTest : public test::WalkFixture {
 protected:
     SegmentFileWalkTest() {
         std::filesystem::create_directory(dir.file("seg"));
-        run.settings.recent_spec = dir.file("seg/PT????.TXT");
-        run.settings.subject = "Your segment %l";
-        run.exclude_list.append({2, 2801, 7});
-        run.recent_list.append({2, 2801, 8});
+        setup.settings.recent_spec = dir.file("seg/PT????.TXT");
+        setup.settings.subject = "Your segment %l";
+        setup.exclude_list.append({2, 2801, 7});
+        setup.recent_list.append({2, 2801, 8});
         // Boss layout, with a comment that is quoted but not counted.
         write_lines("seg/PT0001.TXT", {";S Segment of 2:2801/1", "Boss,2:2801/1", entry("", "1", "Pa_One"),
                                        entry("", "2", "Pb_One"), entry("", "3", "Pc_One")});
@@ -54,7 +54,7 @@ protected:
              entry("", "12345", "Kai_Big"), entry("Host", "2802", "Ida_Host"), entry("", "1", "Lu_Other")});
     }
 
-    int walk(const std::string& path) { return walk_segment_files(run, path); }
+    int walk(const std::string& path) { return walk_segment_files(setup.walk(), path); }
 };
 
 TEST_F(SegmentFileWalkTest, QuotesEachNodesFileOrSendsTheNoPointsMessage) {
@@ -64,10 +64,10 @@ TEST_F(SegmentFileWalkTest, QuotesEachNodesFileOrSendsTheNoPointsMessage) {
                   report(4, "Cy Pvt", "2:2801/3", 2) + report(5, "Di Plain", "2:2801/4", 2) +
                   report(6, "Ivy Empty", "2:2801/9", 0) + report(7, "Jo Directory", "2:2801/10", 0) +
                   report(8, "Kai Big", "2:2801/12345", 0));
-    EXPECT_EQ(run.counters.points_handled, 7);
-    EXPECT_EQ(run.counters.nodes_read, 20);
-    EXPECT_EQ(run.counters.no_points_sent, 0);
-    EXPECT_EQ(run.counters.message_number, 9);
+    EXPECT_EQ(setup.counters.points_handled, 7);
+    EXPECT_EQ(setup.counters.nodes_read, 20);
+    EXPECT_EQ(setup.counters.no_points_sent, 0);
+    EXPECT_EQ(setup.counters.message_number, 9);
 
     // Each line of the file as read (CR dropped, LF kept), then a CR.
     test::StoredMessageFile ann = message(2);
@@ -96,11 +96,11 @@ TEST_F(SegmentFileWalkTest, OnlyPointsAndOnlyNoPoints) {
     std::string path = region();
     for (const Case& c : cases) {
         clear_outputs();
-        RunState fresh(fake.platform);
+        test::WalkSetup fresh(fake);
         copy_setup_to(fresh);
         fresh.settings.only_points = c.only_points;
         fresh.settings.only_no_points = c.only_no_points;
-        EXPECT_EQ(walk_segment_files(fresh, path), c.result);
+        EXPECT_EQ(walk_segment_files(fresh.walk(), path), c.result);
         std::vector<std::string> mailed;
         for (const std::string& line : console_lines()) {
             std::string name = line.substr(13, 27);
@@ -112,7 +112,7 @@ TEST_F(SegmentFileWalkTest, OnlyPointsAndOnlyNoPoints) {
 }
 
 TEST_F(SegmentFileWalkTest, CoordinatorsWhenNotSkipped) {
-    run.settings.skip_coordinators = false;
+    setup.settings.skip_coordinators = false;
     write_lines("seg/PT0000.TXT", {"Boss,2:2801/0", entry("", "1", "Host_Point")});
     std::string path = write_lines("net.001", {entry("Host", "2801", "Hal_Host"), entry("Hub", "6", "Hu_Hub")});
     EXPECT_EQ(walk(path), 1);
@@ -123,7 +123,7 @@ TEST_F(SegmentFileWalkTest, APatternWithoutPlaceForTheNodeNumberStopsBeforeAnyMe
     std::string path = region();
     for (const char* pattern : {"", "seg/PT0001.TXT", "se?/PT0001.TXT"}) {
         clear_outputs();
-        run.settings.recent_spec = pattern;
+        setup.settings.recent_spec = pattern;
         EXPECT_EQ(fatal_code([&] { walk(path); }), ERROR_NO_SEGMENT_PATTERN) << pattern;
         EXPECT_EQ(fake.console.text(),
                   "Segment-file mode needs e=-age,pattern with '?' for the node number.\nProcessing aborted.\n")
@@ -138,7 +138,7 @@ TEST_F(SegmentFileWalkTest, ANulByteEndsAQuotedLine) {
     std::string path = write_lines("nul.001", {entry("Host", "2801", "Hal_Host"), entry("", "11", "Nu_Node")});
     EXPECT_EQ(walk(path), 1);
     EXPECT_EQ(text_after_kludges(message(2).text), "Points:\r\nPvt,1,A\rPvt,2,B\n\rEnd\r\n");
-    EXPECT_EQ(run.counters.points_handled, 2);
+    EXPECT_EQ(setup.counters.points_handled, 2);
 }
 
 TEST_F(SegmentFileWalkTest, ALineThatDoesNotSplitEndsTheRun) {

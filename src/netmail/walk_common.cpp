@@ -5,12 +5,14 @@
 #include <algorithm>
 
 #include "common/format.h"
+#include "common/reporter.h"
 #include "config/number_scan.h"
-#include "netmail/message_writer.h"
+#include "config/settings.h"
+#include "netmail/message_number.h"
+#include "netmail/run_counters.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_wildcard.h"
 #include "platform/text_file.h"
-#include "run/run_state.h"
 
 namespace tallyrun {
 namespace {
@@ -55,10 +57,10 @@ std::unique_ptr<TextFile> open_found_text(const std::string& found_path) {
     return TextFile::open(found_path);
 }
 
-NodelistReader::NodelistReader(RunState& run, const std::string& path)
-    : run_(run), file_(open_input_text(path)) {
+NodelistReader::NodelistReader(const WalkContext& walk, const std::string& path)
+    : walk_(walk), file_(open_input_text(path)) {
     if (!file_) {
-        run_.reporter.fatal(ERROR_OPENING_NODELIST);
+        walk_.reporter.fatal(ERROR_OPENING_NODELIST);
     }
 }
 
@@ -69,9 +71,9 @@ bool NodelistReader::next(NodeLine& line) {
         if (text_[0] == ';') {
             continue;
         }
-        ++run_.counters.nodes_read;
+        ++walk_.counters.nodes_read;
         if (split_nodelist_line(text_, line.fields) == 0) {
-            run_.reporter.fatal(ERROR_READING_NODELIST);
+            walk_.reporter.fatal(ERROR_READING_NODELIST);
         }
         std::size_t pos = 0;
         if (std::optional<std::uint32_t> value = scan_unsigned(line.fields.texts[FIELD_NUMBER], pos)) {
@@ -82,7 +84,7 @@ bool NodelistReader::next(NodeLine& line) {
         std::replace(line.sysop_name.begin(), line.sysop_name.end(), '_', ' ');
 
         const std::string& keyword = line.fields.texts[FIELD_KEYWORD];
-        if (passed_over_by_keyword(run_.settings, keyword)) {
+        if (passed_over_by_keyword(walk_.settings, keyword)) {
             continue;
         }
         line.zone_line = equal_ignoring_case(keyword, "ZONE");
@@ -94,17 +96,18 @@ bool NodelistReader::next(NodeLine& line) {
     if (file_->failed()) {
         // A segment that cannot be read to its end would silently leave
         // its remaining nodes without a message.
-        run_.reporter.fatal(ERROR_READING_NODELIST);
+        walk_.reporter.fatal(ERROR_READING_NODELIST);
     }
     return false;
 }
 
-void start_walk_counters(RunState& run) {
-    run.counters.points_handled = 0;
-    run.counters.nodes_read = 0;
-    run.counters.message_number = next_message_number(run);
-    if (run.counters.message_number < 1) {
-        run.reporter.fatal_message_write(run.settings.netmail_dir, run.counters.message_number);
+void start_walk_counters(const WalkContext& walk) {
+    RunCounters& counters = walk.counters;
+    counters.points_handled = 0;
+    counters.nodes_read = 0;
+    counters.message_number = next_message_number(walk.directory, walk.settings.netmail_dir);
+    if (counters.message_number < 1) {
+        walk.reporter.fatal_message_write(walk.settings.netmail_dir, counters.message_number);
     }
 }
 

@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "netmail/nodelist_line.h"
+#include "netmail/walk_context.h"
 
 namespace tallyrun {
 
 class TextFile;
-struct RunState;
 
 // One nodelist entry that is neither a comment nor a POINT line, nor a
 // DOWN or HOLD line that the settings leave out.
@@ -32,27 +32,27 @@ class NodelistReader {
 public:
     // Opens the segment (found whatever its letter case); error 12 (fatal)
     // when it is missing or no ordinary file.
-    NodelistReader(RunState& run, const std::string& path);
+    NodelistReader(const WalkContext& walk, const std::string& path);
     ~NodelistReader();
     NodelistReader(const NodelistReader&) = delete;
     NodelistReader& operator=(const NodelistReader&) = delete;
 
     // The next entry that passes the comment and keyword filters, counting
-    // every line but comments in run.counters.nodes_read. False at the end
+    // every line but comments in the walk's nodes_read. False at the end
     // of the segment. Error 14 (fatal) for a line that does not split and
     // for a read that fails.
     bool next(NodeLine& line);
 
 private:
-    RunState& run_;
+    WalkContext walk_;
     std::unique_ptr<TextFile> file_;
     std::string text_;
     std::uint16_t number_ = 0;
 };
 
 // Clears nodes_read and points_handled and takes the first free message
-// number into run.counters.message_number; error 10 (fatal) below 1.
-void start_walk_counters(RunState& run);
+// number into the counters' message_number; error 10 (fatal) below 1.
+void start_walk_counters(const WalkContext& walk);
 
 // The report line of a message up to its count part: "%3d.MSG to:  %s"
 // filled with blanks to 40 characters, then "(%u:%u/%u)" filled to 17.

@@ -19,7 +19,7 @@
 namespace tallyrun {
 namespace {
 
-// Steps 16 and 17: sort and show the two address lists.
+// Sorts and shows the two address lists.
 void report_lists(RunState& run) {
     const Settings& s = run.settings;
     if (run.exclude_list.count > 1) {
@@ -42,9 +42,9 @@ void report_lists(RunState& run) {
 
 int run_nodelist_walk(RunState& run, const std::string& nodelist_path, int points_read) {
     if (run.settings.pointlist_mode) {
-        return walk_point_table(run, nodelist_path, points_read);
+        return walk_point_table(run.walk_context(), run.point_table, nodelist_path, points_read);
     }
-    return walk_segment_files(run, nodelist_path);
+    return walk_segment_files(run.walk_context(), nodelist_path);
 }
 
 bool is_usage_request(int argc, const char* const* argv) {
@@ -79,8 +79,8 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
 
     open_log(run);
     complete_settings(run);
-    run.points_body = read_body_text(run, run.settings.points_body_file, ERROR_BODY_FILE_MISSING);
-    run.no_points_body = read_body_text(run, run.settings.no_points_body_file, ERROR_NO_POINTS_FILE_MISSING);
+    run.texts.points_body = read_body_text(run, run.settings.points_body_file, ERROR_BODY_FILE_MISSING);
+    run.texts.no_points_body = read_body_text(run, run.settings.no_points_body_file, ERROR_NO_POINTS_FILE_MISSING);
     if (run.settings.pointlist_mode) {
         load_point_table(run);
     }

@@ -82,8 +82,8 @@ void complete_settings(RunState& run) {
     if (!parse_own_address(s.own_address_text, s.own_address)) {
         run.reporter.fatal(ERROR_NO_SENDER_ADDRESS);
     }
-    run.sender_name = s.use_sysop_name ? s.sysop_name : std::string("Tallyrun");
-    if (run.sender_name.empty()) {
+    run.texts.sender_name = s.use_sysop_name ? s.sysop_name : std::string("Tallyrun");
+    if (run.texts.sender_name.empty()) {
         run.reporter.fatal(ERROR_NO_SENDER_NAME);
     }
     if (s.netmail_dir.empty()) {

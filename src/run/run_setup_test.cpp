@@ -71,14 +71,14 @@ TEST_F(RunSetupTest, CompletesTheSettings) {
     run.settings.sysop_name = "Net Coordinator";
     EXPECT_EQ(fatal_code(complete_settings), 0);
     EXPECT_EQ(run.settings.own_address.point, 5);
-    EXPECT_EQ(run.sender_name, "Tallyrun");  // the name is used only under +f
+    EXPECT_EQ(run.texts.sender_name, "Tallyrun");  // the name is used only under +f
     EXPECT_EQ(run.include_nets.slots[0], 512);
 
     run.settings.use_sysop_name = true;
     run.include_nets.slots[0] = OWN_NET_MARK;
     run.include_nets.slots[1] = 513;
     EXPECT_EQ(fatal_code(complete_settings), 0);
-    EXPECT_EQ(run.sender_name, "Net Coordinator");
+    EXPECT_EQ(run.texts.sender_name, "Net Coordinator");
     EXPECT_EQ(run.include_nets.slots[0], 512);
     EXPECT_EQ(run.include_nets.slots[1], 513);
 }
@@ -300,7 +300,7 @@ TEST_F(MailerImportTest, OptionsMSAndFOverrideWhatWasImported) {
     EXPECT_EQ(run.settings.own_address.net, 234);
     EXPECT_EQ(run.settings.own_address.node, 5);
     EXPECT_EQ(run.settings.own_address.point, 6);
-    EXPECT_EQ(run.sender_name, "Net Coordinator");
+    EXPECT_EQ(run.texts.sender_name, "Net Coordinator");
 
     // Without them the imported values are the run's: the address is
     // parsed from the imported text, the name is the sender's under +f.
@@ -313,7 +313,7 @@ TEST_F(MailerImportTest, OptionsMSAndFOverrideWhatWasImported) {
     EXPECT_EQ(other.settings.netmail_dir, "/imported/");
     EXPECT_EQ(other.settings.own_address.net, 512);
     EXPECT_EQ(other.include_nets.slots[0], 512);  // the own net
-    EXPECT_EQ(other.sender_name, "Joe Sysop");
+    EXPECT_EQ(other.texts.sender_name, "Joe Sysop");
 }
 
 TEST_F(MailerImportTest, TheImportedZoneIsTheOwnZoneWhileOptionsAreRead) {

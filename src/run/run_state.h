@@ -1,23 +1,22 @@
 #pragma once
 
-#include <string>
-
 #include "common/reporter.h"
 #include "config/options.h"
 #include "config/settings.h"
 #include "lists/address_lists.h"
 #include "lists/point_table.h"
 #include "netmail/message_writer.h"
+#include "netmail/run_counters.h"
+#include "netmail/walk_context.h"
 #include "platform/platform.h"
-#include "run/run_counters.h"
 
 namespace tallyrun {
 
 // Everything one run holds, from the settings to the counters. The run
-// owns it and passes it to the code that needs it; each test builds its own.
+// owns it and hands each part of the system the records it needs; each
+// test of the run builds its own.
 struct RunState {
-    explicit RunState(Platform& services)
-        : platform(services), reporter(services.console, services.clock) {}
+    explicit RunState(Platform& services) : platform(services), reporter(services.console, services.clock) {}
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
 
@@ -25,6 +24,11 @@ struct RunState {
     OptionTarget option_target() {
         return {settings, exclude_list, recent_list, include_nets, option_state, reporter, platform.clock,
                 platform.directory};
+    }
+
+    // What the nodelist walk of this run reads, keeps and writes through.
+    WalkContext walk_context() {
+        return {settings, exclude_list, recent_list, include_nets, reporter, counters, writer, platform.directory};
     }
 
     Platform& platform;
@@ -36,14 +40,12 @@ struct RunState {
     RunCounters counters;
     Reporter reporter;
 
-    std::string sender_name;
-    std::string points_body;
-    std::string no_points_body;
+    MessageTexts texts;
 
     PointTable point_table;
     int points_read = 0;
 
-    MessageWriter writer;
+    MessageWriter writer{reporter, platform.clock, settings, texts};
 };
 
 }  // namespace tallyrun

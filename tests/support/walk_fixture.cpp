@@ -6,18 +6,21 @@
 
 namespace tallyrun::test {
 
+WalkSetup::WalkSetup(FakePlatform& fake)
+    : reporter(fake.console, fake.clock), writer(reporter, fake.clock, settings, texts), fake_(fake) {}
+
 WalkFixture::WalkFixture() : netmail_dir(dir.file("netmail/")) {
     std::filesystem::create_directory(netmail_dir);
-    Settings& s = run.settings;
+    Settings& s = setup.settings;
     s.netmail_dir = netmail_dir;
     s.own_address = {2, 2800, 0, 0};
     s.own_address_text = "2:2800/0";
     s.sysop_name = "Rex Region";
     s.subject = "Points of %Z:%N/%F";
-    run.sender_name = "Tallyrun";
-    run.points_body = "Points:\r\n%0End\r\n";
-    run.no_points_body = "No points here.\r\n";
-    run.include_nets.slots[0] = 2801;
+    setup.texts.sender_name = "Tallyrun";
+    setup.texts.points_body = "Points:\r\n%0End\r\n";
+    setup.texts.no_points_body = "No points here.\r\n";
+    setup.include_nets.slots[0] = 2801;
 }
 
 std::string WalkFixture::entry(const std::string& keyword, const std::string& number, const std::string& sysop) {
@@ -34,7 +37,7 @@ std::string WalkFixture::write_lines(const std::string& name, const std::vector<
 }
 
 int WalkFixture::set_points(const std::vector<TablePoint>& points) {
-    PointTable& table = run.point_table;
+    PointTable& table = setup.point_table;
     if (!create_point_table(table, POINT_TABLE_MIN)) {
         ADD_FAILURE() << "the point table cannot be created";
         return 0;
@@ -50,20 +53,18 @@ int WalkFixture::set_points(const std::vector<TablePoint>& points) {
     }
     table.count = points.size();
     sort_points(table, points.size());
-    run.points_read = static_cast<int>(points.size());
-    return run.points_read;
+    setup.points_read = static_cast<int>(points.size());
+    return setup.points_read;
 }
 
-void WalkFixture::copy_setup_to(RunState& other) const {
-    other.settings = run.settings;
-    other.exclude_list = run.exclude_list;
-    other.recent_list = run.recent_list;
-    other.include_nets = run.include_nets;
-    other.point_table = run.point_table;
-    other.points_read = run.points_read;
-    other.sender_name = run.sender_name;
-    other.points_body = run.points_body;
-    other.no_points_body = run.no_points_body;
+void WalkFixture::copy_setup_to(WalkSetup& other) const {
+    other.settings = setup.settings;
+    other.exclude_list = setup.exclude_list;
+    other.recent_list = setup.recent_list;
+    other.include_nets = setup.include_nets;
+    other.point_table = setup.point_table;
+    other.points_read = setup.points_read;
+    other.texts = setup.texts;
 }
 
 void WalkFixture::clear_outputs() {

@@ -1,7 +1,7 @@
 #pragma once
 
-// A run set up for a nodelist walk on the fake platform: settings set
-// directly, a netmail directory and input files in a temporary folder.
+// A nodelist walk set up on the fake platform: settings set directly, a
+// netmail directory and input files in a temporary folder.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,47 @@
 #include <string>
 #include <vector>
 
-#include "run/run_state.h"
+#include "common/reporter.h"
+#include "config/settings.h"
+#include "lists/address_lists.h"
+#include "lists/point_table.h"
+#include "netmail/message_writer.h"
+#include "netmail/run_counters.h"
+#include "netmail/walk_context.h"
 #include "support/fakes.h"
 #include "support/stored_message_reader.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun::test {
+
+// The records a walk reads, keeps and writes through, as a run holds them,
+// each on its own: what a test of a walk builds instead of a whole run.
+struct WalkSetup {
+    // The reporter writes to the fake console; the reporter and the writer
+    // read the fake clock; the first message number is sought through the
+    // platform's directory search.
+    explicit WalkSetup(FakePlatform& fake);
+    WalkSetup(const WalkSetup&) = delete;
+    WalkSetup& operator=(const WalkSetup&) = delete;
+
+    WalkContext walk() {
+        return {settings, exclude_list, recent_list, include_nets, reporter, counters, writer, fake_.directory};
+    }
+
+    Settings settings;
+    ExcludeList exclude_list;
+    RecentList recent_list;
+    IncludeNets include_nets;
+    Reporter reporter;
+    RunCounters counters;
+    MessageTexts texts;
+    PointTable point_table;
+    int points_read = 0;
+    MessageWriter writer;
+
+private:
+    FakePlatform& fake_;
+};
 
 // A point of the table, given the way a pointlist line names it.
 struct TablePoint {
@@ -39,8 +74,9 @@ protected:
     int set_points(const std::vector<TablePoint>& points);
 
     // Copies the settings, lists, point table, sender and body texts of the
-    // fixture's run into another one (a run state is not copied whole).
-    void copy_setup_to(RunState& other) const;
+    // fixture's setup into another one (counters, reporter and writer start
+    // afresh there).
+    void copy_setup_to(WalkSetup& other) const;
     // Empties the console and the netmail directory between cases.
     void clear_outputs();
 
@@ -56,7 +92,7 @@ protected:
     std::vector<std::string> netmail_files() const { return file_names(netmail_dir); }
 
     FakePlatform fake;
-    RunState run{fake.platform};
+    WalkSetup setup{fake};
     TempDir dir;
     std::string netmail_dir;
 };
