@@ -1,0 +1,40 @@
+# The layers of src/, bottom to top. A folder builds only on the folders of
+# the layers below it: its files include headers of its own folder and of
+# lower layers, never of a higher one. Folders that share a layer are
+# written together, separated by commas ("a,b"); they may include one
+# another, but not in a circle. src/CMakeLists.txt makes one library of
+# each folder, linked to the libraries of the layer below, and
+# cmake/CheckLayers.cmake checks the includes at every build.
+#
+#   platform  the operating system: files, directories, clock, console
+#   common    what every subsystem uses: reporting, error codes, formatting,
+#             the version, the FTN address types, ASCII tests
+#   lists     the point table, the pointlist reader, list file discovery,
+#             the address lists
+#   config    the settings, the option language (which fills the address
+#             lists), the mailer import, the recent scan
+#   netmail   the nodelist line splitter, the two walks, the message writer
+#   run       the run's sequence on top of them all
+#
+# Unit tests (*_test.cpp) keep the rule of their folder; they may also
+# include the shared fakes and fixtures of tests/support ("support/...").
+# No other file may. main.cpp, the program, stands above every layer.
+set(TALLYRUN_LAYERS
+  platform
+  common
+  lists
+  config
+  netmail
+  run)
+
+# A second rule, by folder: system headers that the folder's files (tests
+# excepted) may not include, as regular expressions matched against the
+# whole name between the angle brackets, and functions they may not call
+# (by name, also as std::name or ::name). Empty: nothing is forbidden yet.
+# Once file access has moved into platform/, this rule is switched on by:
+#
+#   foreach(_folder common lists config netmail run)
+#     set(TALLYRUN_FORBIDDEN_HEADERS_${_folder}
+#         "fcntl\\.h" "dirent\\.h" "unistd\\.h" "sys/.*")
+#     set(TALLYRUN_FORBIDDEN_CALLS_${_folder} fopen open opendir stat)
+#   endforeach()
