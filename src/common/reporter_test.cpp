@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/fatal_error.h"
 #include "platform/text_file.h"
 #include "support/fakes.h"
+#include "support/fatal_code.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
@@ -57,12 +57,7 @@ TEST_F(ReporterTest, ErrorTextsAreExact) {
 
 TEST_F(ReporterTest, FatalErrorAbortsAndClosesTheLog) {
     ASSERT_TRUE(reporter.open_log(dir.file("TALLYRUN.LOG"), LogOpenMode::truncate));
-    try {
-        reporter.fatal_message_write("/mail/", 7);
-        FAIL() << "a fatal report returned";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.code, 10);
-    }
+    EXPECT_EQ(test::fatal_code([&] { reporter.fatal_message_write("/mail/", 7); }), 10);
     EXPECT_FALSE(reporter.log_is_open());
     EXPECT_EQ(console.text(), "Can't open /mail/7.MSG for write.\nProcessing aborted.\n");
     EXPECT_EQ(test::read_file(dir.file("TALLYRUN.LOG")),

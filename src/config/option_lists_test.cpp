@@ -7,6 +7,7 @@
 #include "common/fatal_error.h"
 #include "config/options.h"
 #include "support/fakes.h"
+#include "support/fatal_code.h"
 #include "support/option_setup.h"
 
 namespace tallyrun {
@@ -140,12 +141,7 @@ TEST_F(OptionListsTest, AWordWith101NetsStoresTheFirst100) {
 
 TEST_F(OptionListsTest, ForeignZoneInTheIncludeListEndsTheRun) {
     test::OptionSetup options{fake};
-    try {
-        apply_option(options.target(), "i=1:512");
-        FAIL() << "the foreign zone was accepted";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.code, 25);
-    }
+    EXPECT_EQ(test::fatal_code([&] { apply_option(options.target(), "i=1:512"); }), 25);
     EXPECT_EQ(fake.console.text(), "Zone in include list, must be your own zone.\nProcessing aborted.\n");
 
     // The zone compared is the one own_address holds while the options are

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "common/fatal_error.h"
 #include "common/reporter.h"
 #include "platform/dos_file_name.h"
 #include "support/fakes.h"
+#include "support/fatal_code.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
@@ -111,13 +111,14 @@ protected:
     // The path found for the setting, or "error N".
     std::string resolve(const std::string& setting, ErrorCode error_code = ERROR_POINTLIST_NOT_FOUND) {
         std::string value = setting;
-        try {
-            std::string path = find_list_file(fake.directory, reporter, value, "POINTPL", LIST_WILDCARD_EXT, error_code);
-            EXPECT_EQ(path, value) << setting;
-            return path;
-        } catch (const FatalError& error) {
-            return "error " + std::to_string(error.code);
+        std::string path;
+        if (int code = test::fatal_code([&] {
+                path = find_list_file(fake.directory, reporter, value, "POINTPL", LIST_WILDCARD_EXT, error_code);
+            })) {
+            return "error " + std::to_string(code);
         }
+        EXPECT_EQ(path, value) << setting;
+        return path;
     }
 
     TempDir dir;
@@ -197,21 +198,11 @@ TEST_F(NodelistAgeTest, OldAfterEightDaysRoundedWith42200Seconds) {
 
 TEST_F(NodelistAgeTest, MissingOrUnreadableSegmentEndsTheRun) {
     nodelist_name = dir.path() + "lists/";
-    try {
-        nodelist_is_old(fake.directory, fake.clock, reporter, nodelist_name);
-        ADD_FAILURE() << "no error";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.code, 17);
-    }
+    EXPECT_EQ(test::fatal_code([&] { nodelist_is_old(fake.directory, fake.clock, reporter, nodelist_name); }), 17);
 
     VanishingSearch vanishing;
     nodelist_name = dir.path();
-    try {
-        nodelist_is_old(vanishing, fake.clock, reporter, nodelist_name);
-        ADD_FAILURE() << "no error";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.code, 14);
-    }
+    EXPECT_EQ(test::fatal_code([&] { nodelist_is_old(vanishing, fake.clock, reporter, nodelist_name); }), 14);
     EXPECT_EQ(fake.console.text(),
               "Cant find a nodelist segment for input.\nProcessing aborted.\n"
               "Error reading nodelist segment.\nProcessing aborted.\n");

@@ -11,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-#include "common/fatal_error.h"
 #include "common/format.h"
 #include "common/reporter.h"
 #include "common/version.h"
@@ -20,6 +19,7 @@
 #include "netmail/message_number.h"
 #include "netmail/run_counters.h"
 #include "support/fakes.h"
+#include "support/fatal_code.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
@@ -239,12 +239,8 @@ TEST(MessageWriter, SegmentFileDateAndNames) {
 TEST(MessageWriter, UnreadableSegmentFileIsError14) {
     WriterFixture f;
     SegmentFileDate date;
-    try {
-        f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, f.dir.file("missing.txt"), date);
-        FAIL() << "no error";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.code, 14);
-    }
+    const std::string missing = f.dir.file("missing.txt");
+    EXPECT_EQ(test::fatal_code([&] { f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, missing, date); }), 14);
     EXPECT_NE(f.fake.console.text().find("Error reading nodelist segment."), std::string::npos);
     EXPECT_TRUE(f.names().empty());
 }
@@ -335,12 +331,7 @@ TEST(MessageWriter, NetmailDirectoryThatCannotHoldFilesIsError10) {
     test::write_file(f.dir.file("plain"), "a file, not a directory");
     f.settings.netmail_dir = f.dir.file("plain/");
     SegmentFileDate date;
-    try {
-        f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
-        FAIL() << "no error";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.code, 10);
-    }
+    EXPECT_EQ(test::fatal_code([&] { f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date); }), 10);
     EXPECT_NE(f.fake.console.text().find("Can't open " + f.dir.file("plain/") + "2.MSG for write."),
               std::string::npos);
     EXPECT_EQ(f.names(), std::vector<std::string>{"plain"});
@@ -354,15 +345,12 @@ int exit_code_with_file_limit(WriterFixture& f, rlim_t limit, std::size_t walk_b
         signal(SIGXFSZ, SIG_IGN);
         rlimit small{limit, limit};
         setrlimit(RLIMIT_FSIZE, &small);
-        int code = 0;
-        try {
+        int code = test::fatal_code([&] {
             SegmentFileDate date;
             f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
             f.writer.write_message_text(std::string(walk_bytes, 'p'));
             f.finish("Zive", POINTS_MESSAGE, date);
-        } catch (const FatalError& error) {
-            code = error.code;
-        }
+        });
         _exit(code);
     }
     int status = 0;

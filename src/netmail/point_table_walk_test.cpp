@@ -4,12 +4,14 @@
 #include <filesystem>
 
 #include "netmail/nodelist_walks.h"
+#include "support/fatal_code.h"
 #include "support/walk_fixture.h"
 
 namespace tallyrun {
 namespace {
 
 using test::TablePoint;
+using test::fatal_code;
 using test::text_after_kludges;
 
 std::string report(int number, const std::string& name, const std::string& address, const std::string& count) {
@@ -58,7 +60,9 @@ protected:
                            {2, 2801, 99, 1, "Nobody_Home"}});
     }
 
-    int walk(const std::string& path, int count) { return walk_point_table(setup.walk(), setup.point_table, path, count); }
+    int walk(const std::string& path, int count) {
+        return walk_point_table(setup.walk(), setup.point_table, path, count);
+    }
 
     // The console reduced to "name count" per report line.
     std::vector<std::string> outcomes() const {

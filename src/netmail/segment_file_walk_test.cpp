@@ -5,11 +5,13 @@
 #include <filesystem>
 
 #include "netmail/nodelist_walks.h"
+#include "support/fatal_code.h"
 #include "support/walk_fixture.h"
 
 namespace tallyrun {
 namespace {
 
+using test::fatal_code;
 using test::text_after_kludges;
 
 std::string report(int number, const std::string& name, const std::string& address, int points) {

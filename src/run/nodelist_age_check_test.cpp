@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/fatal_error.h"
 #include "run/run_state.h"
 #include "support/fakes.h"
+#include "support/fatal_code.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
@@ -20,12 +20,7 @@ int asked_with(FakePlatform& fake, int key) {
         fake.keyboard.press(key);
     }
     RunState run{fake.platform};
-    try {
-        ask_to_continue(run);
-    } catch (const FatalError& error) {
-        return error.code;
-    }
-    return 0;
+    return test::fatal_code([&] { ask_to_continue(run); });
 }
 
 TEST(AskToContinue, YesJaAndEnterGoOn) {
@@ -71,12 +66,7 @@ struct AgeCheck {
         if (key >= 0) {
             fake.keyboard.press(key);
         }
-        try {
-            check_nodelist_age(run);
-        } catch (const FatalError& error) {
-            return error.code;
-        }
-        return 0;
+        return test::fatal_code([&] { check_nodelist_age(run); });
     }
 };
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "common/fatal_error.h"
 #include "lists/point_table.h"
 #include "run/run_state.h"
 #include "support/fakes.h"
+#include "support/fatal_code.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
@@ -33,12 +33,7 @@ protected:
         test::write_file(dir.file("pointpl.123"), pointlist);
         fake.memory.set(free_bytes);
         run.settings.pointlist_name = dir.path();
-        try {
-            load_point_table(run);
-        } catch (const FatalError& error) {
-            return error.code;
-        }
-        return 0;
+        return test::fatal_code([&] { load_point_table(run); });
     }
 
     std::string reading_lines(int points) const {
@@ -115,12 +110,7 @@ TEST_F(PointLoadingTest, ASkippedLineOutranksAFullTable) {
 TEST_F(PointLoadingTest, MissingPointlistIsError16) {
     fake.memory.set(ROOM_FOR_2000);
     run.settings.pointlist_name = dir.path() + "nothing/";
-    try {
-        load_point_table(run);
-        ADD_FAILURE() << "no error";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.code, 16);
-    }
+    EXPECT_EQ(test::fatal_code([&] { load_point_table(run); }), 16);
     EXPECT_EQ(fake.console.text(),
               "\nMemory for 2000 points.\nCan't find a pointlist for input.\nProcessing aborted.\n");
 }

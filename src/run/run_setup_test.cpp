@@ -11,6 +11,7 @@
 #include "config/options.h"
 #include "run/run_state.h"
 #include "support/fakes.h"
+#include "support/fatal_code.h"
 #include "support/mailer_file.h"
 #include "support/temp_dir.h"
 
@@ -52,13 +53,9 @@ TEST(ParseOwnAddress, TakesFourOrThreeNumbers) {
 
 class RunSetupTest : public testing::Test {
 protected:
+    // The code of the fatal error that the step of the run ends with, or 0.
     int fatal_code(void (*step)(RunState&)) {
-        try {
-            step(run);
-        } catch (const FatalError& error) {
-            return error.code;
-        }
-        return 0;
+        return test::fatal_code([&] { step(run); });
     }
 
     FakePlatform fake;
@@ -111,12 +108,8 @@ TEST_F(RunSetupTest, ReadsBodyTextsUpTo9998Bytes) {
     EXPECT_EQ(read_body_text(run, dir.file("nul.msg"), ERROR_BODY_FILE_MISSING), "ab");
     EXPECT_EQ(read_body_text(run, dir.file("LINES.MSG"), ERROR_BODY_FILE_MISSING), "Hello %1\r\n%0bye\r\n");
 
-    try {
-        read_body_text(run, dir.file("TALLYRUN.MIS"), ERROR_NO_POINTS_FILE_MISSING);
-        FAIL() << "a missing body file was read";
-    } catch (const FatalError& error) {
-        EXPECT_EQ(error.code, 23);
-    }
+    EXPECT_EQ(test::fatal_code([&] { read_body_text(run, dir.file("TALLYRUN.MIS"), ERROR_NO_POINTS_FILE_MISSING); }),
+              23);
     EXPECT_EQ(fake.console.text(), "Can't find no points message file.\nProcessing aborted.\n");
 }
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "common/fatal_error.h"
 
 namespace tallyrun::test {
 
@@ -72,15 +71,6 @@ void WalkFixture::clear_outputs() {
     for (const std::string& name : netmail_files()) {
         std::filesystem::remove(netmail_dir + name);
     }
-}
-
-int WalkFixture::fatal_code(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const FatalError& error) {
-        return error.code;
-    }
-    return 0;
 }
 
 std::vector<std::string> WalkFixture::console_lines() const {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,9 +78,6 @@ protected:
     void copy_setup_to(WalkSetup& other) const;
     // Empties the console and the netmail directory between cases.
     void clear_outputs();
-
-    // The code of the fatal error that the call ends with, or 0.
-    static int fatal_code(const std::function<void()>& call);
 
     // The console text cut into lines, each with its "\n".
     std::vector<std::string> console_lines() const;
