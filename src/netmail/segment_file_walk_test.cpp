@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/error_codes.h"
 #include "netmail/nodelist_walks.h"
 #include "support/fatal_code.h"
 #include "support/walk_fixture.h"

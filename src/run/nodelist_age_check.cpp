@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/error_codes.h"
 #include "common/format.h"
 #include "lists/list_files.h"
 #include "run/operator_prompt.h"

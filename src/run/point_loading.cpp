@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/error_codes.h"
 #include "common/format.h"
 #include "lists/list_files.h"
 #include "lists/pointlist_reader.h"

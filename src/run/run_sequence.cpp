@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/error_codes.h"
 #include "common/fatal_error.h"
 #include "common/format.h"
 #include "common/version.h"

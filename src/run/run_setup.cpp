@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/error_codes.h"
 #include "common/format.h"
 #include "common/version.h"
 #include "config/mailer_import.h"

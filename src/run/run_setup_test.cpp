@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "common/error_codes.h"
 #include "common/fatal_error.h"
 #include "config/mailer_import.h"
 #include "config/options.h"
