@@ -59,12 +59,13 @@ public:
     // message. Error 10 (fatal) when they cannot be written.
     void write_message_text(std::string_view text);
 
-    // Writes the rest of the body text and the closing NUL and gives the
-    // message its number: the one it was begun with (at least
-    // FIRST_MESSAGE_NUMBER), or the next free one when that is taken (an
-    // existing file is never replaced). Returns the number used; nothing
-    // begun: the number begun last. Error 10 (fatal, naming the number tried
-    // last) when the message cannot be completed; nothing is left behind.
+    // Writes the rest of the body text (to, kind and date as the message
+    // was begun with) and the closing NUL and gives the message its number:
+    // the one it was begun with (at least FIRST_MESSAGE_NUMBER), or the next
+    // free one when that is taken (an existing file is never replaced).
+    // Returns the number used; nothing begun: the number begun last. Error
+    // 10 (fatal, naming the number tried last) when the message cannot be
+    // completed; nothing is left behind.
     int finish_message(const Recipient& to, MessageKind kind, const SegmentFileDate& date);
 
     // How messages in the making are kept: the kind tried first, and the
