@@ -122,6 +122,10 @@ void TerminalKeyboard::enter_key_mode() {
     }
     termios keys = former;
     keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    // Keys come as typed: Enter must arrive as the carriage return it sends
+    // (the prompt takes it for yes), which the line mode would turn into a
+    // line feed or drop, as it may turn a line feed into a carriage return.
+    keys.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR));
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
 

@@ -9,11 +9,12 @@ namespace tallyrun {
 // which stays the caller's).
 //
 // When the input is a terminal, keys are taken one at a time, without
-// waiting for Enter and without the terminal's own echo (the prompt echoes
-// the key itself): the terminal is switched to that mode at the first look
-// for a key, and back to its former mode after the key has been read, when
-// the keyboard goes away, at exit, and when Ctrl-C, a hang-up or a
-// termination signal ends the program (the signal then takes its usual
+// waiting for Enter, without the terminal's own echo (the prompt echoes
+// the key itself) and as typed, so that Enter comes as a carriage return
+// (13), not as a line feed. The terminal is switched to that mode at the
+// first look for a key, and back to its former mode after the key has been
+// read, when the keyboard goes away, at exit, and when Ctrl-C, a hang-up or
+// a termination signal ends the program (the signal then takes its usual
 // course). What is left unread of a key (the rest of a cursor key's
 // sequence) is dropped then, so that it does not reach the shell. On a
 // stop (Ctrl-Z) the terminal gets its former mode until the program goes on.

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "support/pseudo_terminal.h"
 
 namespace tallyrun {
@@ -15,7 +18,15 @@ namespace {
 
 using test::PseudoTerminal;
 
-bool line_mode(const termios& mode) { return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) != 0; }
+bool line_mode(const termios& mode) {
+    return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) != 0 && (mode.c_iflag & ICRNL) != 0;
+}
+
+// Every setting of the two modes is the same.
+bool same_mode(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
 
 // A key typed on the master side reaches the slave side a moment later.
 bool wait_for_a_key(TerminalKeyboard& keyboard) {
@@ -29,19 +40,42 @@ bool wait_for_a_key(TerminalKeyboard& keyboard) {
     return false;
 }
 
-TEST(TerminalKeyboard, TakesOneKeyWithoutEnterAndWithoutTheTerminalsEcho) {
-    PseudoTerminal pty;
-    TerminalKeyboard keyboard(pty.slave());
-    ASSERT_TRUE(line_mode(pty.mode()));
-    EXPECT_FALSE(keyboard.key_waiting());
-    EXPECT_TRUE(pty.in_key_mode());
+TEST(TerminalKeyboard, TakesOneKeyAsTypedWithoutEnterAndWithoutTheTerminalsEcho) {
+    // Whatever the terminal's line mode does with a carriage return or a
+    // line feed, the key comes as typed: Enter is 13.
+    struct Case {
+        const char* name;
+        tcflag_t line_mode_input;  // input translation added to the line mode
+        const char* typed;
+        int key;
+    } cases[] = {
+        {"a letter", 0, "y", 'y'},
+        {"Enter", 0, "\r", 13},  // the line mode turns it into a line feed
+        {"Enter where the line mode drops it", IGNCR, "\r", 13},
+        {"Ctrl-J where the line mode turns it into Enter", INLCR, "\n", 10},
+    };
+    for (const Case& c : cases) {
+        PseudoTerminal pty;
+        termios former = pty.mode();
+        former.c_iflag |= c.line_mode_input;
+        ASSERT_EQ(tcsetattr(pty.slave(), TCSANOW, &former), 0);
+        former = pty.mode();
+        ASSERT_TRUE(line_mode(former));
+        TerminalKeyboard keyboard(pty.slave());
+        EXPECT_FALSE(keyboard.key_waiting());
+        EXPECT_TRUE(pty.in_key_mode());
+        EXPECT_EQ(pty.mode().c_iflag & (ICRNL | INLCR | IGNCR), 0u) << c.name;
 
-    pty.type("y");
-    ASSERT_TRUE(wait_for_a_key(keyboard));
-    EXPECT_EQ(keyboard.read_key(), 'y');
-    EXPECT_TRUE(line_mode(pty.mode()));  // given back once the key is read
-    pty.collect(50);
-    EXPECT_EQ(pty.output(), "");  // the terminal did not echo it
+        pty.type(c.typed);
+        if (!wait_for_a_key(keyboard)) {
+            ADD_FAILURE() << c.name << ": the key did not arrive";
+            continue;
+        }
+        EXPECT_EQ(keyboard.read_key(), c.key) << c.name;
+        EXPECT_TRUE(same_mode(pty.mode(), former)) << c.name << ": the former mode was not given back";
+        pty.collect(50);
+        EXPECT_EQ(pty.output(), "") << c.name << ": the terminal echoed it";
+    }
 }
 
 TEST(TerminalKeyboard, GivesTheTerminalBackWhenNoKeyCame) {

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/pseudo_terminal.h"
 #include "support/run_binary.h"
+#include "support/stored_message_reader.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
@@ -18,6 +22,7 @@ namespace {
 
 using test::BinaryRun;
 using test::PseudoTerminal;
+using test::StoredMessageFile;
 using test::TempDir;
 
 using test::BANNER;
@@ -39,14 +44,33 @@ std::string setup_fd(const std::string& netmail_dir) {
     return file;
 }
 
+// The no-points message to 2:512/2, its date and MSGID serial masked.
+std::string message_to_node_2() {
+    StoredMessageFile m;
+    m.from = "Tallyrun";
+    m.to = "Ann Node";
+    m.date = std::string(20, '#');
+    m.dest_net = 512;
+    m.dest_node = 2;
+    m.orig_net = 512;
+    m.orig_node = 1;
+    m.attribute = 0x0181;  // private, kill/sent, local
+    m.text = "\x01INTL 2:512/2 2:512/1\r\n\x01MSGID: 2:512/1.0 ########\r\n"
+             "\x01PID: Tallyrun 1.0c 2000-05-02\r\nNo points.\r\n";
+    return test::stored_message_bytes(m);
+}
+
 // A working directory with the body files and a nodelist segment a month
-// old, a mailer directory and a netmail directory.
+// old that lists one node of net 512 (which has no point segment file), a
+// mailer directory and a netmail directory.
 class OldNodelistTest : public testing::Test {
 protected:
     void SetUp() override {
         test::write_file(work.file("TALLYRUN.MSG"), "Points: %0\r\n");
         test::write_file(work.file("TALLYRUN.MIS"), "No points.\r\n");
-        test::write_file(segment, ";A Region 28 nodelist segment\r\n");
+        test::write_file(segment, ";A Region 28 nodelist segment\r\n"
+                                  "Host,512,Net_512,Town,Hal_Host,-Unpublished-,300,CM\r\n"
+                                  ",2,Node_2,Town,Ann_Node,-Unpublished-,300,CM\r\n");
         test::set_file_time(segment, static_cast<long long>(std::time(nullptr)) - 30 * DAY);
         test::write_file(mailer.file("SETUP.FD"), setup_fd(netmail.path()));
     }
@@ -63,6 +87,32 @@ protected:
                " is older than 8 days\n" + QUESTION;
     }
 
+    // What the run shows once it goes on past the question.
+    std::string the_run_going_on() const {
+        return "Reading nodelist: " + segment + "\n" +
+               "  2.MSG to:  Ann Node                   (2:512/2)          0 points.\n"
+               "2 Nodes read, 0 of them have points.\n"
+               "0 Points handled.\n"
+               "Ready...\n\n";
+    }
+
+    // A run that went on has written the one message; one that ended at the
+    // question has written nothing. The directory is emptied for the next run.
+    void expect_messages_of_a_run_that(bool went_on, const std::string& answer) const {
+        std::vector<std::string> names = test::file_names(netmail.path());
+        if (!went_on) {
+            EXPECT_TRUE(names.empty()) << answer;
+            return;
+        }
+        ASSERT_EQ(names, std::vector<std::string>{"2.msg"}) << answer;
+        std::string bytes = test::read_file(netmail.file("2.msg"));
+        std::uint32_t serial = 0;
+        std::optional<std::string> masked = test::mask_date_and_serial(bytes, serial);
+        ASSERT_TRUE(masked.has_value()) << answer << ": no complete message (" << bytes.size() << " bytes)";
+        EXPECT_EQ(*masked, message_to_node_2()) << answer;
+        std::filesystem::remove(netmail.file("2.msg"));
+    }
+
     TempDir work, mailer, netmail;
     const std::string segment = work.file("REGION28.123");
 };
@@ -74,17 +124,23 @@ std::string without_bells(std::string text) {
     return text;
 }
 
-bool line_mode(const termios& mode) { return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) != 0; }
+bool line_mode(const termios& mode) {
+    return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) != 0 && (mode.c_iflag & ICRNL) != 0;
+}
 
 TEST_F(OldNodelistTest, TheOperatorAnswersOnTheTerminal) {
     struct Case {
+        const char* name;
         std::string key;
         int exit_code;
         std::string after_the_key;
     } cases[] = {
-        {"y", 0, "y\nReading nodelist: " + segment + "\n"},
-        {"n", 98, "n" + ABORTED},
-        {"\x03", 128 + SIGINT, ""},  // Ctrl-C ends the program at once
+        {"y", "y", 0, "y\n" + the_run_going_on()},
+        // Enter sends a carriage return, which the terminal must not turn
+        // into a line feed on its way to the program.
+        {"Enter", "\r", 0, "\n" + the_run_going_on()},
+        {"n", "n", 98, "n" + ABORTED},
+        {"Ctrl-C", "\x03", 128 + SIGINT, ""},  // ends the program at once
     };
     for (const Case& c : cases) {
         PseudoTerminal pty;
@@ -92,18 +148,10 @@ TEST_F(OldNodelistTest, TheOperatorAnswersOnTheTerminal) {
         ASSERT_TRUE(pty.wait_for_output(QUESTION)) << pty.output();
         ASSERT_TRUE(pty.wait_for_key_mode()) << pty.output();
         pty.type(c.key);
-        EXPECT_EQ(pty.wait_for_exit(pid), c.exit_code) << c.key;
-        EXPECT_TRUE(line_mode(pty.mode())) << "the terminal was not given back after " << c.key;
-
-        std::string shown = without_bells(pty.output());
-        EXPECT_EQ(shown.substr(0, up_to_the_question().size() + c.after_the_key.size()),
-                  up_to_the_question() + c.after_the_key)
-            << c.key;
-        if (c.exit_code == 0) {
-            EXPECT_TRUE(shown.ends_with("Ready...\n\n")) << shown;
-        } else {
-            EXPECT_EQ(shown.size(), up_to_the_question().size() + c.after_the_key.size()) << shown;
-        }
+        EXPECT_EQ(pty.wait_for_exit(pid), c.exit_code) << c.name;
+        EXPECT_TRUE(line_mode(pty.mode())) << "the terminal was not given back after " << c.name;
+        EXPECT_EQ(without_bells(pty.output()), up_to_the_question() + c.after_the_key) << c.name;
+        expect_messages_of_a_run_that(c.exit_code == 0, c.name);
     }
 }
 
@@ -114,24 +162,20 @@ TEST_F(OldNodelistTest, AScriptAnswersOnStandardInput) {
         int exit_code;
         std::string after_the_warning;
     } cases[] = {
-        {{}, "y\n", 0, QUESTION + "y\n"},
-        {{}, "\r", 0, QUESTION + "\n"},
+        {{}, "y\n", 0, QUESTION + "y\n" + the_run_going_on()},
+        {{}, "\r", 0, QUESTION + "\n" + the_run_going_on()},
         {{}, "no", 98, QUESTION + "n" + ABORTED},
         // At the end of the input no answer can come: like the time-out, at once.
         {{}, "", 98, QUESTION + ABORTED},
-        {{"-a"}, "", 0, ""},  // no question
+        {{"-a"}, "", 0, the_run_going_on()},  // no question
     };
     for (const Case& c : cases) {
         auto result = test::run_tallyrun_binary(run_with(c.arguments, c.input));
         EXPECT_EQ(result.exit_code, c.exit_code) << c.input;
-        std::string expected = BANNER + "\n" + mailer.file("SETUP.FD") + " found and read.\n" + "Warning: " +
-                               segment + " is older than 8 days\n" + c.after_the_warning;
-        EXPECT_EQ(result.output.substr(0, expected.size()), expected) << c.input;
-        if (c.exit_code == 0) {
-            EXPECT_TRUE(result.output.ends_with("Ready...\n\n")) << result.output;
-        } else {
-            EXPECT_EQ(result.output, expected);
-        }
+        EXPECT_EQ(result.output, BANNER + "\n" + mailer.file("SETUP.FD") + " found and read.\n" + "Warning: " +
+                                     segment + " is older than 8 days\n" + c.after_the_warning)
+            << c.input;
+        expect_messages_of_a_run_that(c.exit_code == 0, c.input);
     }
 }
 
