@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 
 namespace tallyrun {
 
@@ -21,7 +22,6 @@ inline constexpr int LEVEL_ERROR = 2;
 inline constexpr const char* LOG_MARKS = "#!?$*:+-%~=";
 
 enum class Severity { non_fatal, fatal };
-enum class LogOpenMode { append, truncate };
 
 // The text of an error number; empty for a number without an entry.
 // Error 10 is composed from the netmail directory and the message number.
