@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/text_file.h"
 #include "support/fake_file_system.h"
 #include "support/temp_dir.h"
 
@@ -268,6 +269,7 @@ TEST(RealFileSystem, DevicesAreNoFiles) {
     RealFileSystem files;
     for (const char* device : {"/dev/zero", "/dev/null"}) {
         EXPECT_EQ(files.open_for_reading(device).status, FileStatus::unreadable) << device;
+        EXPECT_EQ(TextFile::open(device), nullptr) << device;
     }
 }
 
@@ -281,6 +283,12 @@ TEST(RealFileSystem, AFailedReadIsAnErrorNeverAnEnd) {
     }
     char buffer[16];
     EXPECT_EQ(opened.file->read(buffer, sizeof buffer), -1);
+
+    std::unique_ptr<TextFile> text = TextFile::open("/proc/self/mem");
+    ASSERT_TRUE(text);
+    std::string line;
+    EXPECT_FALSE(text->read_line(line, 254));
+    EXPECT_TRUE(text->failed());
 }
 
 TEST(RealFileSystem, LinksAreFollowedAndADanglingOneIsNoFile) {
