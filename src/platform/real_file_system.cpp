@@ -37,9 +37,8 @@ FileStatus status_of_errno(int error) {
     return error == ENOENT || error == ENOTDIR ? FileStatus::missing : FileStatus::unreadable;
 }
 
-const char* directory_path(const std::string& directory) {
-    return directory.empty() ? "." : directory.c_str();
-}
+// The empty path names the current directory, as for the user.
+const char* system_path(const std::string& path) { return path.empty() ? "." : path.c_str(); }
 
 int open_retrying(const char* path, int flags, mode_t mode = 0) {
     int descriptor = -1;
@@ -128,7 +127,7 @@ private:
 
 DirectoryListing RealFileSystem::list_directory(const std::string& directory) {
     DirectoryListing listing;
-    DIR* dir = opendir(directory_path(directory));
+    DIR* dir = opendir(system_path(directory));
     if (dir == nullptr) {
         listing.status = status_of_errno(errno);
         return listing;
@@ -153,6 +152,11 @@ DirectoryListing RealFileSystem::list_directory(const std::string& directory) {
             DirectoryEntry entry = entry_of(std::move(name), info);
             entry.kind = FileKind::other;
             listing.entries.push_back(std::move(entry));
+        } else if (errno != ENOENT) {
+            // There, but nothing more is to be learnt of it.
+            DirectoryEntry entry;
+            entry.name = std::move(name);
+            listing.entries.push_back(std::move(entry));
         }
         // Otherwise the name went away while the directory was read.
     }
@@ -172,7 +176,7 @@ DirectoryListing RealFileSystem::list_directory(const std::string& directory) {
 PathInfo RealFileSystem::stat(const std::string& path) {
     PathInfo found;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    if (::stat(system_path(path), &info) != 0) {
         found.status = status_of_errno(errno);
         return found;
     }
@@ -185,7 +189,7 @@ OpenedInput RealFileSystem::open_for_reading(const std::string& path) {
     OpenedInput opened;
     // Without O_NONBLOCK opening a FIFO would wait for a writer; a regular
     // file reads the same with it.
-    int descriptor = open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int descriptor = open_retrying(system_path(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
         opened.status = status_of_errno(errno);
         return opened;
@@ -203,7 +207,7 @@ OpenedInput RealFileSystem::open_for_reading(const std::string& path) {
 
 std::unique_ptr<OutputFile> RealFileSystem::open_log(const std::string& path, LogOpenMode mode) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == LogOpenMode::truncate ? O_TRUNC : O_APPEND);
-    int descriptor = open_retrying(path.c_str(), flags, 0666);
+    int descriptor = open_retrying(system_path(path), flags, 0666);
     if (descriptor < 0) {
         return nullptr;
     }
@@ -212,7 +216,7 @@ std::unique_ptr<OutputFile> RealFileSystem::open_log(const std::string& path, Lo
 
 CreateResult RealFileSystem::create_new(const std::string& path) {
     CreateResult result;
-    int descriptor = open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int descriptor = open_retrying(system_path(path), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         result.status = errno == EEXIST ? CreateResult::Status::exists : CreateResult::Status::failed;
         return result;
@@ -223,7 +227,7 @@ CreateResult RealFileSystem::create_new(const std::string& path) {
 }
 
 RenameResult RealFileSystem::rename_without_replacing(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    if (renameat2(AT_FDCWD, system_path(from), AT_FDCWD, system_path(to), RENAME_NOREPLACE) == 0) {
         return RenameResult::renamed;
     }
     if (errno == EEXIST) {
@@ -232,14 +236,14 @@ RenameResult RealFileSystem::rename_without_replacing(const std::string& from, c
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
         return RenameResult::failed;
     }
-    if (link(from.c_str(), to.c_str()) != 0) {
+    if (link(system_path(from), system_path(to)) != 0) {
         return errno == EEXIST ? RenameResult::taken : RenameResult::failed;
     }
-    unlink(from.c_str());
+    unlink(system_path(from));
     return RenameResult::renamed;
 }
 
-bool RealFileSystem::remove(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool RealFileSystem::remove(const std::string& path) { return unlink(system_path(path)) == 0; }
 
 RealFileSystem& machine_file_system() {
     static RealFileSystem files;

@@ -337,6 +337,8 @@ TEST(RealFileSystem, TheEmptyNameIsTheCurrentDirectory) {
     ASSERT_EQ(listing.status, FileStatus::ok);
     ASSERT_EQ(listing.entries.size(), 1u);
     EXPECT_EQ(listing.entries[0].name, "here");
+    EXPECT_EQ(files.stat("").entry.kind, FileKind::directory);
+    EXPECT_EQ(files.open_for_reading("").status, FileStatus::unreadable);
 }
 
 }  // namespace
