@@ -72,10 +72,11 @@ public:
     std::vector<DirEntry> find(const std::string&) override { return {}; }
 };
 
-// The services of one fuzzed run; the directory search is the target's.
+// The services of one fuzzed run; the directory search is the target's,
+// files are the machine's own (the targets work in scratch directories).
 struct Fakes {
     explicit Fakes(DirectorySearch& directory)
-        : platform{console, keyboard, clock, tone, environment, memory, directory} {}
+        : platform{console, keyboard, clock, tone, environment, memory, directory, files, processes} {}
     Fakes(const Fakes&) = delete;
     Fakes& operator=(const Fakes&) = delete;
 
@@ -85,6 +86,8 @@ struct Fakes {
     SilentTone tone;
     NoEnvironment environment;
     PlentyOfMemory memory;
+    RealFileSystem files;
+    RealProcesses processes;
     Platform platform;
 };
 

@@ -8,6 +8,7 @@
 #include "common/error_codes.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 
 namespace tallyrun {
 
@@ -20,7 +21,6 @@ inline constexpr int LEVEL_ERROR = 2;
 inline constexpr const char* LOG_MARKS = "#!?$*:+-%~=";
 
 enum class Severity { non_fatal, fatal };
-enum class LogOpenMode { append, truncate };
 
 // Console and log output, the numbered errors and the exit code of a run.
 // The clock gives the time of each log stamp.

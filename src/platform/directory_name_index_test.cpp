@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/dos_file_name.h"
+#include "support/fake_file_system.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
@@ -34,6 +35,18 @@ TEST(DirectoryNameIndex, AFileAddedLaterIsFoundByTheNameAsAsked) {
     DirectoryNameIndex index(dir.path(), 11);
     test::write_file(dir.file("PT00009.PNT"), "x");
     EXPECT_EQ(index.find("PT00009.PNT"), dir.file("PT00009.PNT"));
+}
+
+TEST(DirectoryNameIndex, ReadsTheDirectoryOnce) {
+    test::FakeFileSystem files;
+    files.add_file("seg/pt00001.pnt", "x");
+    files.add_file("seg/PT00002.PNT", "x");
+    DirectoryNameIndex index(files, "SEG/", 11);
+    EXPECT_EQ(files.listed(), (std::vector<std::string>{"", "seg"}));
+    EXPECT_EQ(index.find("PT00001.PNT"), "seg/pt00001.pnt");
+    EXPECT_EQ(index.find("PT00002.PNT"), "seg/PT00002.PNT");
+    EXPECT_EQ(index.find("PT00003.PNT"), "SEG/PT00003.PNT");
+    EXPECT_EQ(files.listed().size(), 2u);
 }
 
 }  // namespace

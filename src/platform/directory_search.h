@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/file_system.h"
 
 namespace tallyrun {
 
@@ -28,6 +29,14 @@ public:
     virtual std::vector<DirEntry> find(const std::string& pattern) = 0;
 };
 
+// The wildcard search over a file system. pattern: an optional directory
+// (ending in '/', found whatever its letter case) and a DOS wildcard for the
+// name. The entries are the matching regular files, hidden names left out,
+// sorted by name; the status is the directory's (missing, unreadable: no
+// entries).
+DirectoryListing search_files(FileReader& files, const std::string& pattern);
+
+// search_files() on the machine's own file system.
 class RealDirectorySearch final : public DirectorySearch {
 public:
     std::vector<DirEntry> find(const std::string& pattern) override;

@@ -1,46 +1,22 @@
 #include "platform/dos_file_name.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <vector>
-
 #include "platform/dos_path.h"
-#include "platform/dos_wildcard.h"
+#include "platform/listing_lookup.h"
+#include "platform/real_file_system.h"
 
 namespace tallyrun {
 namespace {
 
-bool exists(const std::string& path) {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
-}
-
-// The entry of the directory whose name equals the wanted one but for
-// letter case; the first in name order when several do.
-std::string find_in_directory(const std::string& directory, const std::string& wanted) {
-    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-    if (dir == nullptr) {
-        return {};
-    }
-    std::vector<std::string> candidates;
-    while (dirent* entry = readdir(dir)) {
-        if (equal_ignoring_case(entry->d_name, wanted)) {
-            candidates.emplace_back(entry->d_name);
-        }
-    }
-    closedir(dir);
-    if (candidates.empty()) {
-        return {};
-    }
-    return *std::min_element(candidates.begin(), candidates.end());
+// Something is there, whether or not it can be reached: a name that exists
+// as written is never exchanged for one in another letter case.
+bool exists(FileReader& files, const std::string& path) {
+    return files.stat(path).status != FileStatus::missing;
 }
 
 }  // namespace
 
-std::string find_dos_file(const std::string& path) {
-    if (path.empty() || exists(path)) {
+std::string find_dos_file(FileReader& files, const std::string& path) {
+    if (path.empty() || exists(files, path)) {
         return path;
     }
     // Walk the components from the start, keeping what exists as written
@@ -57,12 +33,13 @@ std::string find_dos_file(const std::string& path) {
         std::string component = path.substr(pos, last ? std::string::npos : next - pos);
         if (!component.empty()) {
             std::string candidate = resolved + component;
-            if (!exists(candidate) && component != "." && component != "..") {
-                std::string other = find_in_directory(resolved, component);
-                if (other.empty()) {
+            if (component != "." && component != ".." && !exists(files, candidate)) {
+                const DirectoryListing listing = files.list_directory(resolved);
+                const DirectoryEntry* other = find_ignoring_case(listing, component);
+                if (other == nullptr) {
                     return path;
                 }
-                candidate = resolved + other;
+                candidate = resolved + other->name;
             }
             resolved = candidate;
         }
@@ -74,5 +51,7 @@ std::string find_dos_file(const std::string& path) {
     }
     return resolved;
 }
+
+std::string find_dos_file(const std::string& path) { return find_dos_file(machine_file_system(), path); }
 
 }  // namespace tallyrun

@@ -1,11 +1,12 @@
-// The real directory search, path splitting and case-insensitive lookup,
-// in temporary directories.
+// The directory search, path splitting and case-insensitive lookup, in
+// temporary directories and over the in-memory file system.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "platform/directory_search.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
+#include "support/fake_file_system.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
@@ -56,6 +57,41 @@ TEST(DirectorySearch, FindsOrdinaryFilesSortedByName) {
     mkdir(dir.file("Segments").c_str(), 0700);
     write_file(dir.file("Segments/pt0056.txt"), "x");
     ASSERT_EQ(search.find(dir.path() + "SEGMENTS/PT????.TXT").size(), 1u);
+}
+
+TEST(DosFileName, ListsADirectoryOnlyForANameNotFoundAsWritten) {
+    test::FakeFileSystem files;
+    files.add_file("Seg/pt1.pnt", "x");
+    files.add_file("Seg/PT1.PNT", "x");
+    EXPECT_EQ(find_dos_file(files, "Seg/pt1.pnt"), "Seg/pt1.pnt");
+    EXPECT_TRUE(files.listed().empty());
+    EXPECT_EQ(find_dos_file(files, "SEG/Pt1.Pnt"), "Seg/PT1.PNT");
+    EXPECT_EQ(files.listed(), (std::vector<std::string>{"", "Seg"}));
+
+    // A directory that cannot be read hides its names: the path comes back
+    // as given.
+    files.make_unreadable("Seg");
+    EXPECT_EQ(find_dos_file(files, "Seg/pt2.pnt"), "Seg/pt2.pnt");
+    EXPECT_EQ(find_dos_file(files, "Seg/pt1.pnt"), "Seg/pt1.pnt");
+}
+
+TEST(SearchFiles, TellsAMissingFromAnUnreadableDirectory) {
+    test::FakeFileSystem files;
+    files.add_file("Lists/POINTPL.123", "x", 1000000000);
+    files.add_file("Lists/pointpl.124", "x", 1000000100);
+    files.add_file("Lists/POINTPL.BAK", "x");
+
+    DirectoryListing found = search_files(files, "lists/POINTPL.1??");
+    ASSERT_EQ(found.status, FileStatus::ok);
+    ASSERT_EQ(found.entries.size(), 2u);
+    EXPECT_EQ(found.entries[0].name, "POINTPL.123");
+    EXPECT_EQ(found.entries[1].modified, 1000000100);
+
+    EXPECT_EQ(search_files(files, "nodir/*.*").status, FileStatus::missing);
+    files.make_unreadable("Lists");
+    found = search_files(files, "Lists/*.*");
+    EXPECT_EQ(found.status, FileStatus::unreadable);
+    EXPECT_TRUE(found.entries.empty());
 }
 
 TEST(DosPath, SplitsDirectoryNameAndExtension) {

@@ -4,7 +4,10 @@
 #include "platform/console.h"
 #include "platform/directory_search.h"
 #include "platform/environment.h"
+#include "platform/file_system.h"
 #include "platform/memory_info.h"
+#include "platform/processes.h"
+#include "platform/real_file_system.h"
 #include "platform/tone.h"
 
 namespace tallyrun {
@@ -19,6 +22,10 @@ struct Platform {
     Environment& environment;
     MemoryInfo& memory;
     DirectorySearch& directory;
+    // A Platform that names no file system or processes of its own (a test
+    // that fakes only the console or the clock) reaches the machine's.
+    FileSystem& files = machine_file_system();
+    Processes& processes = machine_processes();
 };
 
 }  // namespace tallyrun

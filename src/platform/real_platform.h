@@ -9,7 +9,8 @@ namespace tallyrun {
 class RealPlatform {
 public:
     Platform platform() {
-        return Platform{console_, keyboard_, clock_, tone_, environment_, memory_, directory_};
+        return Platform{console_, keyboard_,  clock_, tone_,      environment_,
+                        memory_,  directory_, files_, processes_};
     }
 
 private:
@@ -20,6 +21,8 @@ private:
     RealEnvironment environment_;
     RealMemoryInfo memory_;
     RealDirectorySearch directory_;
+    RealFileSystem files_;
+    RealProcesses processes_;
 };
 
 }  // namespace tallyrun

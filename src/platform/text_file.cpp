@@ -1,25 +1,43 @@
 #include "platform/text_file.h"
 
+#include <cstring>
+
+#include "platform/real_file_system.h"
+
 namespace tallyrun {
+namespace {
+
+constexpr char CTRL_Z = 0x1A;
+
+}  // namespace
+
+TextFile::TextFile(std::unique_ptr<InputFile> file) : file_(std::move(file)) {}
 
 std::unique_ptr<TextFile> TextFile::open(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return nullptr;
-    }
-    return std::unique_ptr<TextFile>(new TextFile(file));
+    return open_text_file(machine_file_system(), path).file;
 }
 
-TextFile::~TextFile() { std::fclose(file_); }
+OpenedText open_text_file(FileReader& files, const std::string& path) {
+    OpenedInput input = files.open_for_reading(path);
+    OpenedText opened;
+    opened.status = input.status;
+    if (input.status == FileStatus::ok) {
+        opened.file = std::make_unique<TextFile>(std::move(input.file));
+    }
+    return opened;
+}
 
 bool TextFile::fill() {
     buffer_offset_ += static_cast<long>(buffer_length_);
     buffer_pos_ = 0;
-    buffer_length_ = std::fread(buffer_, 1, sizeof buffer_, file_);
-    if (buffer_length_ == 0 && std::ferror(file_)) {
+    buffer_length_ = 0;
+    long got = file_->read(buffer_, sizeof buffer_);
+    if (got < 0) {
         failed_ = true;
+        return false;
     }
-    return buffer_length_ > 0;
+    buffer_length_ = static_cast<std::size_t>(got);
+    return got > 0;
 }
 
 int TextFile::get() {
@@ -28,14 +46,14 @@ int TextFile::get() {
             ended_ = true;
             break;
         }
-        unsigned char c = buffer_[buffer_pos_];
-        if (c == 0x1A) {
+        char c = buffer_[buffer_pos_];
+        if (c == CTRL_Z) {
             ended_ = true;  // stays before the Ctrl-Z: it is never consumed
             break;
         }
         ++buffer_pos_;
         if (c != '\r') {
-            return c;
+            return static_cast<unsigned char>(c);
         }
     }
     return END;
@@ -44,27 +62,55 @@ int TextFile::get() {
 long TextFile::tell() const { return buffer_offset_ + static_cast<long>(buffer_pos_); }
 
 void TextFile::seek(long position) {
+    ended_ = false;
     if (position >= buffer_offset_ && position <= buffer_offset_ + static_cast<long>(buffer_length_)) {
         buffer_pos_ = static_cast<std::size_t>(position - buffer_offset_);
-    } else {
-        std::clearerr(file_);
-        std::fseek(file_, position, SEEK_SET);
-        buffer_offset_ = position;
-        buffer_length_ = 0;
-        buffer_pos_ = 0;
+        return;
     }
-    ended_ = false;
+    buffer_length_ = 0;
+    buffer_pos_ = 0;
+    if (!file_->seek(position)) {
+        // Whatever would be read now comes from an unknown place.
+        failed_ = true;
+        ended_ = true;
+        return;
+    }
+    buffer_offset_ = position;
 }
 
 bool TextFile::read_line(std::string& line, std::size_t max_chars) {
     line.clear();
-    while (line.size() < max_chars) {
-        int c = get();
-        if (c == END) {
+    while (line.size() < max_chars && !ended_) {
+        if (buffer_pos_ == buffer_length_ && !fill()) {
+            ended_ = true;
             break;
         }
-        line.push_back(static_cast<char>(c));
-        if (c == '\n') {
+        // The bytes up to the line's end, or as many as could still fit,
+        // within what the buffer holds; a Ctrl-Z among them ends the file.
+        const char* start = buffer_ + buffer_pos_;
+        std::size_t span = std::min(buffer_length_ - buffer_pos_, max_chars - line.size());
+        if (const void* lf = std::memchr(start, '\n', span)) {
+            span = static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
+        }
+        if (const void* end = std::memchr(start, CTRL_Z, span)) {
+            span = static_cast<std::size_t>(static_cast<const char*>(end) - start);
+            ended_ = true;  // stays before the Ctrl-Z, as in get()
+        }
+        buffer_pos_ += span;
+        // Copied without the CRs, so the span may give fewer characters
+        // than it has bytes; the loop then takes more.
+        for (const char* rest = start; span > 0;) {
+            const void* cr = std::memchr(rest, '\r', span);
+            std::size_t piece =
+                cr == nullptr ? span : static_cast<std::size_t>(static_cast<const char*>(cr) - rest);
+            line.append(rest, piece);
+            if (cr == nullptr) {
+                break;
+            }
+            rest += piece + 1;
+            span -= piece + 1;
+        }
+        if (!line.empty() && line.back() == '\n') {
             break;
         }
     }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <memory>
 #include <string>
+
+#include "platform/file_system.h"
 
 namespace tallyrun {
 
@@ -10,15 +12,19 @@ namespace tallyrun {
 // they stand, the byte 0x1A (Ctrl-Z) ends the file as the physical end does,
 // and lines end at LF. Positions are byte offsets in the file, so a saved
 // position can be returned to (the error reporter echoes a line from its
-// start).
+// start). The file is read in blocks of BUFFER_SIZE bytes.
 class TextFile {
 public:
     static constexpr int END = -1;
+    static constexpr std::size_t BUFFER_SIZE = 8192;
 
-    // nullptr when the file cannot be opened for reading.
+    // file: not null, at its start.
+    explicit TextFile(std::unique_ptr<InputFile> file);
+
+    // nullptr when the path is no regular file that can be opened for
+    // reading, on the machine's own file system.
     static std::unique_ptr<TextFile> open(const std::string& path);
 
-    ~TextFile();
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
@@ -28,7 +34,8 @@ public:
 
     // Offset of the next byte to be read.
     long tell() const;
-    // Moves to an offset saved by tell(); clears the end condition.
+    // Moves to an offset saved by tell(); clears the end condition. A seek
+    // the file refuses counts as a read error.
     void seek(long position);
 
     // Reads one line of at most max_chars characters, its LF included when
@@ -36,20 +43,32 @@ public:
     // ended before any character was read.
     bool read_line(std::string& line, std::size_t max_chars);
 
-    // True when the underlying read failed (as opposed to a normal end).
+    // True once a read has failed (as opposed to a normal end); the file
+    // then ends where the failure was.
     bool failed() const { return failed_; }
 
+    // Kind, size and time of last change as they were at opening.
+    const DirectoryEntry& info() const { return file_->info(); }
+
 private:
-    explicit TextFile(std::FILE* file) : file_(file) {}
     bool fill();
 
-    std::FILE* file_;
-    unsigned char buffer_[8192];
+    std::unique_ptr<InputFile> file_;
+    char buffer_[BUFFER_SIZE];
     std::size_t buffer_length_ = 0;
     std::size_t buffer_pos_ = 0;
     long buffer_offset_ = 0;  // file offset of buffer_[0]
     bool ended_ = false;
     bool failed_ = false;
 };
+
+struct OpenedText {
+    FileStatus status = FileStatus::missing;
+    std::unique_ptr<TextFile> file;  // set exactly when the status is ok
+};
+
+// Opens a regular file as a TextFile; missing or unreadable as
+// FileReader::open_for_reading answers.
+OpenedText open_text_file(FileReader& files, const std::string& path);
 
 }  // namespace tallyrun

@@ -1,12 +1,18 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
+
+#include "support/fake_file_system.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
 namespace {
 
+using test::FakeFileSystem;
 using test::TempDir;
 
 std::vector<std::string> all_lines(const std::string& bytes, std::size_t max_chars = 254) {
@@ -53,6 +59,175 @@ TEST(TextFile, ReturnsToASavedPosition) {
 TEST(TextFile, MissingFileCannotBeOpened) {
     TempDir dir;
     EXPECT_EQ(TextFile::open(dir.file("none")), nullptr);
+}
+
+TEST(TextFile, ADirectoryOrAFifoIsNoTextFile) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    // Neither waits for a writer nor reads as an empty file.
+    EXPECT_EQ(TextFile::open(dir.file("pipe")), nullptr);
+    EXPECT_EQ(TextFile::open(dir.path()), nullptr);
+}
+
+TEST(OpenTextFile, AnswersAsTheFileSystemDoes) {
+    FakeFileSystem files;
+    files.add_file("list", "x\n");
+    files.add_file("secret", "x\n");
+    files.make_unreadable("secret");
+    files.add_directory("dir");
+    EXPECT_EQ(open_text_file(files, "none").status, FileStatus::missing);
+    EXPECT_EQ(open_text_file(files, "secret").status, FileStatus::unreadable);
+    EXPECT_EQ(open_text_file(files, "dir").status, FileStatus::unreadable);
+    OpenedText opened = open_text_file(files, "list");
+    ASSERT_EQ(opened.status, FileStatus::ok);
+    ASSERT_TRUE(opened.file);
+    EXPECT_EQ(opened.file->info().size, 2u);
+    EXPECT_EQ(opened.file->get(), 'x');
+}
+
+// Pseudo-random text of a few kinds of bytes, CRs and LFs frequent, Ctrl-Z
+// rare, long enough to need several buffers.
+std::string made_up_text(std::uint32_t seed, std::size_t length) {
+    static const char bytes[] = {'a', 'b', '\xE4', '\r', '\r', '\n', '\n', ' '};
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        std::uint32_t roll = (seed >> 16) % 4001;
+        text += roll == 4000 ? '\x1A' : bytes[roll % sizeof bytes];
+    }
+    return text;
+}
+
+struct ExpectedLine {
+    std::string text;
+    long start;  // offset where the line begins
+    long end;    // offset after it
+};
+
+// The lines as the DOS text rules define them, one byte at a time: CRs are
+// skipped when the next character is wanted, Ctrl-Z ends the file.
+std::vector<ExpectedLine> expected_lines(const std::string& bytes, std::size_t max_chars) {
+    const std::size_t limit = std::min(bytes.find('\x1A'), bytes.size());
+    std::vector<ExpectedLine> lines;
+    std::size_t pos = 0;
+    for (;;) {
+        ExpectedLine line{"", static_cast<long>(pos), 0};
+        while (line.text.size() < max_chars) {
+            while (pos < limit && bytes[pos] == '\r') {
+                ++pos;
+            }
+            if (pos == limit) {
+                break;
+            }
+            line.text += bytes[pos++];
+            if (line.text.back() == '\n') {
+                break;
+            }
+        }
+        line.end = static_cast<long>(pos);
+        if (line.text.empty()) {
+            return lines;
+        }
+        lines.push_back(line);
+    }
+}
+
+TEST(TextFile, KeepsTheTextRulesWhereverTheReadsEnd) {
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        const std::string bytes = made_up_text(seed, seed * 1700);
+        for (std::size_t max_chars : std::vector<std::size_t>{1, 3, 254, 100000}) {
+            const std::vector<ExpectedLine> expected = expected_lines(bytes, max_chars);
+            // 0: every read gives as much as asked.
+            for (std::size_t most : std::vector<std::size_t>{0, 1, 7, 8191}) {
+                SCOPED_TRACE(testing::Message() << "seed " << seed << " max " << max_chars << " per read " << most);
+                FakeFileSystem files;
+                files.add_file("f", bytes);
+                files.set_reads("f", {most, 0, std::nullopt});
+                std::unique_ptr<TextFile> file = open_text_file(files, "f").file;
+                ASSERT_TRUE(file);
+                std::string line;
+                for (const ExpectedLine& want : expected) {
+                    ASSERT_EQ(file->tell(), want.start);
+                    ASSERT_TRUE(file->read_line(line, max_chars));
+                    ASSERT_EQ(line, want.text);
+                }
+                EXPECT_FALSE(file->read_line(line, max_chars));
+                EXPECT_EQ(file->get(), TextFile::END);
+                EXPECT_FALSE(file->failed());
+                // Back to every line, the last first, across the buffers.
+                for (auto want = expected.rbegin(); want != expected.rend(); ++want) {
+                    file->seek(want->start);
+                    ASSERT_TRUE(file->read_line(line, max_chars));
+                    ASSERT_EQ(line, want->text);
+                    ASSERT_EQ(file->tell(), want->end);
+                }
+            }
+        }
+    }
+}
+
+TEST(TextFile, ALongLineArrivesInPiecesAcrossBuffers) {
+    std::string bytes;
+    for (int i = 0; i < 10000; ++i) {
+        bytes += "ab\r";
+    }
+    bytes += "\nnext\r\n";
+    FakeFileSystem files;
+    files.add_file("f", bytes);
+    std::unique_ptr<TextFile> file = open_text_file(files, "f").file;
+    std::string line;
+    std::string joined;
+    int pieces = 0;
+    while (file->read_line(line, 254) && line != "next\n") {
+        ++pieces;
+        EXPECT_TRUE(line.size() == 254 || line.back() == '\n') << pieces;
+        joined += line;
+    }
+    EXPECT_EQ(pieces, 79);  // 20000 characters and the LF, 254 to a piece
+    EXPECT_EQ(joined.size(), 20001u);
+    EXPECT_EQ(joined.find('\r'), std::string::npos);
+    EXPECT_EQ(line, "next\n");
+}
+
+TEST(TextFile, AReadErrorIsAFailureNeverAnEnd) {
+    FakeFileSystem files;
+    files.add_file("short", "line one\r\nline two\r\n");
+    files.set_reads("short", {0, 0, 13});
+    std::unique_ptr<TextFile> file = open_text_file(files, "short").file;
+    std::string line;
+    ASSERT_TRUE(file->read_line(line, 254));
+    EXPECT_EQ(line, "line one\n");
+    ASSERT_TRUE(file->read_line(line, 254));
+    EXPECT_EQ(line, "lin");  // what came before the error
+    EXPECT_FALSE(file->read_line(line, 254));
+    EXPECT_EQ(file->get(), TextFile::END);
+    EXPECT_TRUE(file->failed());
+
+    // A second buffer that cannot be read: the first one's lines, then the
+    // failure.
+    std::string long_list;
+    for (int i = 0; i < 1000; ++i) {
+        long_list += "2:280/" + std::to_string(1000 + i) + "\n";
+    }
+    files.add_file("long", long_list);
+    files.set_reads("long", {0, 2, std::nullopt});
+    file = open_text_file(files, "long").file;
+    std::size_t characters = 0;
+    while (file->read_line(line, 254)) {
+        characters += line.size();
+    }
+    EXPECT_EQ(characters, TextFile::BUFFER_SIZE);
+    EXPECT_TRUE(file->failed());
+
+    files.add_file("whole", "a\n");
+    file = open_text_file(files, "whole").file;
+    while (file->read_line(line, 254)) {
+    }
+    EXPECT_FALSE(file->failed());
+    // A position the file refuses leaves nothing to be trusted.
+    file->seek(-1);
+    EXPECT_EQ(file->get(), TextFile::END);
+    EXPECT_TRUE(file->failed());
 }
 
 }  // namespace

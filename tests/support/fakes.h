@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/real_file_system.h"
+#include "support/fake_processes.h"
 
 namespace tallyrun::test {
 
@@ -152,9 +154,14 @@ private:
     std::uint32_t free_ = 0xFFFFFFFFu;
 };
 
-// All fakes in one place, with a Platform that refers to them. Directory
-// searches go to the real file system (tests use real temporary folders).
+// All fakes in one place, with a Platform that refers to them. Files go to
+// the real file system (tests use real temporary folders) unless another
+// one is given, e.g. a FakeFileSystem; directory searches always do.
 struct FakePlatform {
+    FakePlatform() : FakePlatform(real_files) {}
+    // file_system must outlive the FakePlatform.
+    explicit FakePlatform(FileSystem& file_system) : files(file_system) {}
+
     FakeConsole console;
     FakeClock clock;
     FakeKeyboard keyboard{clock};
@@ -162,7 +169,10 @@ struct FakePlatform {
     FakeEnvironment environment;
     FakeMemory memory;
     RealDirectorySearch directory;
-    Platform platform{console, keyboard, clock, tone, environment, memory, directory};
+    RealFileSystem real_files;
+    FileSystem& files;
+    FakeProcesses processes;
+    Platform platform{console, keyboard, clock, tone, environment, memory, directory, files, processes};
 };
 
 }  // namespace tallyrun::test

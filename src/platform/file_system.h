@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallyrun {
+
+// What a name in the file system is, links followed. other: a FIFO, a
+// device, a socket, or a link that leads nowhere.
+enum class FileKind { regular, directory, other };
+
+// One name of a directory, or what stat() found at a path.
+struct DirectoryEntry {
+    std::string name;                 // without the directory
+    FileKind kind = FileKind::other;
+    std::uint64_t size = 0;           // bytes
+    std::int64_t modified = 0;        // time of last change, calendar seconds
+};
+
+// missing: nothing of that name exists (no such file, or a component of the
+// path is no directory). unreadable: it exists but cannot be opened, listed
+// or read, or it is not the kind asked for (a directory, FIFO or device
+// where a file was wanted).
+enum class FileStatus { ok, missing, unreadable };
+
+// A whole directory: every name but "." and "..", hidden ones included,
+// sorted by name as bytes. Empty unless the status is ok; a directory whose
+// reading fails partway is unreadable, never a shorter listing.
+struct DirectoryListing {
+    FileStatus status = FileStatus::missing;
+    std::vector<DirectoryEntry> entries;
+};
+
+// What stat() found: the entry is filled only when the status is ok.
+struct PathInfo {
+    FileStatus status = FileStatus::missing;
+    DirectoryEntry entry;
+};
+
+// A regular file open for reading, closed when destroyed.
+class InputFile {
+public:
+    virtual ~InputFile() = default;
+    // Bytes read into buffer (at most size), 0 at the end of the file, -1 on
+    // a read error. Fewer than size bytes do not mean the end.
+    virtual long read(char* buffer, std::size_t size) = 0;
+    // Moves to a byte offset from the start; false when that fails (the
+    // position is then unknown).
+    virtual bool seek(std::int64_t offset) = 0;
+    // Kind, size and time of last change as they were when the file was
+    // opened; the name is the final component of the path opened.
+    virtual const DirectoryEntry& info() const = 0;
+};
+
+struct OpenedInput {
+    FileStatus status = FileStatus::missing;
+    std::unique_ptr<InputFile> file;  // set exactly when the status is ok
+};
+
+// A file being written. Every write goes to the file system at once; none
+// is held back in a buffer. Closed when destroyed if close() was not called.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    // False unless every byte was written (a full disk may have taken part
+    // of them). False once the file is closed.
+    virtual bool write(std::string_view bytes) = 0;
+    // False on any error that closing reports (a network file system may
+    // report a failed write only here), and when already closed.
+    virtual bool close() = 0;
+};
+
+// How the log file is opened: appended to, or emptied first.
+enum class LogOpenMode { append, truncate };
+
+struct CreateResult {
+    // exists: something of that name is there already, of whatever kind.
+    enum class Status { created, exists, failed };
+    Status status = Status::failed;
+    std::unique_ptr<OutputFile> file;  // set exactly when created
+};
+
+// taken: the new name exists already; it is never replaced, and the file
+// keeps its old name.
+enum class RenameResult { renamed, taken, failed };
+
+// The reading half of the file system, for the parts that only read.
+// Paths are as the user or the settings give them; a directory may end in
+// '/', and the empty path stands for the current directory.
+class FileReader {
+public:
+    virtual ~FileReader() = default;
+    virtual DirectoryListing list_directory(const std::string& directory) = 0;
+    // Links followed, so a dangling link is missing. Any kind is ok.
+    virtual PathInfo stat(const std::string& path) = 0;
+    // Only a regular file is opened; it never waits (a FIFO is unreadable).
+    virtual OpenedInput open_for_reading(const std::string& path) = 0;
+};
+
+// All the file access of a run. Files are created readable and writable as
+// the umask allows (0666 under it), as any program creates them.
+class FileSystem : public FileReader {
+public:
+    // nullptr when the file cannot be opened or created.
+    virtual std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) = 0;
+    // Creates the file only if nothing of that name exists.
+    virtual CreateResult create_new(const std::string& path) = 0;
+    virtual RenameResult rename_without_replacing(const std::string& from, const std::string& to) = 0;
+    // Removes a file (not a directory); false when nothing was removed.
+    virtual bool remove(const std::string& path) = 0;
+};
+
+}  // namespace tallyrun

@@ -1,0 +1,253 @@
+#include "platform/real_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>  // renameat2
+
+#include "platform/dos_path.h"
+
+namespace tallyrun {
+namespace {
+
+FileKind kind_of(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return FileKind::regular;
+    }
+    return S_ISDIR(mode) ? FileKind::directory : FileKind::other;
+}
+
+DirectoryEntry entry_of(std::string name, const struct stat& info) {
+    DirectoryEntry entry;
+    entry.name = std::move(name);
+    entry.kind = kind_of(info.st_mode);
+    entry.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    entry.modified = static_cast<std::int64_t>(info.st_mtime);
+    return entry;
+}
+
+// No such name, or a component of the path that is no directory: the file
+// is not there. Anything else means it is there but out of reach.
+FileStatus status_of_errno(int error) {
+    return error == ENOENT || error == ENOTDIR ? FileStatus::missing : FileStatus::unreadable;
+}
+
+// The empty path names the current directory, as for the user.
+const char* system_path(const std::string& path) { return path.empty() ? "." : path.c_str(); }
+
+int open_retrying(const char* path, int flags, mode_t mode = 0) {
+    int descriptor = -1;
+    do {
+        descriptor = ::open(path, flags, mode);
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+class PosixInputFile final : public InputFile {
+public:
+    PosixInputFile(int descriptor, DirectoryEntry info) : descriptor_(descriptor), info_(std::move(info)) {}
+    ~PosixInputFile() override { ::close(descriptor_); }
+    PosixInputFile(const PosixInputFile&) = delete;
+    PosixInputFile& operator=(const PosixInputFile&) = delete;
+
+    long read(char* buffer, std::size_t size) override {
+        size = std::min<std::size_t>(size, SSIZE_MAX);
+        for (;;) {
+            ssize_t got = ::read(descriptor_, buffer, size);
+            if (got >= 0) {
+                return static_cast<long>(got);
+            }
+            if (errno != EINTR) {
+                return -1;
+            }
+        }
+    }
+
+    bool seek(std::int64_t offset) override {
+        return offset >= 0 && lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) == offset;
+    }
+
+    const DirectoryEntry& info() const override { return info_; }
+
+private:
+    int descriptor_;
+    DirectoryEntry info_;
+};
+
+class PosixOutputFile final : public OutputFile {
+public:
+    explicit PosixOutputFile(int descriptor) : descriptor_(descriptor) {}
+    ~PosixOutputFile() override {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+    }
+    PosixOutputFile(const PosixOutputFile&) = delete;
+    PosixOutputFile& operator=(const PosixOutputFile&) = delete;
+
+    bool write(std::string_view bytes) override {
+        if (descriptor_ < 0) {
+            return false;
+        }
+        while (!bytes.empty()) {
+            const std::size_t size = std::min<std::size_t>(bytes.size(), SSIZE_MAX);
+            ssize_t written = ::write(descriptor_, bytes.data(), size);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                return false;
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+        return true;
+    }
+
+    bool close() override {
+        if (descriptor_ < 0) {
+            return false;
+        }
+        // Not retried on EINTR: on Linux the descriptor is released even
+        // then, and a second close could hit one opened meanwhile.
+        bool closed = ::close(descriptor_) == 0;
+        descriptor_ = -1;
+        return closed;
+    }
+
+private:
+    int descriptor_;
+};
+
+}  // namespace
+
+DirectoryListing RealFileSystem::list_directory(const std::string& directory) {
+    DirectoryListing listing;
+    DIR* dir = opendir(system_path(directory));
+    if (dir == nullptr) {
+        listing.status = status_of_errno(errno);
+        return listing;
+    }
+    const int descriptor = dirfd(dir);
+    for (;;) {
+        errno = 0;
+        const dirent* found = readdir(dir);
+        if (found == nullptr) {
+            break;
+        }
+        std::string name = found->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        struct stat info {};
+        if (fstatat(descriptor, name.c_str(), &info, 0) == 0) {
+            listing.entries.push_back(entry_of(std::move(name), info));
+        } else if (fstatat(descriptor, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            // A link that leads nowhere (or in a circle): the link's own
+            // size and time, but never a file to be read.
+            DirectoryEntry entry = entry_of(std::move(name), info);
+            entry.kind = FileKind::other;
+            listing.entries.push_back(std::move(entry));
+        } else if (errno != ENOENT) {
+            // There, but nothing more is to be learnt of it.
+            DirectoryEntry entry;
+            entry.name = std::move(name);
+            listing.entries.push_back(std::move(entry));
+        }
+        // Otherwise the name went away while the directory was read.
+    }
+    const int read_error = errno;
+    closedir(dir);
+    if (read_error != 0) {
+        listing.entries.clear();
+        listing.status = FileStatus::unreadable;
+        return listing;
+    }
+    std::sort(listing.entries.begin(), listing.entries.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    listing.status = FileStatus::ok;
+    return listing;
+}
+
+PathInfo RealFileSystem::stat(const std::string& path) {
+    PathInfo found;
+    struct stat info {};
+    if (::stat(system_path(path), &info) != 0) {
+        found.status = status_of_errno(errno);
+        return found;
+    }
+    found.status = FileStatus::ok;
+    found.entry = entry_of(file_name_of(path), info);
+    return found;
+}
+
+OpenedInput RealFileSystem::open_for_reading(const std::string& path) {
+    OpenedInput opened;
+    // Without O_NONBLOCK opening a FIFO would wait for a writer; a regular
+    // file reads the same with it.
+    int descriptor = open_retrying(system_path(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        opened.status = status_of_errno(errno);
+        return opened;
+    }
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        opened.status = FileStatus::unreadable;
+        return opened;
+    }
+    opened.status = FileStatus::ok;
+    opened.file = std::make_unique<PosixInputFile>(descriptor, entry_of(file_name_of(path), info));
+    return opened;
+}
+
+std::unique_ptr<OutputFile> RealFileSystem::open_log(const std::string& path, LogOpenMode mode) {
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == LogOpenMode::truncate ? O_TRUNC : O_APPEND);
+    int descriptor = open_retrying(system_path(path), flags, 0666);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    return std::make_unique<PosixOutputFile>(descriptor);
+}
+
+CreateResult RealFileSystem::create_new(const std::string& path) {
+    CreateResult result;
+    int descriptor = open_retrying(system_path(path), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        result.status = errno == EEXIST ? CreateResult::Status::exists : CreateResult::Status::failed;
+        return result;
+    }
+    result.status = CreateResult::Status::created;
+    result.file = std::make_unique<PosixOutputFile>(descriptor);
+    return result;
+}
+
+RenameResult RealFileSystem::rename_without_replacing(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, system_path(from), AT_FDCWD, system_path(to), RENAME_NOREPLACE) == 0) {
+        return RenameResult::renamed;
+    }
+    if (errno == EEXIST) {
+        return RenameResult::taken;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        return RenameResult::failed;
+    }
+    if (link(system_path(from), system_path(to)) != 0) {
+        return errno == EEXIST ? RenameResult::taken : RenameResult::failed;
+    }
+    unlink(system_path(from));
+    return RenameResult::renamed;
+}
+
+bool RealFileSystem::remove(const std::string& path) { return unlink(system_path(path)) == 0; }
+
+RealFileSystem& machine_file_system() {
+    static RealFileSystem files;
+    return files;
+}
+
+}  // namespace tallyrun

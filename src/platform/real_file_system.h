@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace tallyrun {
+
+// The machine's own file system through POSIX calls. It keeps no state, so
+// any number of instances may be used side by side.
+class RealFileSystem final : public FileSystem {
+public:
+    DirectoryListing list_directory(const std::string& directory) override;
+    PathInfo stat(const std::string& path) override;
+    OpenedInput open_for_reading(const std::string& path) override;
+    std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) override;
+    CreateResult create_new(const std::string& path) override;
+    // Where the file system refuses a rename that never replaces, a hard
+    // link to the new name (which refuses the same way) and the old name
+    // removed.
+    RenameResult rename_without_replacing(const std::string& from, const std::string& to) override;
+    bool remove(const std::string& path) override;
+};
+
+// One shared instance, for the places that have no Platform at hand.
+RealFileSystem& machine_file_system();
+
+}  // namespace tallyrun

@@ -1,0 +1,345 @@
+// The file-system layer: the same answers from the real file system (in a
+// temporary directory) and from the in-memory double the other tests rely
+// on, then what only the real one can show.
+#include "platform/real_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/text_file.h"
+#include "support/fake_file_system.h"
+#include "support/temp_dir.h"
+
+namespace tallyrun {
+namespace {
+
+using test::FakeFileSystem;
+using test::TempDir;
+
+// One tree made on either file system.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual FileSystem& files() = 0;
+    // The path of a name relative to the tree's top.
+    virtual std::string path(const std::string& name) const = 0;
+    virtual void file(const std::string& name, const std::string& bytes, std::int64_t modified) = 0;
+    virtual void directory(const std::string& name) = 0;
+    virtual void fifo(const std::string& name) = 0;
+    // The bytes of a file as read past the layer; nothing when it is not there.
+    virtual std::optional<std::string> contents(const std::string& name) = 0;
+};
+
+class RealBackend final : public Backend {
+public:
+    FileSystem& files() override { return files_; }
+    std::string path(const std::string& name) const override { return dir_.file(name); }
+    void file(const std::string& name, const std::string& bytes, std::int64_t modified) override {
+        test::write_file(path(name), bytes);
+        test::set_file_time(path(name), modified);
+    }
+    void directory(const std::string& name) override { ASSERT_EQ(mkdir(path(name).c_str(), 0700), 0); }
+    void fifo(const std::string& name) override { ASSERT_EQ(mkfifo(path(name).c_str(), 0600), 0); }
+    std::optional<std::string> contents(const std::string& name) override {
+        struct stat info {};
+        if (::stat(path(name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            return std::nullopt;
+        }
+        return test::read_file(path(name));
+    }
+
+private:
+    TempDir dir_;
+    RealFileSystem files_;
+};
+
+// The double's tree is the current directory, so "" is its top.
+class FakeBackend final : public Backend {
+public:
+    FileSystem& files() override { return files_; }
+    std::string path(const std::string& name) const override { return name; }
+    void file(const std::string& name, const std::string& bytes, std::int64_t modified) override {
+        files_.add_file(name, bytes, modified);
+    }
+    void directory(const std::string& name) override { files_.add_directory(name); }
+    void fifo(const std::string& name) override { files_.add_other(name); }
+    std::optional<std::string> contents(const std::string& name) override { return files_.contents(name); }
+
+private:
+    FakeFileSystem files_;
+};
+
+using MakeBackend = std::function<std::unique_ptr<Backend>()>;
+
+class FileSystemContract : public testing::TestWithParam<MakeBackend> {
+protected:
+    void SetUp() override {
+        backend = GetParam()();
+        backend->file("a.txt", "hello", 1000000000);
+        backend->file(".hidden", "", 1000000001);
+        backend->directory("sub");
+        backend->file("sub/inner", "in", 1000000002);
+        backend->fifo("pipe");
+    }
+    FileSystem& files() { return backend->files(); }
+    std::string path(const std::string& name) const { return backend->path(name); }
+
+    std::unique_ptr<Backend> backend;
+};
+
+std::string read_all(InputFile& file) {
+    std::string bytes;
+    char buffer[3];
+    long got = 0;
+    while ((got = file.read(buffer, sizeof buffer)) > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    EXPECT_EQ(got, 0);
+    return bytes;
+}
+
+TEST_P(FileSystemContract, OpensOnlyRegularFilesAndTellsMissingFromUnreadable) {
+    const struct {
+        const char* name;
+        FileStatus status;
+    } cases[] = {
+        {"a.txt", FileStatus::ok},          {"none", FileStatus::missing},
+        {"nodir/x", FileStatus::missing},   {"a.txt/x", FileStatus::missing},
+        {"a.txt/", FileStatus::missing},    {"sub", FileStatus::unreadable},
+        {"sub/", FileStatus::unreadable},   {"pipe", FileStatus::unreadable},
+        {"sub/inner", FileStatus::ok},
+    };
+    for (const auto& c : cases) {
+        OpenedInput opened = files().open_for_reading(path(c.name));
+        EXPECT_EQ(opened.status, c.status) << c.name;
+        EXPECT_EQ(opened.file != nullptr, c.status == FileStatus::ok) << c.name;
+    }
+
+    OpenedInput opened = files().open_for_reading(path("a.txt"));
+    ASSERT_TRUE(opened.file);
+    EXPECT_EQ(opened.file->info().name, "a.txt");
+    EXPECT_EQ(opened.file->info().kind, FileKind::regular);
+    EXPECT_EQ(opened.file->info().size, 5u);
+    EXPECT_EQ(opened.file->info().modified, 1000000000);
+    EXPECT_EQ(read_all(*opened.file), "hello");
+    ASSERT_TRUE(opened.file->seek(1));
+    EXPECT_EQ(read_all(*opened.file), "ello");
+    EXPECT_FALSE(opened.file->seek(-1));
+}
+
+TEST_P(FileSystemContract, ListsEveryNameWithItsKindSizeAndTime) {
+    DirectoryListing listing = files().list_directory(path(""));
+    ASSERT_EQ(listing.status, FileStatus::ok);
+    std::vector<std::string> names;
+    for (const DirectoryEntry& entry : listing.entries) {
+        names.push_back(entry.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "a.txt", "pipe", "sub"}));
+    EXPECT_EQ(listing.entries[0].modified, 1000000001);
+    EXPECT_EQ(listing.entries[1].kind, FileKind::regular);
+    EXPECT_EQ(listing.entries[1].size, 5u);
+    EXPECT_EQ(listing.entries[1].modified, 1000000000);
+    EXPECT_EQ(listing.entries[2].kind, FileKind::other);
+    EXPECT_EQ(listing.entries[3].kind, FileKind::directory);
+
+    for (const char* sub : {"sub", "sub/", "./sub"}) {
+        listing = files().list_directory(path(sub));
+        ASSERT_EQ(listing.status, FileStatus::ok) << sub;
+        ASSERT_EQ(listing.entries.size(), 1u) << sub;
+        EXPECT_EQ(listing.entries[0].name, "inner");
+        EXPECT_EQ(listing.entries[0].size, 2u);
+    }
+    EXPECT_EQ(files().list_directory(path("none")).status, FileStatus::missing);
+    EXPECT_EQ(files().list_directory(path("a.txt")).status, FileStatus::missing);
+}
+
+TEST_P(FileSystemContract, StatFindsEveryKindAndOnlyWhatIsThere) {
+    const struct {
+        const char* name;
+        FileStatus status;
+        FileKind kind;
+    } cases[] = {
+        {"a.txt", FileStatus::ok, FileKind::regular},  {"sub", FileStatus::ok, FileKind::directory},
+        {"pipe", FileStatus::ok, FileKind::other},     {"none", FileStatus::missing, FileKind::other},
+        {"a.txt/x", FileStatus::missing, FileKind::other},
+    };
+    for (const auto& c : cases) {
+        PathInfo info = files().stat(path(c.name));
+        EXPECT_EQ(info.status, c.status) << c.name;
+        if (c.status == FileStatus::ok) {
+            EXPECT_EQ(info.entry.kind, c.kind) << c.name;
+        }
+    }
+    PathInfo info = files().stat(path("sub/inner"));
+    EXPECT_EQ(info.entry.name, "inner");
+    EXPECT_EQ(info.entry.size, 2u);
+    EXPECT_EQ(info.entry.modified, 1000000002);
+}
+
+TEST_P(FileSystemContract, CreatesOnlyWhatIsNotThereAndWritesEveryByte) {
+    CreateResult created = files().create_new(path("new.msg"));
+    ASSERT_EQ(created.status, CreateResult::Status::created);
+    ASSERT_TRUE(created.file);
+    EXPECT_TRUE(created.file->write("abc"));
+    EXPECT_TRUE(created.file->write(std::string("d\0f", 3)));
+    EXPECT_TRUE(created.file->close());
+    EXPECT_FALSE(created.file->write("late"));
+    EXPECT_FALSE(created.file->close());
+    EXPECT_EQ(backend->contents("new.msg"), std::string("abcd\0f", 6));
+
+    for (const char* taken : {"new.msg", "a.txt", "sub", "pipe"}) {
+        CreateResult again = files().create_new(path(taken));
+        EXPECT_EQ(again.status, CreateResult::Status::exists) << taken;
+        EXPECT_FALSE(again.file) << taken;
+    }
+    EXPECT_EQ(backend->contents("a.txt"), "hello");
+    EXPECT_EQ(files().create_new(path("nodir/x")).status, CreateResult::Status::failed);
+    EXPECT_EQ(files().create_new(path("a.txt/x")).status, CreateResult::Status::failed);
+}
+
+TEST_P(FileSystemContract, RenameNeverReplaces) {
+    backend->file("one", "1", 0);
+    backend->file("two", "2", 0);
+    EXPECT_EQ(files().rename_without_replacing(path("one"), path("two")), RenameResult::taken);
+    EXPECT_EQ(files().rename_without_replacing(path("one"), path("sub")), RenameResult::taken);
+    EXPECT_EQ(backend->contents("one"), "1");
+    EXPECT_EQ(backend->contents("two"), "2");
+
+    EXPECT_EQ(files().rename_without_replacing(path("one"), path("sub/three")), RenameResult::renamed);
+    EXPECT_EQ(backend->contents("sub/three"), "1");
+    EXPECT_EQ(files().stat(path("one")).status, FileStatus::missing);
+
+    EXPECT_EQ(files().rename_without_replacing(path("one"), path("four")), RenameResult::failed);
+    EXPECT_EQ(files().rename_without_replacing(path("two"), path("nodir/two")), RenameResult::failed);
+    EXPECT_EQ(backend->contents("two"), "2");
+}
+
+TEST_P(FileSystemContract, LogIsAppendedToOrEmptiedFirst) {
+    for (auto [mode, bytes, expected] : {std::tuple{LogOpenMode::append, "a", "a"},
+                                         std::tuple{LogOpenMode::append, "b", "ab"},
+                                         std::tuple{LogOpenMode::truncate, "c", "c"},
+                                         std::tuple{LogOpenMode::append, "d", "cd"}}) {
+        std::unique_ptr<OutputFile> log = files().open_log(path("run.log"), mode);
+        ASSERT_TRUE(log);
+        EXPECT_TRUE(log->write(bytes));
+        EXPECT_TRUE(log->close());
+        EXPECT_EQ(backend->contents("run.log"), expected);
+    }
+    EXPECT_EQ(files().open_log(path("sub"), LogOpenMode::append), nullptr);
+    EXPECT_EQ(files().open_log(path("nodir/run.log"), LogOpenMode::truncate), nullptr);
+}
+
+TEST_P(FileSystemContract, RemovesFilesButNoDirectory) {
+    EXPECT_TRUE(files().remove(path("a.txt")));
+    EXPECT_EQ(files().stat(path("a.txt")).status, FileStatus::missing);
+    EXPECT_FALSE(files().remove(path("a.txt")));
+    EXPECT_FALSE(files().remove(path("sub")));
+    EXPECT_EQ(files().stat(path("sub")).status, FileStatus::ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealAndDouble, FileSystemContract,
+                         testing::Values(MakeBackend([] { return std::make_unique<RealBackend>(); }),
+                                         MakeBackend([] { return std::make_unique<FakeBackend>(); })),
+                         [](const testing::TestParamInfo<MakeBackend>& param) {
+                             return param.index == 0 ? std::string("Real") : std::string("Double");
+                         });
+
+// What only the machine can show.
+
+TEST(RealFileSystem, NoPermissionIsUnreadableNotMissing) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not stop the superuser";
+    }
+    TempDir dir;
+    test::write_file(dir.file("secret"), "x");
+    ASSERT_EQ(chmod(dir.file("secret").c_str(), 0), 0);
+    ASSERT_EQ(mkdir(dir.file("closed").c_str(), 0300), 0);
+    RealFileSystem files;
+    EXPECT_EQ(files.open_for_reading(dir.file("secret")).status, FileStatus::unreadable);
+    EXPECT_EQ(files.stat(dir.file("secret")).status, FileStatus::ok);
+    EXPECT_EQ(files.list_directory(dir.file("closed")).status, FileStatus::unreadable);
+}
+
+TEST(RealFileSystem, DevicesAreNoFiles) {
+    RealFileSystem files;
+    for (const char* device : {"/dev/zero", "/dev/null"}) {
+        EXPECT_EQ(files.open_for_reading(device).status, FileStatus::unreadable) << device;
+        EXPECT_EQ(TextFile::open(device), nullptr) << device;
+    }
+}
+
+TEST(RealFileSystem, AFailedReadIsAnErrorNeverAnEnd) {
+    // The memory of this process reads as a regular file whose first page
+    // is not mapped: reading there fails with an I/O error.
+    RealFileSystem files;
+    OpenedInput opened = files.open_for_reading("/proc/self/mem");
+    if (opened.status != FileStatus::ok) {
+        GTEST_SKIP() << "no /proc";
+    }
+    char buffer[16];
+    EXPECT_EQ(opened.file->read(buffer, sizeof buffer), -1);
+
+    std::unique_ptr<TextFile> text = TextFile::open("/proc/self/mem");
+    ASSERT_TRUE(text);
+    std::string line;
+    EXPECT_FALSE(text->read_line(line, 254));
+    EXPECT_TRUE(text->failed());
+}
+
+TEST(RealFileSystem, LinksAreFollowedAndADanglingOneIsNoFile) {
+    TempDir dir;
+    test::write_file(dir.file("target"), "abc");
+    ASSERT_EQ(symlink("target", dir.file("good").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", dir.file("dangling").c_str()), 0);
+    RealFileSystem files;
+
+    DirectoryListing listing = files.list_directory(dir.path());
+    ASSERT_EQ(listing.entries.size(), 3u);
+    EXPECT_EQ(listing.entries[0].name, "dangling");
+    EXPECT_EQ(listing.entries[0].kind, FileKind::other);
+    EXPECT_EQ(listing.entries[1].name, "good");
+    EXPECT_EQ(listing.entries[1].kind, FileKind::regular);
+    EXPECT_EQ(listing.entries[1].size, 3u);
+
+    EXPECT_EQ(files.stat(dir.file("dangling")).status, FileStatus::missing);
+    EXPECT_EQ(files.open_for_reading(dir.file("dangling")).status, FileStatus::missing);
+    EXPECT_EQ(files.open_for_reading(dir.file("good")).status, FileStatus::ok);
+    EXPECT_EQ(files.create_new(dir.file("dangling")).status, CreateResult::Status::exists);
+}
+
+TEST(RealFileSystem, NewFilesGetTheUsualPermissionsUnderTheUmask) {
+    TempDir dir;
+    RealFileSystem files;
+    const mode_t previous = umask(027);
+    CreateResult created = files.create_new(dir.file("message"));
+    std::unique_ptr<OutputFile> log = files.open_log(dir.file("log"), LogOpenMode::append);
+    umask(previous);
+    ASSERT_TRUE(created.file);
+    ASSERT_TRUE(log);
+    for (const char* name : {"message", "log"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(dir.file(name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0640u) << name;
+    }
+}
+
+TEST(RealFileSystem, TheEmptyNameIsTheCurrentDirectory) {
+    TempDir dir;
+    test::write_file(dir.file("here"), "x");
+    test::ScopedWorkingDirectory inside(dir.path());
+    RealFileSystem files;
+    DirectoryListing listing = files.list_directory("");
+    ASSERT_EQ(listing.status, FileStatus::ok);
+    ASSERT_EQ(listing.entries.size(), 1u);
+    EXPECT_EQ(listing.entries[0].name, "here");
+    EXPECT_EQ(files.stat("").entry.kind, FileKind::directory);
+    EXPECT_EQ(files.open_for_reading("").status, FileStatus::unreadable);
+}
+
+}  // namespace
+}  // namespace tallyrun
