@@ -1,160 +1,224 @@
 #!/usr/bin/env bash
-# Benchmarks of Tallyrun over made-up regions of 1 000, 10 000 and 60 000
-# nodelist lines, in both modes. For every run it prints the messages
-# written, messages per second, wall and CPU time and peak memory, beside the
-# plain cost of creating the same message files with the same bytes (a copy
-# of the output directory into an empty one) and the ratio of the two; at the
-# end, how the cost grows with the nodelist. bench/README.md explains the
-# figures.
+# Benchmarks of Tallyrun over made-up regions, in both modes, against the
+# physical limit: the same message files with the same bytes created by
+# open, write and close (bench/limit.c). The program and the limit run
+# interleaved, in turns whose order rotates, into a freshly emptied netmail
+# directory each time, so that a drift of the machine lands on both alike.
+# Every timed run's messages are checked against a reference run. At the
+# end: min, median and max of each, their ratios, the cost per message and
+# how it grows. bench/README.md explains the figures.
 #
-#   bench/run.sh [TALLYRUN_BINARY]
-#   TALLYRUN   the program (default: build/src/tallyrun, else tallyrun on PATH)
-#   BENCH_DIR  where the regions are generated (default: /tmp/tallyrun-bench)
+#   bench/run.sh [TALLYRUN_BINARY]             the program against the limit
+#   bench/run.sh --compare OLD_BINARY NEW_BINARY
+#                                              two programs and the limit
+#
+#   TALLYRUN   the program when none is named (default: build/src/tallyrun,
+#              else tallyrun on PATH)
+#   BENCH_DIR  where the regions are generated and the runs write (default:
+#              /tmp/tallyrun-bench); it should be on the netmail file system
 #   SIZES      nodelist lines of the regions (default: "1000 10000 60000")
-#   REPEAT     runs of each measurement, the fastest counts (default: 3)
-#   GNU_TIME   GNU time (default: /usr/bin/time, installed with apt-get when
-#              missing and run as root); empty: bash's timing, no peak memory
+#   MODES      default: "pointlist segment"
+#   REPEAT     timed runs of each command per region and mode (default: 5)
+#   WITH_CP    1: time cp -R of the reference as well, the old yardstick
+#   CC         C compiler for the limit and the stopwatch (default: cc)
 set -euo pipefail
+trap 'echo "bench: stopped by a failure at line $LINENO" >&2' ERR
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
-binary=${1:-${TALLYRUN:-}}
-if [ -z "$binary" ]; then
-    if [ -x "$repo/build/src/tallyrun" ]; then
-        binary=$repo/build/src/tallyrun
-    else
-        binary=$(command -v tallyrun || true)
-    fi
-fi
-if [ -z "$binary" ] || [ ! -x "$binary" ]; then
-    echo "bench: no tallyrun program found; build it (./test.sh) or name it: bench/run.sh PATH" >&2
+
+usage() {
+    sed -n '/^#   bench/,/^#   CC/p' "$0" | sed 's/^#//' >&2
     exit 2
-fi
-binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+}
+
+programs=()
+labels=()
+case "${1:-}" in
+    -h | --help) usage ;;
+    --compare)
+        [ $# -eq 3 ] || usage
+        programs=("$2" "$3")
+        labels=(old new)
+        ;;
+    -*) usage ;;
+    *)
+        [ $# -le 1 ] || usage
+        binary=${1:-${TALLYRUN:-}}
+        if [ -z "$binary" ]; then
+            if [ -x "$repo/build/src/tallyrun" ]; then
+                binary=$repo/build/src/tallyrun
+            else
+                binary=$(command -v tallyrun || true)
+            fi
+        fi
+        programs=("$binary")
+        labels=(tallyrun)
+        ;;
+esac
+for k in "${!programs[@]}"; do
+    if [ -z "${programs[$k]}" ] || [ ! -f "${programs[$k]}" ] || [ ! -x "${programs[$k]}" ]; then
+        echo "bench: no tallyrun program found at '${programs[$k]}'; build it (./test.sh) or name it" >&2
+        exit 2
+    fi
+    programs[k]=$(cd "$(dirname "${programs[$k]}")" && pwd)/$(basename "${programs[$k]}")
+done
+
 work=${BENCH_DIR:-${TMPDIR:-/tmp}/tallyrun-bench}
 sizes=${SIZES:-1000 10000 60000}
-repeat=${REPEAT:-3}
+modes=${MODES:-pointlist segment}
+repeat=${REPEAT:-5}
+with_cp=${WITH_CP:-0}
+for size in $sizes; do
+    case $size in '' | *[!0-9]*) echo "bench: SIZES must be numbers of lines, not '$size'" >&2; exit 2 ;; esac
+done
+for mode in $modes; do
+    case $mode in pointlist | segment) ;; *) echo "bench: MODES are pointlist and segment, not '$mode'" >&2; exit 2 ;; esac
+done
+case $repeat in '' | *[!0-9]* | 0) echo "bench: REPEAT must be a number above 0" >&2; exit 2 ;; esac
 
-# GNU time gives CPU time and peak memory; install it where we may, else
-# fall back to bash's own timing, which has no peak memory.
-gnu_time=${GNU_TIME-/usr/bin/time}
-if [ "$gnu_time" = /usr/bin/time ] && [ ! -x "$gnu_time" ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    echo "bench: installing GNU time"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq time >/dev/null 2>&1 || true
-fi
-if [ -z "$gnu_time" ] || [ ! -x "$gnu_time" ] || ! "$gnu_time" -v true >/dev/null 2>&1; then
-    gnu_time=
-    echo "bench: GNU time (/usr/bin/time -v) not found: CPU time from bash, no peak memory"
-fi
-
-now_ns() { date +%s%N; }
-
-# measure PREPARE COMMAND...: runs PREPARE (not timed), then COMMAND, REPEAT
-# times; keeps the figures of the fastest run in wall_s, cpu_s, peak_kib and
-# status (the exit code of that run).
-measure() {
-    local prepare=$1
-    shift
-    local best_ns='' i start end rc user sys rss
-    for ((i = 0; i < repeat; i++)); do
-        $prepare
-        rc=0
-        if [ -n "$gnu_time" ]; then
-            start=$(now_ns)
-            "$gnu_time" -v -o "$work/time.txt" "$@" >"$work/out.txt" 2>&1 || rc=$?
-            end=$(now_ns)
-            user=$(awk -F': ' '/User time/ {print $2}' "$work/time.txt")
-            sys=$(awk -F': ' '/System time/ {print $2}' "$work/time.txt")
-            rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
-        else
-            local TIMEFORMAT='%U %S'
-            start=$(now_ns)
-            { time "$@" >"$work/out.txt" 2>&1 || rc=$?; } 2>"$work/time.txt"
-            end=$(now_ns)
-            read -r user sys <"$work/time.txt"
-            rss=
-        fi
-        if [ -z "$best_ns" ] || [ $((end - start)) -lt "$best_ns" ]; then
-            best_ns=$((end - start))
-            wall_s=$(awk -v ns="$best_ns" 'BEGIN {printf "%.3f", ns / 1e9}')
-            cpu_s=$(awk -v u="$user" -v s="$sys" 'BEGIN {printf "%.2f", u + s}')
-            peak_kib=${rss:-n/a}
-            status=$rc
-        fi
-    done
-}
-
-empty_netmail() { rm -rf netmail && mkdir netmail; }
-empty_copy() { rm -rf copy && mkdir copy; }
-count_messages() { find netmail -maxdepth 1 -type f -iname '*.msg' | wc -l; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
-
-declare -A growth  # "mode size" -> wall seconds
-
-run_mode() {
-    local mode=$1 size=$2
-    shift 2
-    measure empty_netmail "$binary" "$@"
-    local t_wall=$wall_s t_cpu=$cpu_s t_peak=$peak_kib t_status=$status
-    local messages bytes per_second note=''
-    messages=$(count_messages)
-    bytes=$(find netmail -maxdepth 1 -type f -iname '*.msg' -printf '%s\n' | awk '{s += $1} END {print s + 0}')
-    per_second=$(awk -v m="$messages" -v w="$t_wall" 'BEGIN { if (m > 0 && w > 0) printf "%.0f", m / w; else print "n/a" }')
-    case $t_status in
-        0 | 1 | 5) ;;
-        *) note="  (ended with exit code $t_status: $(grep -v '^$' "$work/out.txt" | tail -n 1))" ;;
-    esac
-
-    local c_wall=n/a c_cpu=n/a factor=n/a
-    if [ "$messages" -gt 0 ]; then
-        # The plain limit: the same files with the same bytes, created by cp.
-        measure empty_copy cp -R netmail/. copy/
-        c_wall=$wall_s
-        c_cpu=$cpu_s
-        factor=$(ratio "$t_wall" "$c_wall")
-        rm -rf copy
+mkdir -p "$work/tools"
+work=$(cd "$work" && pwd)
+tools=$work/tools
+results=$work/results.tsv
+for tool in limit stopwatch; do
+    if ! "${CC:-cc}" -O2 -std=c11 -Wall -Wextra -o "$tools/$tool" "$here/$tool.c"; then
+        echo "bench: cannot build $tool with ${CC:-cc}" >&2
+        exit 2
     fi
-    growth["$mode $size"]=$t_wall
-    printf '%-10s %8s %10s %8s %7s %9s %9s | %8s %7s | %6s%s\n' \
-        "$mode" "$messages" "$bytes" "$t_wall" "$t_cpu" "$t_peak" "$per_second" \
-        "$c_wall" "$c_cpu" "$factor" "$note"
+done
+
+load() { cut -d ' ' -f 1 /proc/loadavg 2>/dev/null || echo 0; }
+
+# A run's netmail directory: new and empty, with all that the file system
+# still owed for the last run (journal, freed blocks) written out first.
+fresh_netmail() {
+    rm -rf netmail
+    mkdir netmail
+    sync -f netmail 2>/dev/null || sync
 }
 
-echo "bench: program $binary"
-"$binary" --version || true
-echo "bench: regions in $work, fastest of $repeat runs each"
-mkdir -p "$work"
-echo "bench: machine: $(nproc) processors, $(grep -m 1 'model name' /proc/cpuinfo 2>/dev/null | cut -d: -f2- | sed 's/^ *//'), $(uname -sr), file system $(findmnt -n -o FSTYPE --target "$work" 2>/dev/null || stat -f -c %T "$work" 2>/dev/null)"
+fail() {
+    echo >&2
+    echo "bench: FAILED: $*" >&2
+    exit 1
+}
+
+program_arguments() {
+    case $1 in
+        pointlist) mode_args=(-a "$include" p=POINTPL.123) ;;
+        segment) mode_args=(-a "$include" 'e=-30,seg/PT?????.PNT') ;;
+    esac
+}
+
+# timed LABEL KIND: one run of that command under the stopwatch into a fresh
+# netmail directory, checked; KIND "timed" appends its line to the results,
+# "warm-up" does not.
+timed() {
+    local label=$1 kind=$2 k code wall user sys peak
+    fresh_netmail
+    case $label in
+        limit) "$tools/stopwatch" --ready "$work/time.txt" "$tools/limit" ref-0 netmail >"$work/out.txt" 2>&1 ;;
+        cp) "$tools/stopwatch" "$work/time.txt" cp -R ref-0/. netmail/ >"$work/out.txt" 2>&1 ;;
+        *)
+            for k in "${!labels[@]}"; do [ "${labels[$k]}" = "$label" ] && break; done
+            "$tools/stopwatch" "$work/time.txt" "${programs[$k]}" "${mode_args[@]}" >"$work/out.txt" 2>&1
+            ;;
+    esac
+    read -r wall user sys peak code <"$work/time.txt"
+    local where="$label, $size lines, $mode mode, $kind run"
+    [ "$kind" = warm-up ] || where+=" $((run + 1))"
+    case $label in
+        limit | cp)
+            [ "$code" = 0 ] || fail "$where ended with exit code $code: $(tail -n 1 "$work/out.txt")"
+            python3 "$here/check-run.py" compare ref-0 netmail 2>"$work/check.txt" ||
+                fail "$where: $(cat "$work/check.txt")"
+            ;;
+        *)
+            [ "$code" = "${reference_code[$k]}" ] ||
+                fail "$where ended with exit code $code, its reference run with ${reference_code[$k]}: $(grep -v '^$' "$work/out.txt" | tail -n 1)"
+            python3 "$here/check-run.py" compare "ref-$k" netmail "ref-$k.txt" "$work/out.txt" 2>"$work/check.txt" ||
+                fail "$where: $(cat "$work/check.txt")"
+            ;;
+    esac
+    if [ "$kind" = timed ]; then
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$size" "$mode" "$label" "$run" \
+            "$wall" "$user" "$sys" "$peak" "$code" "$messages" "$bytes" "$(load)" >>"$results"
+        printf . >&2
+    fi
+}
+
+echo "bench: $(date -u '+%Y-%m-%d %H:%M UTC'), regions in $work"
+for k in "${!programs[@]}"; do
+    echo "bench: ${labels[$k]}: ${programs[$k]} ($("${programs[$k]}" --version 2>&1 | head -n 1 || true))"
+done
+echo "bench: machine: $(nproc) processors, $(grep -m 1 'model name' /proc/cpuinfo 2>/dev/null | cut -d: -f2- | sed 's/^ *//'), $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo), $(uname -sr)"
+echo "bench: file system: $(findmnt -n -o SOURCE,FSTYPE,OPTIONS -T "$work" 2>/dev/null || stat -f -c %T "$work")"
+echo "bench: load at start: $(cut -d ' ' -f 1-3 /proc/loadavg 2>/dev/null)"
+echo "bench: $repeat timed runs of each command per region and mode, interleaved, order rotated"
+
+: >"$results"
+for ((run = 0; run < 5; run++)); do
+    "$tools/stopwatch" "$work/time.txt" true
+    read -r wall user sys peak code <"$work/time.txt"
+    printf '0\t-\tstart\t%s\t%s\t%s\t%s\t%s\t%s\t0\t0\t%s\n' "$run" "$wall" "$user" "$sys" "$peak" "$code" "$(load)" >>"$results"
+done
 
 for size in $sizes; do
     region=$work/region-$size
-    echo
-    python3 "$here/generate-region.py" "$region" --lines "$size" | sed 's/^/== /'
+    python3 "$here/generate-region.py" "$region" --lines "$size" | sed 's/^/bench: /'
     cd "$region"
     read -r include <include-nets
-    printf '%-10s %8s %10s %8s %7s %9s %9s | %8s %7s | %6s\n' \
-        mode messages bytes "wall s" "cpu s" "peak KiB" "msgs/s" "cp wall" "cp cpu" ratio
-    run_mode pointlist "$size" -a "$include" p=POINTPL.123
-    run_mode segment "$size" -a "$include" 'e=-30,seg/PT?????.PNT'
+    for mode in $modes; do
+        program_arguments "$mode"
+        printf 'bench: %s lines, %s mode: ' "$size" "$mode" >&2
+        # The reference runs, untimed: each program's messages, checked
+        # against its own console report; they also bring the lists into
+        # the page cache for the timed runs.
+        rm -rf ref-*
+        reference_code=()
+        for k in "${!programs[@]}"; do
+            fresh_netmail
+            code=0
+            "${programs[$k]}" "${mode_args[@]}" >"ref-$k.txt" 2>&1 || code=$?
+            case $code in
+                0 | 1 | 5) ;;
+                *) fail "${labels[$k]}, $size lines, $mode mode, reference run ended with exit code $code: $(grep -v '^$' "ref-$k.txt" | tail -n 1)" ;;
+            esac
+            reference_code[k]=$code
+            python3 "$here/check-run.py" reference netmail "ref-$k.txt" >"$work/check.txt" 2>&1 ||
+                fail "${labels[$k]}, $size lines, $mode mode, reference run: $(cat "$work/check.txt")"
+            mv netmail "ref-$k"
+        done
+        messages=$(find ref-0 -type f | wc -l)
+        bytes=$(find ref-0 -type f -printf '%s\n' | awk '{s += $1} END {print s + 0}')
+        printf '%s messages; ' "$messages" >&2
+        if [ "${#programs[@]}" -eq 2 ] &&
+            ! python3 "$here/check-run.py" compare ref-0 ref-1 ref-0.txt ref-1.txt 2>"$work/check.txt"; then
+            printf '\nbench: NOTE: old and new write different messages, each is checked against its own: %s\n' \
+                "$(cat "$work/check.txt")" >&2
+        fi
+        commands=("${labels[@]}" limit)
+        if [ "$with_cp" = 1 ]; then commands+=(cp); fi
+        # One round that counts for nothing, so that the first timed run
+        # finds the same caches as every later one; it is checked all the same.
+        run=-1
+        for label in "${commands[@]}"; do
+            timed "$label" warm-up
+        done
+        count=${#commands[@]}
+        for ((run = 0; run < repeat; run++)); do
+            for ((i = 0; i < count; i++)); do
+                timed "${commands[$(((run + i) % count))]}" timed
+            done
+        done
+        echo " done" >&2
+        rm -rf ref-* netmail
+    done
     cd "$work"
 done
 
+echo "bench: load at end: $(cut -d ' ' -f 1-3 /proc/loadavg 2>/dev/null)"
+echo "bench: every run's lines are in $results"
 echo
-echo "== growth with the nodelist (fastest wall time; linear growth keeps the marginal cost level)"
-printf '%-10s %8s %8s %9s %17s\n' mode lines "wall s" "us/line" "marginal us/line"
-for mode in pointlist segment; do
-    previous_size=
-    previous_wall=
-    for size in $sizes; do
-        wall=${growth["$mode $size"]}
-        per_line=$(awk -v w="$wall" -v n="$size" 'BEGIN {printf "%.2f", w * 1e6 / n}')
-        marginal=-
-        if [ -n "$previous_size" ] && [ "$size" -gt "$previous_size" ]; then
-            marginal=$(awk -v w="$wall" -v pw="$previous_wall" -v n="$size" -v pn="$previous_size" \
-                'BEGIN {printf "%.2f", (w - pw) * 1e6 / (n - pn)}')
-        fi
-        printf '%-10s %8s %8s %9s %17s\n' "$mode" "$size" "$wall" "$per_line" "$marginal"
-        previous_size=$size
-        previous_wall=$wall
-    done
-done
+python3 "$here/figures.py" "$results"

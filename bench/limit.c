@@ -1,0 +1,195 @@
+/*
+ * The physical limit of a Tallyrun run: the same message files with the same
+ * bytes, created in the same order by the plainest means the system offers,
+ * open(O_WRONLY | O_CREAT | O_EXCL, 0666), one write and close per file.
+ *
+ *   limit REFERENCE_DIR TARGET_DIR
+ *
+ * REFERENCE_DIR holds the messages of an earlier run (N.msg in any letter
+ * case and nothing else); they are all read into memory first. TARGET_DIR
+ * must exist and be empty. When the environment names a descriptor in
+ * BENCH_READY_FD, one byte is written to it once the reference is in memory,
+ * and the timing (bench/stopwatch.c) starts there: reading the reference is
+ * never part of the time. Exit code 0 when every file was written whole,
+ * 1 with a message on stderr otherwise.
+ */
+#define _POSIX_C_SOURCE 200809L
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct message {
+    char name[16]; /* at most eight digits and ".msg" */
+    long number;
+    size_t offset; /* into the one buffer of all bytes */
+    size_t size;
+};
+
+static void fail(const char *what, const char *name)
+{
+    if (errno)
+        fprintf(stderr, "limit: %s %s: %s\n", what, name, strerror(errno));
+    else
+        fprintf(stderr, "limit: %s %s\n", what, name);
+    exit(1);
+}
+
+/* The number of a message name "N.msg" (extension in any letter case), or
+   -1 for any other name. */
+static long message_number(const char *name)
+{
+    const char *p = name;
+    long number = 0;
+    if (*p < '0' || *p > '9')
+        return -1;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        number = number * 10 + (*p - '0');
+        if (number > 99999999)
+            return -1;
+    }
+    if (strlen(p) != 4 || p[0] != '.' || (p[1] | 0x20) != 'm' || (p[2] | 0x20) != 's' ||
+        (p[3] | 0x20) != 'g')
+        return -1;
+    return number;
+}
+
+static int by_number(const void *a, const void *b)
+{
+    const struct message *x = a, *y = b;
+    return (x->number > y->number) - (x->number < y->number);
+}
+
+/* Reads every message of DIR into *bytes; returns them in numeric order. */
+static struct message *load_reference(const char *dir, size_t *count, char **bytes)
+{
+    DIR *d = opendir(dir);
+    if (!d)
+        fail("cannot read", dir);
+    int dfd = dirfd(d);
+    struct message *messages = NULL;
+    size_t used = 0, capacity = 0, total = 0, room = 0;
+    char *buffer = NULL;
+    struct dirent *entry;
+    errno = 0;
+    while ((entry = readdir(d)) != NULL) {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
+            continue;
+        long number = message_number(entry->d_name);
+        if (number < 0) {
+            errno = 0;
+            fail("not a message in the reference:", entry->d_name);
+        }
+        int fd = openat(dfd, entry->d_name, O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 || fstat(fd, &st) != 0)
+            fail("cannot read", entry->d_name);
+        size_t size = (size_t)st.st_size;
+        if (total + size > room) {
+            room = (total + size) * 2 + 65536;
+            buffer = realloc(buffer, room);
+            if (!buffer)
+                fail("out of memory for", dir);
+        }
+        size_t got = 0;
+        while (got < size) {
+            ssize_t n = read(fd, buffer + total + got, size - got);
+            if (n <= 0) {
+                if (n == 0)
+                    errno = EIO;
+                fail("cannot read", entry->d_name);
+            }
+            got += (size_t)n;
+        }
+        close(fd);
+        if (used == capacity) {
+            capacity = capacity ? capacity * 2 : 1024;
+            messages = realloc(messages, capacity * sizeof *messages);
+            if (!messages)
+                fail("out of memory for", dir);
+        }
+        struct message *m = &messages[used++];
+        memcpy(m->name, entry->d_name, strlen(entry->d_name) + 1);
+        m->number = number;
+        m->offset = total;
+        m->size = size;
+        total += size;
+        errno = 0;
+    }
+    if (errno)
+        fail("cannot read", dir);
+    closedir(d);
+    if (used == 0) {
+        errno = 0;
+        fail("no messages in", dir);
+    }
+    qsort(messages, used, sizeof *messages, by_number);
+    *count = used;
+    *bytes = buffer;
+    return messages;
+}
+
+static void require_empty(const char *dir)
+{
+    DIR *d = opendir(dir);
+    if (!d)
+        fail("cannot read", dir);
+    struct dirent *entry;
+    while ((entry = readdir(d)) != NULL) {
+        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) {
+            errno = 0;
+            fail("target directory is not empty:", dir);
+        }
+    }
+    closedir(d);
+}
+
+/* Tells the stopwatch that the reference is in memory: timing starts now. */
+static void signal_ready(void)
+{
+    const char *fd_text = getenv("BENCH_READY_FD");
+    if (!fd_text || !*fd_text)
+        return;
+    int fd = atoi(fd_text);
+    if (write(fd, "r", 1) != 1)
+        fail("cannot signal", "BENCH_READY_FD");
+    close(fd);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        fprintf(stderr, "usage: limit REFERENCE_DIR TARGET_DIR\n");
+        return 2;
+    }
+    size_t count;
+    char *bytes;
+    struct message *messages = load_reference(argv[1], &count, &bytes);
+    require_empty(argv[2]);
+    if (chdir(argv[2]) != 0)
+        fail("cannot enter", argv[2]);
+
+    signal_ready();
+    for (size_t i = 0; i < count; ++i) {
+        const struct message *m = &messages[i];
+        int fd = open(m->name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0)
+            fail("cannot create", m->name);
+        ssize_t n = write(fd, bytes + m->offset, m->size);
+        if (n < 0 || (size_t)n != m->size) {
+            if (n >= 0)
+                errno = ENOSPC;
+            fail("cannot write", m->name);
+        }
+        if (close(fd) != 0)
+            fail("cannot close", m->name);
+    }
+    free(messages);
+    free(bytes);
+    return 0;
+}
