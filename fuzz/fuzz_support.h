@@ -72,11 +72,13 @@ public:
     std::vector<DirEntry> find(const std::string&) override { return {}; }
 };
 
-// The services of one fuzzed run; the directory search is the target's,
-// files are the machine's own (the targets work in scratch directories).
+// The services of one fuzzed run. Files are the machine's own (the targets
+// work in scratch directories) unless the target gives a file system of
+// its own, which must outlive the fakes.
 struct Fakes {
-    explicit Fakes(DirectorySearch& directory)
-        : platform{console, keyboard, clock, tone, environment, memory, directory, files, processes} {}
+    Fakes() : Fakes(machine_files) {}
+    explicit Fakes(FileSystem& file_system)
+        : files(file_system), platform{console, keyboard, clock, tone, environment, memory, directory, files, processes} {}
     Fakes(const Fakes&) = delete;
     Fakes& operator=(const Fakes&) = delete;
 
@@ -86,7 +88,9 @@ struct Fakes {
     SilentTone tone;
     NoEnvironment environment;
     PlentyOfMemory memory;
-    RealFileSystem files;
+    NoFiles directory;
+    RealFileSystem machine_files;
+    FileSystem& files;
     RealProcesses processes;
     Platform platform;
 };

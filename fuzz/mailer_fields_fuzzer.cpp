@@ -4,12 +4,13 @@
 // undefined behaviour it checks that a file is taken as complete exactly
 // when it holds every field, and that no text outgrows its field or holds
 // a NUL.
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "config/mailer_import.h"
+#include "platform/file_system.h"
 
 namespace tallyrun {
 namespace {
@@ -19,6 +20,33 @@ void check(bool condition) {
         std::abort();
     }
 }
+
+// The bytes of a file in memory, handed out in pieces of at most `piece`
+// bytes, as a file system may.
+class MemoryFile final : public InputFile {
+public:
+    MemoryFile(const std::string& bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+    long read(char* buffer, std::size_t size) override {
+        const std::size_t count = std::min({size, piece_, bytes_.size() - std::min(position_, bytes_.size())});
+        std::copy_n(bytes_.data() + std::min(position_, bytes_.size()), count, buffer);
+        position_ += count;
+        return static_cast<long>(count);
+    }
+    bool seek(std::int64_t offset) override {
+        if (offset < 0) {
+            return false;
+        }
+        position_ = static_cast<std::size_t>(offset);
+        return true;
+    }
+    const DirectoryEntry& info() const override { return info_; }
+
+private:
+    const std::string& bytes_;
+    std::size_t piece_;
+    std::size_t position_ = 0;
+    DirectoryEntry info_;
+};
 
 // The size a text field needs in the data from `start`: up to its NUL, or
 // its whole width; 0 when the data ends first.
@@ -42,12 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::size_t lead = static_cast<std::size_t>(MAILER_NETMAIL_DIR_OFFSET);
     std::string data(reinterpret_cast<const char*>(bytes), size);
     std::string file = std::string(lead, '\0') + data;
-    std::FILE* stream = fmemopen(file.data(), file.size(), "rb");
-    if (stream == nullptr) {
-        return 0;
-    }
+    // The first byte also chooses how the file is handed out: whole, or in
+    // small pieces.
+    MemoryFile stream(file, size > 0 && (bytes[0] & 1) != 0 ? 1 + bytes[0] % 97 : file.size() + 1);
     MailerFields fields = read_mailer_fields(stream);
-    std::fclose(stream);
 
     bool holds_all = text_end(data, 0, MAILER_NETMAIL_DIR_WIDTH) != 0 &&
                      data.size() >= static_cast<std::size_t>(MAILER_ADDRESS_OFFSET) + 8 - lead &&

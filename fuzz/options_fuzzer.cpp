@@ -11,11 +11,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/fatal_error.h"
@@ -32,32 +34,45 @@
 namespace tallyrun {
 namespace {
 
-// A directory that holds the same few segment and list files wherever it
-// is asked, some of them with dates that no file system gives.
-class FixedDirectory final : public DirectorySearch {
+// Every directory holds the same few segment and list files, some of them
+// with times that no list of today has (before 1980, past 2107, none the
+// clock can show); everything else is the machine's own, so that
+// TALLYRUN.CFG is read from the scratch directory.
+class FixedDirectory final : public FileSystem {
 public:
-    std::vector<DirEntry> find(const std::string& pattern) override {
-        static const std::vector<DirEntry> files = {
-            {"PNT00123.TXT", 0, {2023, 11, 14}},  {"PNT00124.TXT", 0, {2023, 10, 1}},
-            {"PNTX0123.TXT", 0, {2023, 11, 14}},  {"PNT12.TXT", 0, {2000, 1, 1}},
-            {"NODE.045", 0, {2107, 12, 31}},      {"P065536.TXT", 0, {1980, 1, 1}},
-            {"P000045.TXT", 0, {1970, 0, 0}},     {"99999999999999999999", 0, {2023, 13, 40}},
-            {"A", 0, {1900, 15, 31}},             {"12345", 0, {2200, 2, 29}},
-            {"POINTPL.010", 0, {2023, 1, 10}},    {"POINTPL.200", 0, {2023, 7, 19}},
-            {"POINTPL.365", 0, {2023, 12, 31}},   {"POINTPL.A12", 0, {2023, 1, 12}},
-            {"POINTPL.BAK", 0, {2023, 1, 1}},     {"REGION28.001", 0, {2024, 1, 1}},
-            {"REGION28.100", 0, {2023, 4, 10}},   {"REGION28.950", 0, {2023, 1, 1}},
-            {"REGION28.Z99", 0, {2023, 1, 1}},    {"region28.bak", 0, {2023, 1, 1}},
+    FixedDirectory() {
+        const std::pair<const char*, std::int64_t> files[] = {
+            {"PNT00123.TXT", 1699963200},  {"PNT00124.TXT", 1696161600},  {"PNTX0123.TXT", 1699963200},
+            {"PNT12.TXT", 946728000},      {"NODE.045", 4354776000},      {"P065536.TXT", 315576000},
+            {"P000045.TXT", 0},            {"99999999999999999999", -1},  {"A", -2208945600},
+            {"12345", 7263172800},         {"POINTPL.010", 1673352000},   {"POINTPL.200", 1689768000},
+            {"POINTPL.365", 1704024000},   {"POINTPL.A12", 1673524800},   {"POINTPL.BAK", 1672574400},
+            {"REGION28.001", 1704110400},  {"REGION28.100", 1681128000},  {"REGION28.950", INT64_MAX},
+            {"REGION28.Z99", INT64_MIN},   {"region28.bak", 1672574400},
         };
-        std::string wildcard = file_name_of(pattern);
-        std::vector<DirEntry> found;
-        for (const DirEntry& file : files) {
-            if (dos_wildcard_match(wildcard, file.name)) {
-                found.push_back(file);
-            }
+        listing_.status = FileStatus::ok;
+        for (const auto& [name, modified] : files) {
+            listing_.entries.push_back(DirectoryEntry{name, FileKind::regular, 1, modified});
         }
-        return found;
+        std::sort(listing_.entries.begin(), listing_.entries.end(),
+                  [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
     }
+
+    DirectoryListing list_directory(const std::string&) override { return listing_; }
+    PathInfo stat(const std::string& path) override { return machine_.stat(path); }
+    OpenedInput open_for_reading(const std::string& path) override { return machine_.open_for_reading(path); }
+    std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) override {
+        return machine_.open_log(path, mode);
+    }
+    CreateResult create_new(const std::string& path) override { return machine_.create_new(path); }
+    RenameResult rename_without_replacing(const std::string& from, const std::string& to) override {
+        return machine_.rename_without_replacing(from, to);
+    }
+    bool remove(const std::string& path) override { return machine_.remove(path); }
+
+private:
+    DirectoryListing listing_;
+    RealFileSystem machine_;
 };
 
 using fuzz::check;
@@ -156,7 +171,7 @@ void complete(RunState& run) {
                  {&run.settings.nodelist_name, "REGION28", ERROR_NODELIST_NOT_FOUND}};
     for (const auto& list : lists) {
         try {
-            std::string path = find_list_file(run.platform.directory, run.reporter, *list.setting, list.base_name,
+            std::string path = find_list_file(run.platform.files, run.reporter, *list.setting, list.base_name,
                                               LIST_WILDCARD_EXT, list.error_code);
             check(path == *list.setting);
             check(!equal_ignoring_case(split_path(path).extension, ".BAK"));
@@ -187,8 +202,8 @@ private:
 };
 
 void words(std::string_view bytes) {
-    FixedDirectory directory;
-    Fakes fakes(directory);
+    FixedDirectory files;
+    Fakes fakes(files);
     RunState run(fakes.platform);
     try {
         std::size_t start = 0;
@@ -215,8 +230,8 @@ void config_file(std::string_view bytes) {
     check(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
     std::fclose(file);
 
-    FixedDirectory directory;
-    Fakes fakes(directory);
+    FixedDirectory files;
+    Fakes fakes(files);
     RunState run(fakes.platform);
     int line_number = -1;
     try {

@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(std::fwrite(data, 1, size, out) == size);
     std::fclose(out);
 
-    fuzz::NoFiles directory;
-    fuzz::Fakes fakes(directory);
+    fuzz::Fakes fakes;
     Reporter reporter(fakes.platform.console, fakes.platform.clock);
     PointTable table;
     check(create_point_table(table, POINT_TABLE_MIN));

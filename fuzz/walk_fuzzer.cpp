@@ -221,8 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const fuzz::ExpectedWalk walk = fuzz::expected_walk(setup, input_is_segment_file ? FIXED_SEGMENT : bytes);
 
-    RealDirectorySearch directory;
-    fuzz::Fakes fakes(directory);
+    fuzz::Fakes fakes;
     int points_handled = 0;
     {
         RunState run(fakes.platform);

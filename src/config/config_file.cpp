@@ -27,13 +27,16 @@ bool read_config_line(std::string& line, std::size_t size, TextFile& file) {
 
 char read_config_file(const OptionTarget& target, int& line_number) {
     line_number = 0;
-    std::unique_ptr<TextFile> file = TextFile::open(find_dos_file(CONFIG_FILE_NAME));
-    if (!file) {
+    // A file that is there but cannot be read counts as absent, like one
+    // that is not there.
+    OpenedText opened = open_text_file(target.files, find_dos_file(target.files, CONFIG_FILE_NAME));
+    if (opened.status != FileStatus::ok) {
         return 0;
     }
+    TextFile& file = *opened.file;
     target.reporter.console("\nReading config file.\n");
     std::string line;
-    while (read_config_line(line, CONFIG_LINE_SIZE, *file)) {
+    while (read_config_line(line, CONFIG_LINE_SIZE, file)) {
         ++line_number;
         if (char offending = apply_option(target, line)) {
             return offending;

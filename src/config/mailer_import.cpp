@@ -1,9 +1,6 @@
 #include "config/mailer_import.h"
 
-#include <sys/stat.h>
-
 #include <array>
-#include <cstdio>
 #include <optional>
 
 #include "common/format.h"
@@ -11,6 +8,7 @@
 #include "config/settings.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
+#include "platform/file_system.h"
 
 namespace tallyrun {
 namespace {
@@ -22,19 +20,21 @@ constexpr std::size_t REGION_SIZE = MAILER_SYSOP_NAME_OFFSET + MAILER_SYSOP_NAME
 
 using Region = std::array<unsigned char, REGION_SIZE>;
 
-// Opens the file for reading as bytes, but only when it is a regular file:
-// a directory of that name counts as missing, like a file that is not there.
-std::FILE* open_regular_file(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return nullptr;
+// Reads into the region until it is full or the file ends; the number of
+// bytes read, or nothing on a read error.
+std::optional<std::size_t> read_region(InputFile& file, Region& region) {
+    std::size_t got = 0;
+    while (got < region.size()) {
+        long read = file.read(reinterpret_cast<char*>(region.data()) + got, region.size() - got);
+        if (read < 0) {
+            return std::nullopt;
+        }
+        if (read == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(read);
     }
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
-        return nullptr;
-    }
-    return file;
+    return got;
 }
 
 // A text field ended by a NUL, at most `width` bytes of which are read. No
@@ -63,18 +63,18 @@ std::uint16_t word_at(const Region& region, long offset) {
 
 }  // namespace
 
-MailerFields read_mailer_fields(std::FILE* file) {
+MailerFields read_mailer_fields(InputFile& file) {
     MailerFields fields;
     Region region{};
-    if (std::fseek(file, REGION_START, SEEK_SET) != 0) {
+    std::optional<std::size_t> read = std::nullopt;
+    if (file.seek(REGION_START)) {
+        read = read_region(file, region);
+    }
+    if (!read) {
         fields.status = MailerFields::unreadable;
         return fields;
     }
-    std::size_t got = std::fread(region.data(), 1, region.size(), file);
-    if (got < region.size() && std::ferror(file)) {
-        fields.status = MailerFields::unreadable;
-        return fields;
-    }
+    const std::size_t got = *read;
     std::optional<std::string> netmail_dir =
         text_field(region, got, MAILER_NETMAIL_DIR_OFFSET, MAILER_NETMAIL_DIR_WIDTH);
     std::optional<std::string> sysop_name =
@@ -94,7 +94,7 @@ MailerFields read_mailer_fields(std::FILE* file) {
     return fields;
 }
 
-void import_mailer_config(Settings& settings, Reporter& reporter, const std::string& directory) {
+void import_mailer_config(Settings& settings, Reporter& reporter, FileReader& files, const std::string& directory) {
     if (directory.empty()) {
         return;  // names no directory: nothing to import
     }
@@ -102,17 +102,19 @@ void import_mailer_config(Settings& settings, Reporter& reporter, const std::str
     ensure_trailing_separator(folder);
 
     const char* own_file = settings.mailer_config_kind == 1 ? "IMSYS.CFG" : "SETUP.FD";
-    std::string path = find_dos_file(folder + own_file);
-    std::FILE* file = open_regular_file(path);
-    if (file == nullptr) {
-        path = find_dos_file(folder + "FD.SYS");
-        file = open_regular_file(path);
+    // A directory or anything else that cannot be opened of that name
+    // counts as missing, like a file that is not there.
+    std::string path = find_dos_file(files, folder + own_file);
+    OpenedInput opened = files.open_for_reading(path);
+    if (opened.status != FileStatus::ok) {
+        path = find_dos_file(files, folder + "FD.SYS");
+        opened = files.open_for_reading(path);
     }
-    if (file == nullptr) {
+    if (opened.status != FileStatus::ok) {
         return;
     }
-    MailerFields fields = read_mailer_fields(file);
-    std::fclose(file);
+    MailerFields fields = read_mailer_fields(*opened.file);
+    opened.file.reset();
 
     switch (fields.status) {
         case MailerFields::too_short:

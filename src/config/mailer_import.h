@@ -1,12 +1,14 @@
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <string>
 
 #include "common/ftn_address.h"
 
 namespace tallyrun {
 
+class FileReader;
+class InputFile;
 class Reporter;
 struct Settings;
 
@@ -28,16 +30,18 @@ struct MailerFields {
     std::string sysop_name;
 };
 
-// Reads the fields from an open file. too_short when the file ends before
-// a field does (nothing of it is then usable), unreadable on a read error.
-MailerFields read_mailer_fields(std::FILE* file);
+// Reads the fields from an open file, wherever it stands. too_short when
+// the file ends before a field does (nothing of it is then usable),
+// unreadable when a read or the move to the fields fails.
+MailerFields read_mailer_fields(InputFile& file);
 
 // Reads the netmail directory, the own address and the sysop's name from
 // the mailer's configuration in the given directory (IMSYS.CFG or SETUP.FD
 // by settings.mailer_config_kind, else FD.SYS) into the settings and says
-// so on the reporter's console.
+// so on the reporter's console. Only a regular file that can be opened
+// counts as there.
 // An empty directory, or no file, imports nothing; a file too short imports
 // nothing and says so. Never ends the run.
-void import_mailer_config(Settings& settings, Reporter& reporter, const std::string& directory);
+void import_mailer_config(Settings& settings, Reporter& reporter, FileReader& files, const std::string& directory);
 
 }  // namespace tallyrun

@@ -4,6 +4,8 @@
 
 #include "common/reporter.h"
 #include "config/settings.h"
+#include "platform/real_file_system.h"
+#include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "support/mailer_file.h"
 #include "support/temp_dir.h"
@@ -22,6 +24,7 @@ protected:
     test::FakeConsole console;
     test::FakeClock clock;
     Reporter reporter{console, clock};
+    RealFileSystem files;
 };
 
 TEST_F(MailerFileImportTest, StoredTextsAreTakenToTheirWidth) {
@@ -43,7 +46,7 @@ TEST_F(MailerFileImportTest, StoredTextsAreTakenToTheirWidth) {
         write_file(dir.file("SETUP.FD"), bytes);
         Settings fresh;
         fresh.mailer_config_kind = 2;
-        import_mailer_config(fresh, reporter, dir.path());
+        import_mailer_config(fresh, reporter, files, dir.path());
         EXPECT_EQ(fresh.netmail_dir, c.netmail_dir) << c.stored_dir;
         EXPECT_EQ(fresh.sysop_name, c.sysop_name) << c.stored_name;
     }
@@ -70,7 +73,7 @@ TEST_F(MailerFileImportTest, AFileTooShortForTheFieldsImportsNothing) {
         console.clear();
         Settings fresh;
         fresh.mailer_config_kind = 2;
-        import_mailer_config(fresh, reporter, dir.path());
+        import_mailer_config(fresh, reporter, files, dir.path());
         if (c.complete) {
             EXPECT_EQ(fresh.sysop_name, "Joe Sysop") << c.size;
             EXPECT_EQ(console.text(), "\n" + dir.file("SETUP.FD") + " found and read.\n") << c.size;
@@ -84,6 +87,44 @@ TEST_F(MailerFileImportTest, AFileTooShortForTheFieldsImportsNothing) {
                 << c.size;
         }
     }
+}
+
+TEST_F(MailerFileImportTest, AFileThatFailsToBeReadImportsNothingAndSaysSo) {
+    struct Case {
+        const char* what;
+        test::FakeFileSystem::Reads reads;
+    } cases[] = {
+        {"the first read", {0, 1, std::nullopt}},
+        {"within the netmail directory", {0, 0, MAILER_NETMAIL_DIR_OFFSET + 3}},
+        {"after a short read, within the name", {100, 0, MAILER_SYSOP_NAME_OFFSET + 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FakeFileSystem fake_files;
+        fake_files.add_file("mailer/SETUP.FD", MailerFile{}.bytes());
+        fake_files.add_file("mailer/FD.SYS", MailerFile{"/other", {9, 9, 9, 9}, "Other"}.bytes());
+        fake_files.set_reads("mailer/SETUP.FD", c.reads);
+        console.clear();
+        Settings fresh;
+        fresh.mailer_config_kind = 2;
+        import_mailer_config(fresh, reporter, fake_files, "mailer");
+        EXPECT_EQ(fresh.netmail_dir, "");
+        EXPECT_EQ(fresh.own_address_text, "");
+        EXPECT_EQ(fresh.sysop_name, "");
+        // The file of the kind was there: FD.SYS does not stand in for it.
+        EXPECT_EQ(console.text(), "\nmailer/SETUP.FD cannot be read, nothing imported.\n");
+    }
+
+    // Read in small pieces, the fields are whole all the same.
+    test::FakeFileSystem fake_files;
+    fake_files.add_file("mailer/SETUP.FD", MailerFile{}.bytes());
+    fake_files.set_reads("mailer/SETUP.FD", {7, 0, std::nullopt});
+    Settings fresh;
+    fresh.mailer_config_kind = 2;
+    console.clear();
+    import_mailer_config(fresh, reporter, fake_files, "mailer");
+    EXPECT_EQ(fresh.netmail_dir, "/var/spool/ftn/netmail/");
+    EXPECT_EQ(fresh.sysop_name, "Joe Sysop");
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ char apply_recent_form(const OptionTarget& target, std::string_view text) {
         s.recent_spec.assign(pattern);
     }
     const RecentScan scan{target.recent_list, target.reporter, s.own_address.zone, s.recent_max_age};
-    scan_recent_segments(scan, target.directory, target.clock, s.recent_spec);
+    scan_recent_segments(scan, target.files, target.clock, s.recent_spec);
     return 0;
 }
 

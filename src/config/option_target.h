@@ -5,7 +5,7 @@
 namespace tallyrun {
 
 class Clock;
-class DirectorySearch;
+class FileReader;
 class Reporter;
 struct ExcludeList;
 struct IncludeNets;
@@ -21,9 +21,9 @@ struct OptionState {
 
 // What the option words change and what they need to do it: the settings,
 // the three address lists, the carry of option E, the reporter for the
-// errors of option I, and the clock and directory search of the recent
-// scan that option E starts. Every member is owned by the caller and must
-// outlive the record.
+// errors of option I, and the clock and the files of the recent scan that
+// option E starts (the configuration file is read through them as well).
+// Every member is owned by the caller and must outlive the record.
 struct OptionTarget {
     Settings& settings;
     ExcludeList& exclude_list;
@@ -32,7 +32,7 @@ struct OptionTarget {
     OptionState& option_state;
     Reporter& reporter;
     Clock& clock;
-    DirectorySearch& directory;
+    FileReader& files;
 };
 
 }  // namespace tallyrun

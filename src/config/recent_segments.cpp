@@ -74,7 +74,7 @@ void note_recent_segment(const RecentScan& scan, const std::string& name, const 
     }
 }
 
-void scan_recent_segments(const RecentScan& scan, DirectorySearch& directory, Clock& clock,
+void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& clock,
                           const std::string& pattern) {
     std::uint16_t today = day_number_of(clock.now_local());
     PathParts parts = split_path(pattern);
@@ -86,8 +86,8 @@ void scan_recent_segments(const RecentScan& scan, DirectorySearch& directory, Cl
     std::size_t field_end = name.find_first_not_of('?', field_start);
     std::size_t field_length = (field_end == std::string::npos ? name.size() : field_end) - field_start;
 
-    for (const DirEntry& entry : directory.find(join_path(parts))) {
-        note_recent_segment(scan, entry.name, entry.modified_local, field_start, field_length, today);
+    for (const DirectoryEntry& entry : search_files(files, join_path(parts)).entries) {
+        note_recent_segment(scan, entry.name, local_time_of(entry.modified), field_start, field_length, today);
     }
 }
 

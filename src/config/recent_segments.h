@@ -8,7 +8,7 @@
 
 namespace tallyrun {
 
-class DirectorySearch;
+class FileReader;
 class Reporter;
 struct RecentList;
 
@@ -23,12 +23,12 @@ struct RecentScan {
 };
 
 // Scans the nodes' own point segment files named by pattern (a run of '?'
-// in the name or extension stands for the node number) through the
-// directory search and puts every node whose file is younger than max_age
+// in the name or extension stands for the node number) through the files
+// and puts every node whose file is younger than max_age
 // days, as the clock counts them, into the recent list with the own zone
 // and net 0. Older files are reported with their age. A pattern without
 // '?' or without matches does nothing.
-void scan_recent_segments(const RecentScan& scan, DirectorySearch& directory, Clock& clock,
+void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& clock,
                           const std::string& pattern);
 
 // Handles one matching file: name (name and extension), its modification

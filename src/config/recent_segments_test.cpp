@@ -182,10 +182,10 @@ TEST_F(RecentSegmentsTest, NothingToScan) {
     TempDir dir;
     test::write_file(dir.file("NODELIST.TXT"), "");
     const RecentScan scan = scan_of(options);
-    scan_recent_segments(scan, fake.directory, fake.clock, dir.file("NODELIST.TXT"));  // no '?' in the name
-    scan_recent_segments(scan, fake.directory, fake.clock, dir.file("???"));  // '?' only in the directory
-    scan_recent_segments(scan, fake.directory, fake.clock, dir.file("missing/PNT?????.TXT"));
-    scan_recent_segments(scan, fake.directory, fake.clock, "");
+    scan_recent_segments(scan, fake.files, fake.clock, dir.file("NODELIST.TXT"));  // no '?' in the name
+    scan_recent_segments(scan, fake.files, fake.clock, dir.file("???"));  // '?' only in the directory
+    scan_recent_segments(scan, fake.files, fake.clock, dir.file("missing/PNT?????.TXT"));
+    scan_recent_segments(scan, fake.files, fake.clock, "");
     EXPECT_EQ(options.recent_list.count, 0u);
     EXPECT_EQ(fake.console.text(), "");
 }

@@ -1,9 +1,6 @@
 #include "lists/list_files.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "common/ascii.h"
@@ -13,13 +10,14 @@
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
 #include "platform/dos_wildcard.h"
+#include "platform/file_system.h"
 
 namespace tallyrun {
 namespace {
 
-bool is_directory(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+bool is_directory(FileReader& files, const std::string& path) {
+    PathInfo info = files.stat(path);
+    return info.status == FileStatus::ok && info.entry.kind == FileKind::directory;
 }
 
 std::string extension_of(const std::string& file_name) { return split_path(file_name).extension; }
@@ -31,20 +29,14 @@ bool is_newer_day(int d, int b) {
     return b == 0 || (d > b && d - b < NEWER_WINDOW_DAYS) || (d < b && b - d > NEWER_WINDOW_DAYS);
 }
 
-// The last change of the file in calendar seconds; nothing when the file
-// cannot be opened or its time read.
-std::optional<std::int64_t> modification_time(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+// The last change of the file in calendar seconds, as the file opened for
+// reading gives it; nothing when the file cannot be opened.
+std::optional<std::int64_t> modification_time(FileReader& files, const std::string& path) {
+    OpenedInput opened = files.open_for_reading(path);
+    if (opened.status != FileStatus::ok) {
         return std::nullopt;
     }
-    struct stat info {};
-    bool ok = fstat(fileno(file), &info) == 0;
-    std::fclose(file);
-    if (!ok) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(info.st_mtime);
+    return opened.file->info().modified;
 }
 
 }  // namespace
@@ -70,8 +62,8 @@ std::optional<int> list_day_number(std::string_view extension) {
     return (extension[1] - '0') * 100 + (extension[2] - '0') * 10 + (extension[3] - '0');
 }
 
-bool find_newest_list(DirectorySearch& search, const std::string& pattern, std::string& chosen) {
-    std::vector<DirEntry> matches = search.find(pattern);
+bool find_newest_list(FileReader& files, const std::string& pattern, std::string& chosen) {
+    const std::vector<DirectoryEntry> matches = search_files(files, pattern).entries;
     if (matches.empty()) {
         return false;
     }
@@ -100,12 +92,12 @@ bool find_newest_list(DirectorySearch& search, const std::string& pattern, std::
     return true;
 }
 
-std::string find_list_file(DirectorySearch& search, Reporter& reporter, std::string& setting,
+std::string find_list_file(FileReader& files, Reporter& reporter, std::string& setting,
                            std::string_view base_name, std::string_view extension, ErrorCode error_code) {
     // A directory named without its trailing separator ("n=lists") is taken
     // as that directory, not as a base name.
     std::string spelled = setting;
-    if (!spelled.empty() && spelled.back() != PATH_SEPARATOR && is_directory(find_dos_file(spelled))) {
+    if (!spelled.empty() && spelled.back() != PATH_SEPARATOR && is_directory(files, find_dos_file(files, spelled))) {
         spelled += PATH_SEPARATOR;
     }
     PathParts parts = split_path(spelled);
@@ -118,17 +110,17 @@ std::string find_list_file(DirectorySearch& search, Reporter& reporter, std::str
     }
 
     std::string chosen;
-    if (!find_newest_list(search, join_path(pattern), chosen)) {
+    if (!find_newest_list(files, join_path(pattern), chosen)) {
         reporter.fatal(error_code);
     }
     setting = parts.directory + chosen;
     return setting;
 }
 
-bool nodelist_is_old(DirectorySearch& search, Clock& clock, Reporter& reporter, std::string& nodelist_name) {
+bool nodelist_is_old(FileReader& files, Clock& clock, Reporter& reporter, std::string& nodelist_name) {
     std::string path =
-        find_list_file(search, reporter, nodelist_name, "REGION28", LIST_WILDCARD_EXT, ERROR_NODELIST_NOT_FOUND);
-    std::optional<std::int64_t> changed = modification_time(find_dos_file(path));
+        find_list_file(files, reporter, nodelist_name, "REGION28", LIST_WILDCARD_EXT, ERROR_NODELIST_NOT_FOUND);
+    std::optional<std::int64_t> changed = modification_time(files, find_dos_file(files, path));
     if (!changed) {
         reporter.fatal(ERROR_READING_NODELIST);
     }

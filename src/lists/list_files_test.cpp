@@ -10,6 +10,8 @@
 
 #include "common/reporter.h"
 #include "platform/dos_file_name.h"
+#include "platform/real_file_system.h"
+#include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "support/fatal_code.h"
 #include "support/temp_dir.h"
@@ -39,18 +41,20 @@ TEST(ListExtensions, SkippedAndDayNumbered) {
     }
 }
 
-// Delivers the matches of the real search in the opposite order, to show
-// that the choice holds whatever order the directory gives.
-class ReversedSearch final : public DirectorySearch {
+// Lists the real directories in the opposite order, to show how the choice
+// holds whatever order the directory gives.
+class ReversedListings final : public FileReader {
 public:
-    std::vector<DirEntry> find(const std::string& pattern) override {
-        std::vector<DirEntry> found = real_.find(pattern);
-        std::reverse(found.begin(), found.end());
-        return found;
+    DirectoryListing list_directory(const std::string& directory) override {
+        DirectoryListing listing = real_.list_directory(directory);
+        std::reverse(listing.entries.begin(), listing.entries.end());
+        return listing;
     }
+    PathInfo stat(const std::string& path) override { return real_.stat(path); }
+    OpenedInput open_for_reading(const std::string& path) override { return real_.open_for_reading(path); }
 
 private:
-    RealDirectorySearch real_;
+    RealFileSystem real_;
 };
 
 TEST(FindNewestList, ChoosesByDayNumberWithTheYearWrap) {
@@ -84,8 +88,8 @@ TEST(FindNewestList, ChoosesByDayNumberWithTheYearWrap) {
             test::write_file(dir.file(file), "x\n");
         }
         mkdir(dir.file("POINTPL.999").c_str(), 0755);  // a directory is never a match
-        RealDirectorySearch in_order;
-        ReversedSearch reversed;
+        RealFileSystem in_order;
+        ReversedListings reversed;
         std::string label = c.files[0] + " ...";
         std::string chosen = "untouched";
         EXPECT_EQ(find_newest_list(in_order, dir.path() + "POINTPL.???", chosen), *c.in_name_order != 0) << label;
@@ -113,7 +117,7 @@ protected:
         std::string value = setting;
         std::string path;
         if (int code = test::fatal_code([&] {
-                path = find_list_file(fake.directory, reporter, value, "POINTPL", LIST_WILDCARD_EXT, error_code);
+                path = find_list_file(fake.files, reporter, value, "POINTPL", LIST_WILDCARD_EXT, error_code);
             })) {
             return "error " + std::to_string(code);
         }
@@ -151,7 +155,7 @@ TEST_F(ListFileTest, ResolvesEachFormOfTheSetting) {
     }
     // What is found is opened through the case-insensitive lookup.
     struct stat info {};
-    EXPECT_EQ(stat(find_dos_file(d + "LISTS/POINTPL.200").c_str(), &info), 0);
+    EXPECT_EQ(stat(find_dos_file(fake.files, d + "LISTS/POINTPL.200").c_str(), &info), 0);
 }
 
 TEST_F(ListFileTest, AnEmptySettingSearchesTheWorkingDirectory) {
@@ -168,11 +172,15 @@ TEST_F(ListFileTest, NotFoundEndsTheRunWithTheGivenError) {
     EXPECT_EQ(fake.console.text(), "Cant find a nodelist segment for input.\nProcessing aborted.\n");
 }
 
-// Answers with a file that is not there, as when a segment vanishes between
-// the search and the open.
-class VanishingSearch final : public DirectorySearch {
+// Lists a file that is not there, as when a segment vanishes between the
+// search and the open.
+class VanishingSegment final : public FileReader {
 public:
-    std::vector<DirEntry> find(const std::string&) override { return {DirEntry{"REGION28.123", 0, {}}}; }
+    DirectoryListing list_directory(const std::string&) override {
+        return {FileStatus::ok, {DirectoryEntry{"REGION28.123", FileKind::regular, 2, 0}}};
+    }
+    PathInfo stat(const std::string&) override { return {}; }
+    OpenedInput open_for_reading(const std::string&) override { return {}; }
 };
 
 class NodelistAgeTest : public ListFileTest {
@@ -181,7 +189,7 @@ protected:
     bool old_at_age(long long age_seconds) {
         test::set_file_time(dir.file("region28.130"), fake.clock.now_seconds() - age_seconds);
         nodelist_name = dir.path();
-        return nodelist_is_old(fake.directory, fake.clock, reporter, nodelist_name);
+        return nodelist_is_old(fake.files, fake.clock, reporter, nodelist_name);
     }
 
     std::string nodelist_name;
@@ -198,14 +206,24 @@ TEST_F(NodelistAgeTest, OldAfterEightDaysRoundedWith42200Seconds) {
 
 TEST_F(NodelistAgeTest, MissingOrUnreadableSegmentEndsTheRun) {
     nodelist_name = dir.path() + "lists/";
-    EXPECT_EQ(test::fatal_code([&] { nodelist_is_old(fake.directory, fake.clock, reporter, nodelist_name); }), 17);
+    EXPECT_EQ(test::fatal_code([&] { nodelist_is_old(fake.files, fake.clock, reporter, nodelist_name); }), 17);
 
-    VanishingSearch vanishing;
+    VanishingSegment vanishing;
     nodelist_name = dir.path();
     EXPECT_EQ(test::fatal_code([&] { nodelist_is_old(vanishing, fake.clock, reporter, nodelist_name); }), 14);
     EXPECT_EQ(fake.console.text(),
               "Cant find a nodelist segment for input.\nProcessing aborted.\n"
               "Error reading nodelist segment.\nProcessing aborted.\n");
+}
+
+TEST_F(NodelistAgeTest, ASegmentFoundButUnreadableEndsTheRunWithError14) {
+    test::FakeFileSystem files;
+    files.add_file("lists/REGION28.123", "x\n");
+    files.make_unreadable("lists/REGION28.123");
+    std::string name = "lists/";
+    EXPECT_EQ(test::fatal_code([&] { nodelist_is_old(files, fake.clock, reporter, name); }), 14);
+    EXPECT_EQ(name, "lists/REGION28.123");
+    EXPECT_EQ(fake.console.text(), "Error reading nodelist segment.\nProcessing aborted.\n");
 }
 
 }  // namespace

@@ -27,13 +27,13 @@ int number_of(const std::string& base_name) {
 
 }  // namespace
 
-int next_message_number(DirectorySearch& search, const std::string& netmail_dir) {
-    std::vector<DirEntry> matches = search.find(netmail_dir + "???.MSG");
+int next_message_number(FileReader& files, const std::string& netmail_dir) {
+    const std::vector<DirectoryEntry> matches = search_files(files, netmail_dir + "???.MSG").entries;
     if (matches.empty()) {
         return FIRST_MESSAGE_NUMBER;
     }
     int highest = -1;
-    for (const DirEntry& match : matches) {
+    for (const DirectoryEntry& match : matches) {
         highest = std::max(highest, number_of(split_path(match.name).name));
     }
     if (highest < 0) {

@@ -4,7 +4,7 @@
 
 namespace tallyrun {
 
-class DirectorySearch;
+class FileReader;
 class TakenNumbers;
 
 // Number 1 is left free: tossers that scan *.MSG keep their high-water mark
@@ -15,10 +15,10 @@ inline constexpr int FIRST_MESSAGE_NUMBER = 2;
 inline constexpr int MESSAGE_NUMBER_MAX = 32767;
 
 // 1 plus the highest numbered message (a base name of one to three digits,
-// extension MSG in any letter case) that the directory search finds in the
+// extension MSG in any letter case) that a search of the files finds in the
 // netmail directory (empty, or ending in its separator), and at least
 // FIRST_MESSAGE_NUMBER; 0 when messages are there but none is numbered.
-int next_message_number(DirectorySearch& search, const std::string& netmail_dir);
+int next_message_number(FileReader& files, const std::string& netmail_dir);
 
 // The name a message file gets: the number and a lower-case ".msg".
 std::string message_file_name(int number);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "netmail/taken_numbers.h"
-#include "platform/directory_search.h"
+#include "platform/real_file_system.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
@@ -38,16 +38,16 @@ TEST(NextMessageNumber, OnePastTheHighestNumberedMessageNeverOne) {
         for (const std::string& name : c.files) {
             test::write_file(dir.file(name), "x");
         }
-        RealDirectorySearch search;
-        EXPECT_EQ(next_message_number(search, dir.path()), c.next);
+        RealFileSystem files;
+        EXPECT_EQ(next_message_number(files, dir.path()), c.next);
     }
 }
 
 TEST(NextMessageNumber, DirectoriesAreNoMessages) {
     test::TempDir dir;
     std::filesystem::create_directory(dir.file("50.MSG"));
-    RealDirectorySearch search;
-    EXPECT_EQ(next_message_number(search, dir.path()), 2);
+    RealFileSystem files;
+    EXPECT_EQ(next_message_number(files, dir.path()), 2);
 }
 
 TEST(MessageNumberTaken, AnyLetterCaseTakesTheNumber) {

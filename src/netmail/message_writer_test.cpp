@@ -18,6 +18,7 @@
 #include "netmail/message_header.h"
 #include "netmail/message_number.h"
 #include "netmail/run_counters.h"
+#include "platform/directory_search.h"
 #include "support/fakes.h"
 #include "support/fatal_code.h"
 #include "support/temp_dir.h"
@@ -261,7 +262,7 @@ void expect_no_message_visible(WriterFixture& f) {
         ASSERT_EQ(names.size(), 1u);
         EXPECT_TRUE(names[0].starts_with(".tallyrun-") && names[0].ends_with(".tmp")) << names[0];
     }
-    EXPECT_TRUE(f.fake.directory.find(f.dir.path() + "*.*").empty());
+    EXPECT_TRUE(search_files(f.fake.files, f.dir.path() + "*.*").entries.empty());
 }
 
 TEST(MessageWriter, AMessageInTheMakingIsHiddenFromTossers) {
@@ -318,7 +319,7 @@ TEST(MessageWriter, AfterNineHundredNinetyNineTheUnsentMessagesStay) {
     WriterFixture f;
     test::write_file(f.dir.file("999.msg"), "old 999");
     test::write_file(f.dir.file("1000.msg"), "unsent 1000");
-    f.counters.message_number = next_message_number(f.fake.directory, f.settings.netmail_dir);
+    f.counters.message_number = next_message_number(f.fake.files, f.settings.netmail_dir);
     ASSERT_EQ(f.counters.message_number, 1000);
     f.no_points_message("Zive", 5);
     EXPECT_EQ(f.counters.message_number, 1001);

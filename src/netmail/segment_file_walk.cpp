@@ -58,7 +58,8 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
     // read once for the whole walk.
     const std::size_t separator = s.recent_spec.rfind(PATH_SEPARATOR);
     const std::size_t name_start = separator == std::string::npos ? 0 : separator + 1;
-    const DirectoryNameIndex segment_files(s.recent_spec.substr(0, name_start), s.recent_spec.size() - name_start);
+    const DirectoryNameIndex segment_files(walk.files, s.recent_spec.substr(0, name_start),
+                                           s.recent_spec.size() - name_start);
 
     std::uint16_t zone = s.walk_zone;
     std::uint16_t net = 0;
@@ -95,7 +96,12 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
         SegmentFileName segment = segment_file_name(s.recent_spec, node);
         const std::string found_path =
             segment.fits ? segment_files.find(std::string_view(segment.name).substr(name_start)) : segment.name;
-        std::unique_ptr<TextFile> file = segment.fits ? open_found_text(found_path) : nullptr;
+        std::unique_ptr<TextFile> file;
+        if (segment.fits) {
+            // A file that cannot be opened, a directory among them, is no
+            // file of the node: it gets the no-points message.
+            file = open_text_file(walk.files, found_path).file;
+        }
         const bool found = file != nullptr;
         if ((s.only_no_points && found) || (s.only_points && !found)) {
             continue;

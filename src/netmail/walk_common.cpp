@@ -1,7 +1,5 @@
 #include "netmail/walk_common.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "common/format.h"
@@ -47,21 +45,12 @@ bool passed_over_by_keyword(const Settings& settings, std::string_view keyword) 
 
 }  // namespace
 
-std::unique_ptr<TextFile> open_input_text(const std::string& path) { return open_found_text(find_dos_file(path)); }
-
-std::unique_ptr<TextFile> open_found_text(const std::string& found_path) {
-    struct stat info {};
-    if (found_path.empty() || stat(found_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return nullptr;
-    }
-    return TextFile::open(found_path);
-}
-
-NodelistReader::NodelistReader(const WalkContext& walk, const std::string& path)
-    : walk_(walk), file_(open_input_text(path)) {
-    if (!file_) {
+NodelistReader::NodelistReader(const WalkContext& walk, const std::string& path) : walk_(walk) {
+    OpenedText opened = open_text_file(walk.files, find_dos_file(walk.files, path));
+    if (opened.status != FileStatus::ok) {
         walk_.reporter.fatal(ERROR_OPENING_NODELIST);
     }
+    file_ = std::move(opened.file);
 }
 
 NodelistReader::~NodelistReader() = default;
@@ -105,7 +94,7 @@ void start_walk_counters(const WalkContext& walk) {
     RunCounters& counters = walk.counters;
     counters.points_handled = 0;
     counters.nodes_read = 0;
-    counters.message_number = next_message_number(walk.directory, walk.settings.netmail_dir);
+    counters.message_number = next_message_number(walk.files, walk.settings.netmail_dir);
     if (counters.message_number < 1) {
         walk.reporter.fatal_message_write(walk.settings.netmail_dir, counters.message_number);
     }

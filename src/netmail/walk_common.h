@@ -31,7 +31,7 @@ struct NodeLine {
 class NodelistReader {
 public:
     // Opens the segment (found whatever its letter case); error 12 (fatal)
-    // when it is missing or no ordinary file.
+    // when it is missing, no regular file or cannot be opened.
     NodelistReader(const WalkContext& walk, const std::string& path);
     ~NodelistReader();
     NodelistReader(const NodelistReader&) = delete;
@@ -64,13 +64,5 @@ std::string compose_report_line(int message_number, std::string_view sysop_name,
 // with blanks to 45 characters, then "%u:%u/%u.%u" and CR LF.
 std::string compose_point_line(std::string_view name, std::uint16_t zone, std::uint16_t net,
                                std::uint16_t node, std::uint16_t point);
-
-// Opens an input text file named the way a DOS user names it; nullptr when
-// it is missing or no ordinary file (a directory or a pipe is no list).
-std::unique_ptr<TextFile> open_input_text(const std::string& path);
-
-// The same for a path already found on disk (by find_dos_file() or a
-// DirectoryNameIndex): it is opened as it is written.
-std::unique_ptr<TextFile> open_found_text(const std::string& found_path);
 
 }  // namespace tallyrun

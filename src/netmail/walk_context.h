@@ -2,7 +2,7 @@
 
 namespace tallyrun {
 
-class DirectorySearch;
+class FileReader;
 class MessageWriter;
 class Reporter;
 struct ExcludeList;
@@ -14,8 +14,8 @@ struct Settings;
 // What a nodelist walk reads, keeps and writes through: the settings and
 // the three address lists it asks, the reporter of its lines and errors,
 // the counters it keeps for the summary, the writer of its messages and the
-// directory search that finds the first free message number. All are the
-// caller's and must outlive the walk.
+// files it reads (the nodelist segment, the nodes' point segment files).
+// All are the caller's and must outlive the walk.
 struct WalkContext {
     const Settings& settings;
     const ExcludeList& exclude_list;
@@ -24,7 +24,7 @@ struct WalkContext {
     Reporter& reporter;
     RunCounters& counters;
     MessageWriter& writer;
-    DirectorySearch& directory;
+    FileReader& files;
 };
 
 }  // namespace tallyrun

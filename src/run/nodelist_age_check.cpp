@@ -16,7 +16,7 @@ constexpr int KEY_ENTER = 13;
 }  // namespace
 
 void check_nodelist_age(RunState& run) {
-    if (!nodelist_is_old(run.platform.directory, run.platform.clock, run.reporter, run.settings.nodelist_name)) {
+    if (!nodelist_is_old(run.platform.files, run.platform.clock, run.reporter, run.settings.nodelist_name)) {
         return;
     }
     run.reporter.report_line(format("Warning: %s is older than %d days\n",

@@ -26,12 +26,14 @@ void load_point_table(RunState& run) {
     }
     reporter.console(".\n");
 
-    std::string path = find_list_file(run.platform.directory, reporter, run.settings.pointlist_name, "POINTPL",
+    FileReader& files = run.platform.files;
+    std::string path = find_list_file(files, reporter, run.settings.pointlist_name, "POINTPL",
                                       LIST_WILDCARD_EXT, ERROR_POINTLIST_NOT_FOUND);
-    std::unique_ptr<TextFile> file = TextFile::open(find_dos_file(path));
-    if (!file) {
+    OpenedText opened = open_text_file(files, find_dos_file(files, path));
+    if (opened.status != FileStatus::ok) {
         reporter.fatal(ERROR_OPENING_POINTLIST);
     }
+    std::unique_ptr<TextFile> file = std::move(opened.file);
     reporter.report_line(format("Reading pointlist: %s\n", path.c_str()), LEVEL_PROGRESS);
     std::size_t slot = 0;
     for (;;) {

@@ -1,6 +1,5 @@
 #include "run/run_setup.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "common/error_codes.h"
@@ -61,7 +60,7 @@ void import_from_environment(RunState& run) {
         run.settings.mailer_config_kind = 2;
     }
     if (directory) {
-        import_mailer_config(run.settings, run.reporter, *directory);
+        import_mailer_config(run.settings, run.reporter, run.platform.files, *directory);
     }
 }
 
@@ -70,7 +69,7 @@ void open_log(RunState& run) {
         return;
     }
     LogOpenMode mode = run.settings.log_mode == 2 ? LogOpenMode::truncate : LogOpenMode::append;
-    if (!run.reporter.open_log(find_dos_file(run.settings.log_file), mode)) {
+    if (!run.reporter.open_log(find_dos_file(run.platform.files, run.settings.log_file), mode)) {
         run.reporter.fatal(ERROR_OPENING_LOG);
     }
     LocalTime today = run.platform.clock.now_local();
@@ -96,13 +95,26 @@ void complete_settings(RunState& run) {
 }
 
 std::string read_body_text(RunState& run, const std::string& file_name, ErrorCode error_code) {
-    std::FILE* file = std::fopen(find_dos_file(file_name).c_str(), "rb");
-    if (file == nullptr) {
+    FileReader& files = run.platform.files;
+    OpenedInput opened = files.open_for_reading(find_dos_file(files, file_name));
+    if (opened.status != FileStatus::ok) {
         run.reporter.fatal(error_code);
     }
     std::string text(BODY_TEXT_MAX, '\0');
-    std::size_t length = std::fread(text.data(), 1, BODY_TEXT_MAX, file);
-    std::fclose(file);
+    std::size_t length = 0;
+    while (length < BODY_TEXT_MAX) {
+        long got = opened.file->read(text.data() + length, BODY_TEXT_MAX - length);
+        if (got < 0) {
+            // A body cut short by a failing disk would go out in every
+            // message as if it were whole.
+            run.reporter.fatal(error_code);
+        }
+        if (got == 0) {
+            break;
+        }
+        length += static_cast<std::size_t>(got);
+    }
+    opened.file.reset();
     text.resize(length);
     std::size_t nul = text.find('\0');
     if (nul != std::string::npos) {

@@ -29,8 +29,8 @@ void open_log(RunState& run);
 void complete_settings(RunState& run);
 
 // A body file as bytes, at most BODY_TEXT_MAX of them; a NUL in the file
-// ends the text, as it ends the text of a message. error_code when the file
-// cannot be opened.
+// ends the text, as it ends the text of a message. error_code (fatal) when
+// the file cannot be opened or a read of it fails.
 std::string read_body_text(RunState& run, const std::string& file_name, ErrorCode error_code);
 
 inline constexpr std::size_t BODY_TEXT_MAX = 9998;

@@ -11,6 +11,7 @@
 #include "config/mailer_import.h"
 #include "config/options.h"
 #include "run/run_state.h"
+#include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "support/fatal_code.h"
 #include "support/mailer_file.h"
@@ -112,6 +113,35 @@ TEST_F(RunSetupTest, ReadsBodyTextsUpTo9998Bytes) {
     EXPECT_EQ(test::fatal_code([&] { read_body_text(run, dir.file("TALLYRUN.MIS"), ERROR_NO_POINTS_FILE_MISSING); }),
               23);
     EXPECT_EQ(fake.console.text(), "Can't find no points message file.\nProcessing aborted.\n");
+}
+
+TEST(BodyText, AFileThatCannotBeReadWhollyEndsTheRun) {
+    struct Case {
+        const char* what;
+        void (*set_up)(test::FakeFileSystem& files);
+    } cases[] = {
+        {"a directory", [](test::FakeFileSystem& files) { files.add_directory("TALLYRUN.MSG"); }},
+        {"a FIFO", [](test::FakeFileSystem& files) { files.add_other("TALLYRUN.MSG"); }},
+        {"no permission",
+         [](test::FakeFileSystem& files) {
+             files.add_file("TALLYRUN.MSG", "Hello");
+             files.make_unreadable("TALLYRUN.MSG");
+         }},
+        {"a read that fails halfway",
+         [](test::FakeFileSystem& files) {
+             files.add_file("TALLYRUN.MSG", "Hello %1,\r\nyour points:\r\n%0");
+             files.set_reads("TALLYRUN.MSG", {4, 0, 12});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FakeFileSystem files;
+        c.set_up(files);
+        FakePlatform fake(files);
+        RunState run{fake.platform};
+        EXPECT_EQ(test::fatal_code([&] { read_body_text(run, "TALLYRUN.MSG", ERROR_BODY_FILE_MISSING); }), 21);
+        EXPECT_EQ(fake.console.text(), "Can't find message body file.\nProcessing aborted.\n");
+    }
 }
 
 TEST_F(RunSetupTest, LogHeaderAndErrorFour) {
@@ -232,7 +262,7 @@ TEST_F(MailerImportTest, NoFileOrNoDirectoryImportsNothingSilently) {
     expect_nothing_imported();
     EXPECT_EQ(fake.console.text(), "");
 
-    import_mailer_config(run.settings, run.reporter, "");
+    import_mailer_config(run.settings, run.reporter, fake.files, "");
     expect_nothing_imported();
 }
 

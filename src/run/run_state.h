@@ -23,12 +23,12 @@ struct RunState {
     // What the option words of this run change, for the option language.
     OptionTarget option_target() {
         return {settings, exclude_list, recent_list, include_nets, option_state, reporter, platform.clock,
-                platform.directory};
+                platform.files};
     }
 
     // What the nodelist walk of this run reads, keeps and writes through.
     WalkContext walk_context() {
-        return {settings, exclude_list, recent_list, include_nets, reporter, counters, writer, platform.directory};
+        return {settings, exclude_list, recent_list, include_nets, reporter, counters, writer, platform.files};
     }
 
     Platform& platform;

@@ -14,7 +14,8 @@ namespace tallyrun::test {
 
 struct OptionSetup {
     // The reporter writes to the fake console; the recent scan reads the
-    // fake clock and the platform's directory search.
+    // fake clock and the platform's file system, as the configuration file
+    // is read.
     explicit OptionSetup(FakePlatform& fake) : reporter(fake.console, fake.clock), fake_(fake) {}
     OptionSetup(const OptionSetup&) = delete;
     OptionSetup& operator=(const OptionSetup&) = delete;
@@ -28,7 +29,7 @@ struct OptionSetup {
 
     OptionTarget target() {
         return {settings, exclude_list, recent_list, include_nets, option_state, reporter, fake_.clock,
-                fake_.directory};
+                fake_.files};
     }
 
 private:

@@ -25,14 +25,14 @@ namespace tallyrun::test {
 // each on its own: what a test of a walk builds instead of a whole run.
 struct WalkSetup {
     // The reporter writes to the fake console; the reporter and the writer
-    // read the fake clock; the first message number is sought through the
-    // platform's directory search.
+    // read the fake clock; the walk reads its files through the platform's
+    // file system.
     explicit WalkSetup(FakePlatform& fake);
     WalkSetup(const WalkSetup&) = delete;
     WalkSetup& operator=(const WalkSetup&) = delete;
 
     WalkContext walk() {
-        return {settings, exclude_list, recent_list, include_nets, reporter, counters, writer, fake_.directory};
+        return {settings, exclude_list, recent_list, include_nets, reporter, counters, writer, fake_.files};
     }
 
     Settings settings;
