@@ -114,23 +114,24 @@ void Reporter::print_usage() {
         "\n");
 }
 
-bool Reporter::open_log(const std::string& path, LogOpenMode mode) {
+bool Reporter::open_log(FileSystem& files, const std::string& path, LogOpenMode mode) {
     close_log();
-    log_ = std::fopen(path.c_str(), mode == LogOpenMode::truncate ? "w" : "a");
+    log_ = files.open_log(path, mode);
     return log_ != nullptr;
 }
 
 void Reporter::write_log(std::string_view text) {
+    // A log that cannot take a line (a full disk) does not stop the run:
+    // the console has shown it.
     if (log_ != nullptr) {
-        std::fwrite(text.data(), 1, text.size(), log_);
-        std::fflush(log_);
+        log_->write(text);
     }
 }
 
 void Reporter::close_log() {
     if (log_ != nullptr) {
-        std::fclose(log_);
-        log_ = nullptr;
+        log_->close();
+        log_.reset();
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -55,10 +55,12 @@ public:
 
     void print_usage();
 
-    // False when the file cannot be opened (logging then stays off).
-    bool open_log(const std::string& path, LogOpenMode mode);
+    // Opens the log through the file system, which must outlive the log;
+    // false when the file cannot be opened (logging then stays off).
+    bool open_log(FileSystem& files, const std::string& path, LogOpenMode mode);
     bool log_is_open() const { return log_ != nullptr; }
-    // Writes text to the log without a stamp (the header line).
+    // Writes text to the log without a stamp (the header line), in one
+    // write, so that the lines of runs that share a log stay whole.
     void write_log(std::string_view text);
     void close_log();
 
@@ -75,7 +77,7 @@ private:
 
     Console& console_;
     Clock& clock_;
-    std::FILE* log_ = nullptr;
+    std::unique_ptr<OutputFile> log_;
     std::int16_t exit_code_ = 0;
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/real_file_system.h"
 #include "platform/text_file.h"
+#include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "support/fatal_code.h"
 #include "support/temp_dir.h"
@@ -26,11 +28,12 @@ protected:
     TempDir dir;
     FakeConsole console;
     FakeClock clock;
+    RealFileSystem files;
     Reporter reporter{console, clock};
 };
 
 TEST_F(ReporterTest, StampsLogLinesWithTheMarkOfTheirLevel) {
-    ASSERT_TRUE(reporter.open_log(dir.file("TALLYRUN.LOG"), LogOpenMode::truncate));
+    ASSERT_TRUE(reporter.open_log(files, dir.file("TALLYRUN.LOG"), LogOpenMode::truncate));
     reporter.report_line("progress\n", LEVEL_PROGRESS);
     reporter.report_line("old\n", LEVEL_OLD_LIST);
     reporter.report_line("error\n", LEVEL_ERROR);
@@ -40,9 +43,23 @@ TEST_F(ReporterTest, StampsLogLinesWithTheMarkOfTheirLevel) {
 
 TEST_F(ReporterTest, AppendsToAnExistingLog) {
     test::write_file(dir.file("TALLYRUN.LOG"), "earlier\n");
-    ASSERT_TRUE(reporter.open_log(dir.file("TALLYRUN.LOG"), LogOpenMode::append));
+    ASSERT_TRUE(reporter.open_log(files, dir.file("TALLYRUN.LOG"), LogOpenMode::append));
     reporter.write_log("header\n");
     EXPECT_EQ(log_text(), "earlier\nheader\n");
+}
+
+TEST_F(ReporterTest, ALogThatCannotTakeALineDoesNotStopTheReports) {
+    test::FakeFileSystem full;
+    ASSERT_TRUE(reporter.open_log(full, "TALLYRUN.LOG", LogOpenMode::truncate));
+    full.fill_disk_after(15);
+    reporter.report_line("first line\n", LEVEL_PROGRESS);
+    reporter.report_line("second line\n", LEVEL_PROGRESS);
+    EXPECT_EQ(console.text(), "first line\nsecond line\n");
+    EXPECT_TRUE(reporter.log_is_open());
+    reporter.close_log();
+    // What fitted of the first line's one write, nothing of the second.
+    EXPECT_EQ(full.contents("TALLYRUN.LOG"), "#  9:05:07  fir");
+    EXPECT_EQ(reporter.exit_code(), 0);
 }
 
 TEST_F(ReporterTest, ErrorTextsAreExact) {
@@ -56,7 +73,7 @@ TEST_F(ReporterTest, ErrorTextsAreExact) {
 }
 
 TEST_F(ReporterTest, FatalErrorAbortsAndClosesTheLog) {
-    ASSERT_TRUE(reporter.open_log(dir.file("TALLYRUN.LOG"), LogOpenMode::truncate));
+    ASSERT_TRUE(reporter.open_log(files, dir.file("TALLYRUN.LOG"), LogOpenMode::truncate));
     EXPECT_EQ(test::fatal_code([&] { reporter.fatal_message_write("/mail/", 7); }), 10);
     EXPECT_FALSE(reporter.log_is_open());
     EXPECT_EQ(console.text(), "Can't open /mail/7.MSG for write.\nProcessing aborted.\n");

@@ -72,7 +72,7 @@ struct AgeCheck {
 
 TEST(CheckNodelistAge, AnOldSegmentIsReportedAndTheOperatorAsked) {
     AgeCheck age;
-    ASSERT_TRUE(age.run.reporter.open_log(age.dir.file("run.log"), LogOpenMode::truncate));
+    ASSERT_TRUE(age.run.reporter.open_log(age.fake.files, age.dir.file("run.log"), LogOpenMode::truncate));
     EXPECT_EQ(age.check(30, 'y'), 0);
     std::string warning = "Warning: " + age.dir.file("REGION28.123") + " is older than 8 days\n";
     EXPECT_EQ(age.fake.console.text(), warning + "Continue? (Y/N) y\n");

@@ -69,7 +69,8 @@ void open_log(RunState& run) {
         return;
     }
     LogOpenMode mode = run.settings.log_mode == 2 ? LogOpenMode::truncate : LogOpenMode::append;
-    if (!run.reporter.open_log(find_dos_file(run.platform.files, run.settings.log_file), mode)) {
+    FileSystem& files = run.platform.files;
+    if (!run.reporter.open_log(files, find_dos_file(files, run.settings.log_file), mode)) {
         run.reporter.fatal(ERROR_OPENING_LOG);
     }
     LocalTime today = run.platform.clock.now_local();
