@@ -4,21 +4,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <vector>
 
+#include "platform/real_file_system.h"
+#include "support/fake_file_system.h"
 #include "support/temp_dir.h"
-#include "support/unnamed_files.h"
 
 namespace tallyrun {
 namespace {
 
-using Temporary = MessageFile::Temporary;
-
-const Temporary BOTH_KINDS[] = {Temporary::unnamed, Temporary::hidden};
-
-const char* name_of(Temporary kind) { return kind == Temporary::unnamed ? "unnamed" : "hidden"; }
+constexpr int PROCESS = 4242;
 
 std::vector<std::string> names_in(const test::TempDir& dir) {
     std::vector<std::string> found;
@@ -29,174 +25,150 @@ std::vector<std::string> names_in(const test::TempDir& dir) {
     return found;
 }
 
-// Creates a file of the kind; the unnamed kind must be had where this file
-// system has unnamed files.
-void create_of_kind(MessageFile& file, const test::TempDir& dir, Temporary kind) {
-    file.choose(kind);
-    ASSERT_TRUE(file.create(dir.path()));
-    Temporary expected = kind == Temporary::unnamed && !test::unnamed_files_work(dir.path()) ? Temporary::hidden
-                                                                                             : kind;
-    ASSERT_EQ(file.temporary(), expected);
-    EXPECT_EQ(file.temporary_path().empty(), expected == Temporary::unnamed);
-}
-
 TEST(MessageFile, NamingNeverReplacesAnExistingFile) {
-    for (Temporary kind : BOTH_KINDS) {
-        SCOPED_TRACE(name_of(kind));
-        test::TempDir dir;
-        test::write_file(dir.file("5.msg"), "kept");
-        MessageFile file;
-        create_of_kind(file, dir, kind);
-        ASSERT_TRUE(file.write("new message"));
-        ASSERT_TRUE(file.close());
-        EXPECT_EQ(file.name_as(dir.file("5.msg")), MessageFile::Naming::taken);
-        EXPECT_EQ(test::read_file(dir.file("5.msg")), "kept");
+    test::TempDir dir;
+    test::write_file(dir.file("5.msg"), "kept");
+    RealFileSystem files;
+    MessageFile file(files, PROCESS);
+    ASSERT_TRUE(file.create(dir.path()));
+    EXPECT_EQ(file.temporary_path(), dir.file(".tallyrun-4242-0.tmp"));
+    ASSERT_TRUE(file.write("new message"));
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(file.name_as(dir.file("5.msg")), MessageFile::Naming::taken);
+    EXPECT_EQ(test::read_file(dir.file("5.msg")), "kept");
 
-        EXPECT_EQ(file.name_as(dir.file("6.msg")), MessageFile::Naming::named);
-        EXPECT_EQ(test::read_file(dir.file("6.msg")), "new message");
-        EXPECT_EQ(names_in(dir), (std::vector<std::string>{"5.msg", "6.msg"}));
-        file.discard();  // a named file stays
-        EXPECT_EQ(test::read_file(dir.file("6.msg")), "new message");
-    }
+    EXPECT_EQ(file.name_as(dir.file("6.msg")), MessageFile::Naming::named);
+    EXPECT_EQ(test::read_file(dir.file("6.msg")), "new message");
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"5.msg", "6.msg"}));
+    EXPECT_TRUE(file.temporary_path().empty());
+    file.discard();  // a named file stays
+    EXPECT_EQ(test::read_file(dir.file("6.msg")), "new message");
 }
 
 TEST(MessageFile, GetsTheUsualPermissions) {
-    for (Temporary kind : BOTH_KINDS) {
-        for (mode_t mask : {mode_t{022}, mode_t{027}}) {
-            SCOPED_TRACE(std::string(name_of(kind)) + " umask " + std::to_string(mask));
-            test::TempDir dir;
-            mode_t previous = umask(mask);
-            MessageFile file;
-            create_of_kind(file, dir, kind);
-            umask(previous);
-            ASSERT_TRUE(file.close());
-            ASSERT_EQ(file.name_as(dir.file("2.msg")), MessageFile::Naming::named);
-            struct stat info {};
-            ASSERT_EQ(stat(dir.file("2.msg").c_str(), &info), 0);
-            // Not only the owner's, as a bare temporary file would be.
-            EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
-        }
+    for (mode_t mask : {mode_t{022}, mode_t{027}}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        test::TempDir dir;
+        RealFileSystem files;
+        mode_t previous = umask(mask);
+        MessageFile file(files, PROCESS);
+        ASSERT_TRUE(file.create(dir.path()));
+        umask(previous);
+        ASSERT_TRUE(file.close());
+        ASSERT_EQ(file.name_as(dir.file("2.msg")), MessageFile::Naming::named);
+        struct stat info {};
+        ASSERT_EQ(stat(dir.file("2.msg").c_str(), &info), 0);
+        // Not only the owner's, as a bare temporary file would be.
+        EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
     }
 }
 
 TEST(MessageFile, DiscardedOrDestroyedLeavesNothing) {
-    for (Temporary kind : BOTH_KINDS) {
-        SCOPED_TRACE(name_of(kind));
-        test::TempDir dir;
-        {
-            MessageFile file;
-            create_of_kind(file, dir, kind);
-            ASSERT_TRUE(file.write("half"));
-            // Only a hidden file is there to see meanwhile.
-            EXPECT_EQ(std::filesystem::is_empty(dir.path()), file.temporary() == Temporary::unnamed);
-        }
-        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-
-        MessageFile file;
-        create_of_kind(file, dir, kind);
-        ASSERT_TRUE(file.write("whole"));
-        ASSERT_TRUE(file.close());
-        EXPECT_FALSE(file.is_open());
-        file.discard();
-        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-        EXPECT_FALSE(file.write("after"));
-        EXPECT_EQ(file.name_as(dir.file("2.msg")), MessageFile::Naming::failed);
-        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-    }
-}
-
-TEST(MessageFile, EachOfTheKernelsWaysOfNamingRefusesAnExistingName) {
-    const MessageFile::Linker linkers[] = {MessageFile::link_by_descriptor_itself, MessageFile::link_through_proc};
-    for (MessageFile::Linker linker : linkers) {
-        SCOPED_TRACE(linker == MessageFile::link_through_proc ? "through /proc" : "by the descriptor itself");
-        test::TempDir dir;
-        if (!test::unnamed_files_work(dir.path())) {
-            GTEST_SKIP() << "no unnamed files on this file system";
-        }
-        test::write_file(dir.file("2.msg"), "kept");
-        MessageFile file;
-        file.choose_linker(linker);
+    test::TempDir dir;
+    RealFileSystem files;
+    {
+        MessageFile file(files, PROCESS);
         ASSERT_TRUE(file.create(dir.path()));
-        ASSERT_TRUE(file.write("new message"));
-        ASSERT_TRUE(file.close());
-        EXPECT_EQ(file.name_as(dir.file("2.msg")), MessageFile::Naming::taken);
-        if (file.temporary() == Temporary::hidden) {
-            GTEST_SKIP() << "the kernel refuses this way to this process";  // the bytes went to a hidden file
-        }
-        EXPECT_EQ(file.name_as(dir.file("3.msg")), MessageFile::Naming::named);
-        EXPECT_EQ(test::read_file(dir.file("2.msg")), "kept");
-        EXPECT_EQ(test::read_file(dir.file("3.msg")), "new message");
-        EXPECT_EQ(names_in(dir), (std::vector<std::string>{"2.msg", "3.msg"}));
+        ASSERT_TRUE(file.write("half"));
+        // Only the hidden file is there to see meanwhile.
+        EXPECT_EQ(names_in(dir), std::vector<std::string>{".tallyrun-4242-0.tmp"});
     }
-}
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 
-int refuse_with_enoent(int, const char*) {
-    errno = ENOENT;  // as linkat answers where /proc is not mounted
-    return -1;
-}
-
-int fail_with_eio(int, const char*) {
-    errno = EIO;
-    return -1;
-}
-
-TEST(MessageFile, WhereNoFileIsNamedByItsDescriptorTheBytesGoToAHiddenFile) {
-    test::TempDir dir;
-    if (!test::unnamed_files_work(dir.path())) {
-        GTEST_SKIP() << "no unnamed files on this file system";
-    }
-    test::write_file(dir.file("2.msg"), "kept");
-    MessageFile file;
-    file.choose_linker(refuse_with_enoent);
-    ASSERT_TRUE(file.create(dir.path()));
-    ASSERT_EQ(file.temporary(), Temporary::unnamed);
-    // More than one buffer and one chunk of the copy.
-    std::string text;
-    for (int i = 0; text.size() < 3 * MessageFile::BUFFER_SIZE + 17; ++i) {
-        text += "line " + std::to_string(i) + "\r\n";
-    }
-    ASSERT_TRUE(file.write(text));
-    ASSERT_TRUE(file.close());
-    EXPECT_EQ(file.name_as(dir.file("2.msg")), MessageFile::Naming::taken);
-    EXPECT_EQ(file.temporary(), Temporary::hidden);
-    EXPECT_EQ(file.name_as(dir.file("3.msg")), MessageFile::Naming::named);
-    EXPECT_EQ(test::read_file(dir.file("2.msg")), "kept");
-    EXPECT_EQ(test::read_file(dir.file("3.msg")), text);
-    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"2.msg", "3.msg"}));
-
-    // The next file is a hidden one from the start.
-    ASSERT_TRUE(file.create(dir.path()));
-    EXPECT_EQ(file.temporary(), Temporary::hidden);
-    file.discard();
-    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"2.msg", "3.msg"}));
-}
-
-TEST(MessageFile, ALinkThatFailsOtherwiseFailsTheNamingAndLeavesNothing) {
-    test::TempDir dir;
-    if (!test::unnamed_files_work(dir.path())) {
-        GTEST_SKIP() << "no unnamed files on this file system";
-    }
-    MessageFile file;
-    file.choose_linker(fail_with_eio);
+    MessageFile file(files, PROCESS);
     ASSERT_TRUE(file.create(dir.path()));
     ASSERT_TRUE(file.write("whole"));
     ASSERT_TRUE(file.close());
-    EXPECT_EQ(file.name_as(dir.file("2.msg")), MessageFile::Naming::failed);
+    EXPECT_FALSE(file.is_open());
     file.discard();
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_FALSE(file.write("after"));
+    EXPECT_EQ(file.name_as(dir.file("2.msg")), MessageFile::Naming::failed);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-TEST(MessageFile, ADirectoryThatTakesNoFilesFailsBothKinds) {
-    for (Temporary kind : BOTH_KINDS) {
-        SCOPED_TRACE(name_of(kind));
-        test::TempDir dir;
-        test::write_file(dir.file("plain"), "a file");
-        MessageFile file;
-        file.choose(kind);
-        EXPECT_FALSE(file.create(dir.file("plain/")));
-        EXPECT_FALSE(file.create(dir.file("missing/")));
-        EXPECT_FALSE(file.is_open());
-        EXPECT_EQ(names_in(dir), std::vector<std::string>{"plain"});
+TEST(MessageFile, ADirectoryThatTakesNoFilesFailsTheCreate) {
+    test::TempDir dir;
+    test::write_file(dir.file("plain"), "a file");
+    RealFileSystem files;
+    MessageFile file(files, PROCESS);
+    EXPECT_FALSE(file.create(dir.file("plain/")));
+    EXPECT_FALSE(file.create(dir.file("missing/")));
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"plain"});
+}
+
+TEST(MessageFile, ANameOfThisProcessLeftByAnEarlierOneIsPassedOver) {
+    // A killed process of the same number left its file; it is not this
+    // process's to remove, and it is never written into.
+    test::FakeFileSystem files;
+    files.add_file("netmail/.tallyrun-4242-0.tmp", "left");
+    files.add_directory("netmail/.tallyrun-4242-1.tmp");
+    MessageFile file(files, PROCESS);
+    ASSERT_TRUE(file.create("netmail/"));
+    EXPECT_EQ(file.temporary_path(), "netmail/.tallyrun-4242-2.tmp");
+    ASSERT_TRUE(file.write("new"));
+    ASSERT_TRUE(file.close());
+    ASSERT_EQ(file.name_as("netmail/2.msg"), MessageFile::Naming::named);
+    EXPECT_EQ(files.contents("netmail/.tallyrun-4242-0.tmp"), "left");
+    EXPECT_EQ(files.contents("netmail/2.msg"), "new");
+
+    // The next message starts from the name that served last.
+    ASSERT_TRUE(file.create("netmail/"));
+    EXPECT_EQ(file.temporary_path(), "netmail/.tallyrun-4242-2.tmp");
+}
+
+TEST(MessageFile, AMessageReachesTheFileSystemInOneWrite) {
+    test::FakeFileSystem files;
+    MessageFile file(files, PROCESS);
+    ASSERT_TRUE(file.create(""));
+    ASSERT_TRUE(file.write("header "));
+    ASSERT_TRUE(file.write("and text"));
+    // Nothing is written before the close: a half message is never there
+    // to be read, even under the hidden name.
+    EXPECT_EQ(files.contents(".tallyrun-4242-0.tmp"), "");
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(files.contents(".tallyrun-4242-0.tmp"), "header and text");
+
+    // Past the buffer the bytes go out as they come.
+    ASSERT_TRUE(file.create(""));
+    const std::string large(MessageFile::BUFFER_SIZE + 1, 'x');
+    ASSERT_TRUE(file.write("head"));
+    ASSERT_TRUE(file.write(large));
+    EXPECT_EQ(files.contents(".tallyrun-4242-0.tmp"), "head" + large);
+}
+
+TEST(MessageFile, EveryFailureLeavesNothingOfTheFile) {
+    struct Case {
+        const char* what;
+        void (*fault)(test::FakeFileSystem& files);
+        bool created, closed;
+    } cases[] = {
+        {"a create that fails", [](test::FakeFileSystem& files) { files.fail_create("netmail"); }, false, false},
+        {"a full disk", [](test::FakeFileSystem& files) { files.fill_disk_after(3); }, true, false},
+        {"a close that reports an error", [](test::FakeFileSystem& files) { files.fail_close("netmail"); }, true,
+         false},
+        {"a rename that fails", [](test::FakeFileSystem& files) { files.fail_rename_to("netmail/2.msg"); }, true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FakeFileSystem files;
+        files.add_directory("netmail");
+        c.fault(files);
+        MessageFile file(files, PROCESS);
+        ASSERT_EQ(file.create("netmail/"), c.created);
+        if (c.created) {
+            ASSERT_TRUE(file.write("a whole message"));
+            ASSERT_EQ(file.close(), c.closed);
+        }
+        if (c.closed) {
+            EXPECT_EQ(file.name_as("netmail/2.msg"), MessageFile::Naming::failed);
+            EXPECT_FALSE(file.temporary_path().empty());
+            file.discard();
+        }
+        EXPECT_TRUE(file.temporary_path().empty());
+        EXPECT_TRUE(files.list_directory("netmail").entries.empty());
     }
 }
 

@@ -3,20 +3,19 @@
 #include <algorithm>
 
 #include "common/ascii.h"
-#include "netmail/taken_numbers.h"
-#include "platform/directory_search.h"
-#include "platform/dos_path.h"
+#include "platform/dos_wildcard.h"
+#include "platform/listing_lookup.h"
 
 namespace tallyrun {
-namespace {
 
-// The number of a base name made only of decimal digits; -1 for any other.
-int number_of(const std::string& base_name) {
-    if (base_name.empty() || base_name.size() > 9) {
+int message_number_of(std::string_view file_name) {
+    const std::size_t dot = file_name.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot > MESSAGE_NAME_DIGITS ||
+        !equal_ignoring_case(file_name.substr(dot), ".MSG")) {
         return -1;
     }
     int number = 0;
-    for (char c : base_name) {
+    for (char c : file_name.substr(0, dot)) {
         if (!is_decimal_digit(c)) {
             return -1;
         }
@@ -25,16 +24,14 @@ int number_of(const std::string& base_name) {
     return number;
 }
 
-}  // namespace
-
-int next_message_number(FileReader& files, const std::string& netmail_dir) {
-    const std::vector<DirectoryEntry> matches = search_files(files, netmail_dir + "???.MSG").entries;
+int next_message_number(const DirectoryListing& netmail) {
+    const std::vector<DirectoryEntry> matches = wildcard_matches(netmail, "???.MSG");
     if (matches.empty()) {
         return FIRST_MESSAGE_NUMBER;
     }
     int highest = -1;
     for (const DirectoryEntry& match : matches) {
-        highest = std::max(highest, number_of(split_path(match.name).name));
+        highest = std::max(highest, message_number_of(match.name));
     }
     if (highest < 0) {
         return 0;
@@ -43,12 +40,5 @@ int next_message_number(FileReader& files, const std::string& netmail_dir) {
 }
 
 std::string message_file_name(int number) { return std::to_string(number) + ".msg"; }
-
-bool message_number_taken(TakenNumbers& taken, const std::string& netmail_dir, int number) {
-    // Looking up the eight letter-case forms of every number would cost a
-    // large region more than writing its messages; the writer's picture of
-    // the directory answers the same.
-    return taken.taken(netmail_dir, number);
-}
 
 }  // namespace tallyrun

@@ -2,15 +2,29 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
-#include "netmail/taken_numbers.h"
-#include "platform/real_file_system.h"
-#include "support/temp_dir.h"
+#include "support/listings.h"
 
 namespace tallyrun {
 namespace {
+
+TEST(MessageNumberOf, DigitsOnlyAndTheExtensionMsgInAnyCase) {
+    struct Case {
+        const char* name;
+        int number;
+    } cases[] = {
+        {"7.msg", 7},     {"12.MSG", 12},    {"012.Msg", 12},  {"0.MSG", 0},      {"32767.msg", 32767},
+        {"99999.MSG", 99999},                // five digits are read; no message is given such a number
+        {"123456.MSG", -1}, {"A.MSG", -1},   {"1A.MSG", -1},   {".MSG", -1},      {"7", -1},
+        {"7.", -1},       {"7.txt", -1},     {"7.MSG.BAK", -1}, {"7.MSGX", -1},   {" 7.MSG", -1},
+        {"-7.MSG", -1},   {"+7.msg", -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(message_number_of(c.name), c.number) << c.name;
+    }
+    EXPECT_EQ(message_file_name(1234), "1234.msg");
+}
 
 struct NumberCase {
     const char* what;
@@ -29,36 +43,21 @@ TEST(NextMessageNumber, OnePastTheHighestNumberedMessageNeverOne) {
         {"digits and letters", {"1A.MSG"}, 0},
         {"four digits are not seen", {"1000.MSG"}, 2},
         {"three digits", {"999.msg", "1000.msg"}, 1000},
+        {"leading zeros", {"012.msg"}, 13},
         {"other extensions", {"12.txt", "13.MSGX", "14"}, 2},
-        {"hidden files", {".15.msg", ".tallyrun-abc123.tmp"}, 2},
+        {"hidden files", {".15.msg", ".tallyrun-abc123.tmp", ".tallyrun-77-0.tmp"}, 2},
     };
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.what);
-        test::TempDir dir;
-        for (const std::string& name : c.files) {
-            test::write_file(dir.file(name), "x");
-        }
-        RealFileSystem files;
-        EXPECT_EQ(next_message_number(files, dir.path()), c.next);
+        EXPECT_EQ(next_message_number(test::listing_of_files(c.files)), c.next);
     }
 }
 
 TEST(NextMessageNumber, DirectoriesAreNoMessages) {
-    test::TempDir dir;
-    std::filesystem::create_directory(dir.file("50.MSG"));
-    RealFileSystem files;
-    EXPECT_EQ(next_message_number(files, dir.path()), 2);
-}
-
-TEST(MessageNumberTaken, AnyLetterCaseTakesTheNumber) {
-    test::TempDir dir;
-    test::write_file(dir.file("7.MSG"), "x");
-    test::write_file(dir.file("8.msg"), "x");
-    TakenNumbers taken;
-    EXPECT_TRUE(message_number_taken(taken, dir.path(), 7));
-    EXPECT_TRUE(message_number_taken(taken, dir.path(), 8));
-    EXPECT_FALSE(message_number_taken(taken, dir.path(), 9));
-    EXPECT_EQ(message_file_name(1234), "1234.msg");
+    using K = FileKind;
+    EXPECT_EQ(next_message_number(test::listing_of({{"50.MSG", K::directory}, {"51.MSG", K::other}})), 2);
+    // A directory that is missing or cannot be read lists nothing.
+    EXPECT_EQ(next_message_number(DirectoryListing{FileStatus::unreadable, {}}), 2);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "netmail/body_codes.h"
 #include "netmail/message_header.h"
 #include "netmail/message_number.h"
+#include "netmail/message_temporaries.h"
 #include "platform/clock.h"
+#include "platform/processes.h"
 
 namespace tallyrun {
 namespace {
@@ -41,9 +43,27 @@ std::string kludge_lines(const FtnAddress& own, const Recipient& to, std::uint32
 
 }  // namespace
 
-MessageWriter::MessageWriter(Reporter& reporter, Clock& clock, const Settings& settings,
-                             const MessageTexts& texts)
-    : reporter_(reporter), clock_(clock), settings_(settings), texts_(texts) {}
+MessageWriter::MessageWriter(Reporter& reporter, Clock& clock, FileSystem& files, Processes& processes,
+                             const Settings& settings, const MessageTexts& texts)
+    : reporter_(reporter),
+      clock_(clock),
+      files_(files),
+      processes_(processes),
+      settings_(settings),
+      texts_(texts),
+      current_message_(files, processes.own_id()) {}
+
+int MessageWriter::start_walk() {
+    // One listing serves the whole walk: reading the directory again, or
+    // looking up the letter-case forms of every number, would cost a large
+    // region more than writing its messages. A file that another program
+    // adds meanwhile under a message's exact name is kept by the rename,
+    // which never replaces.
+    const DirectoryListing netmail = files_.list_directory(settings_.netmail_dir);
+    remove_abandoned_temporaries(files_, processes_, settings_.netmail_dir, netmail);
+    taken_numbers_ = taken_message_numbers(netmail);
+    return next_message_number(netmail);
+}
 
 // The clock's seconds, or one more than the last serial when the clock has
 // not moved past it, so serials rise strictly through a run.
@@ -127,14 +147,18 @@ int MessageWriter::finish_message(const Recipient& to, MessageKind kind, const S
         if (number_ > MESSAGE_NUMBER_MAX) {
             fail_message();
         }
-        if (!message_number_taken(taken_numbers_, settings_.netmail_dir, number_)) {
-            MessageFile::Naming naming = current_message_.name_as(settings_.netmail_dir + message_file_name(number_));
-            if (naming == MessageFile::Naming::named) {
+        if (taken_numbers_.taken(number_)) {
+            continue;
+        }
+        switch (current_message_.name_as(settings_.netmail_dir + message_file_name(number_))) {
+            case MessageFile::Naming::named:
+                taken_numbers_.take(number_);
                 return number_;
-            }
-            if (naming == MessageFile::Naming::failed) {
+            case MessageFile::Naming::taken:
+                taken_numbers_.take(number_);
+                break;
+            case MessageFile::Naming::failed:
                 fail_message();
-            }
         }
     }
 }

@@ -11,6 +11,8 @@
 namespace tallyrun {
 
 class Clock;
+class FileSystem;
+class Processes;
 class Reporter;
 struct Settings;
 
@@ -38,14 +40,23 @@ struct Recipient {
 // Writes the run's stored messages into the netmail directory of the
 // settings. At most one message is open at a time, between begin_message
 // and finish_message; one still open when the writer goes (a fatal error
-// ended the run) is removed with it. The reporter, clock, settings and
-// texts are the caller's and must outlive the writer; settings and texts
-// are read anew for every message.
+// ended the run) is removed with it. The reporter, clock, file system,
+// processes, settings and texts are the caller's and must outlive the
+// writer; settings and texts are read anew for every message.
 class MessageWriter {
 public:
-    MessageWriter(Reporter& reporter, Clock& clock, const Settings& settings, const MessageTexts& texts);
+    MessageWriter(Reporter& reporter, Clock& clock, FileSystem& files, Processes& processes,
+                  const Settings& settings, const MessageTexts& texts);
     MessageWriter(const MessageWriter&) = delete;
     MessageWriter& operator=(const MessageWriter&) = delete;
+
+    // Lists the netmail directory once for the walk that starts, before
+    // its first message: removes the temporaries that killed runs left
+    // there (remove_abandoned_temporaries), notes the numbers the messages
+    // there hold, and returns next_message_number of that listing (below 1
+    // when no number can be had; the walk reports that). Without it only a
+    // file of a message's exact name keeps the writer off a number.
+    int start_walk();
 
     // Starts the message meant to get `number`: header, kludge lines and the
     // body text up to its split mark, written to a message file that no
@@ -68,11 +79,6 @@ public:
     // completed; nothing is left behind.
     int finish_message(const Recipient& to, MessageKind kind, const SegmentFileDate& date);
 
-    // How messages in the making are kept: the kind tried first, and the
-    // kind of the message now open (see MessageFile).
-    void choose_temporary(MessageFile::Temporary first_choice) { current_message_.choose(first_choice); }
-    MessageFile::Temporary temporary() const { return current_message_.temporary(); }
-
 private:
     // The serial of the next MSGID.
     std::uint32_t take_msgid_serial();
@@ -82,13 +88,15 @@ private:
 
     Reporter& reporter_;
     Clock& clock_;
+    FileSystem& files_;
+    Processes& processes_;
     const Settings& settings_;
     const MessageTexts& texts_;
     MessageFile current_message_;
     std::size_t body_position_ = 0;
     int number_ = -1;  // the number chosen or tried last; -1 before the first
     std::uint32_t msgid_serial_ = 1;
-    TakenNumbers taken_numbers_;  // which numbers the netmail directory holds
+    TakenNumbers taken_numbers_;  // held in the netmail directory, or refused meanwhile
 };
 
 }  // namespace tallyrun

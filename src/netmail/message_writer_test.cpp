@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "netmail/message_number.h"
 #include "netmail/run_counters.h"
 #include "platform/directory_search.h"
+#include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "support/fatal_code.h"
 #include "support/temp_dir.h"
@@ -40,7 +42,8 @@ struct WriterFixture {
     std::optional<MessageWriter> writer_storage;
     MessageWriter& writer;
 
-    WriterFixture() : writer(writer_storage.emplace(reporter, fake.clock, settings, texts)) {
+    WriterFixture()
+        : writer(writer_storage.emplace(reporter, fake.clock, fake.files, fake.processes, settings, texts)) {
         fake.clock.set(NOW);
         fake.clock.set_local(LocalTime{2023, 11, 14, 22, 13, 20});
         Settings& s = settings;
@@ -54,7 +57,7 @@ struct WriterFixture {
         texts.sender_name = "Pat Coordinator";
         texts.points_body = "Hello %1,\r\nyour points:\r\n%0\r\nRegards, %4\r\n";
         texts.no_points_body = "Hello %2, none here.\r\n";
-        counters.message_number = 2;
+        counters.message_number = writer.start_walk();
     }
 
     // Every name in the directory, hidden ones included.
@@ -246,80 +249,57 @@ TEST(MessageWriter, UnreadableSegmentFileIsError14) {
     EXPECT_TRUE(f.names().empty());
 }
 
-const MessageFile::Temporary BOTH_KINDS[] = {MessageFile::Temporary::unnamed, MessageFile::Temporary::hidden};
-
-const char* name_of(MessageFile::Temporary kind) {
-    return kind == MessageFile::Temporary::unnamed ? "unnamed" : "hidden";
-}
-
-// While a message is written no message file is there to see: at most its
-// hidden temporary file (none where the file has no name).
+// While a message is written no message file is there to see: only its
+// hidden temporary file, named with the writer's process number.
 void expect_no_message_visible(WriterFixture& f) {
-    std::vector<std::string> names = f.names();
-    if (f.writer.temporary() == MessageFile::Temporary::unnamed) {
-        EXPECT_TRUE(names.empty());
-    } else {
-        ASSERT_EQ(names.size(), 1u);
-        EXPECT_TRUE(names[0].starts_with(".tallyrun-") && names[0].ends_with(".tmp")) << names[0];
-    }
+    EXPECT_EQ(f.names(), std::vector<std::string>{".tallyrun-4242-0.tmp"});
     EXPECT_TRUE(search_files(f.fake.files, f.dir.path() + "*.*").entries.empty());
 }
 
 TEST(MessageWriter, AMessageInTheMakingIsHiddenFromTossers) {
-    for (MessageFile::Temporary kind : BOTH_KINDS) {
-        SCOPED_TRACE(name_of(kind));
-        WriterFixture f;
-        f.writer.choose_temporary(kind);
-        SegmentFileDate date;
-        f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
-        if (kind == MessageFile::Temporary::hidden) {
-            EXPECT_EQ(f.writer.temporary(), kind);
-        }
-        expect_no_message_visible(f);
-        f.writer.write_message_text(std::string(3 * MessageFile::BUFFER_SIZE, 'p'));  // past the buffer
-        expect_no_message_visible(f);
-        f.finish("Zive", POINTS_MESSAGE, date);
-        EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
-        EXPECT_NE(f.message(2).find(std::string(3 * MessageFile::BUFFER_SIZE, 'p') + "\r\n"), std::string::npos);
-    }
+    WriterFixture f;
+    SegmentFileDate date;
+    f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+    expect_no_message_visible(f);
+    f.writer.write_message_text(std::string(3 * MessageFile::BUFFER_SIZE, 'p'));  // past the buffer
+    expect_no_message_visible(f);
+    f.finish("Zive", POINTS_MESSAGE, date);
+    EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
+    EXPECT_NE(f.message(2).find(std::string(3 * MessageFile::BUFFER_SIZE, 'p') + "\r\n"), std::string::npos);
 }
 
 TEST(MessageWriter, AMessageLeftOpenIsRemovedWithTheRun) {
-    for (MessageFile::Temporary kind : BOTH_KINDS) {
-        SCOPED_TRACE(name_of(kind));
-        WriterFixture f;
-        f.writer.choose_temporary(kind);
-        SegmentFileDate date;
-        f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
-        f.writer.write_message_text("Ann Point\r\n");
-        f.writer_storage.reset();  // a fatal error ends the run between the two calls
-        EXPECT_TRUE(f.names().empty());
-    }
+    WriterFixture f;
+    SegmentFileDate date;
+    f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+    f.writer.write_message_text("Ann Point\r\n");
+    f.writer_storage.reset();  // a fatal error ends the run between the two calls
+    EXPECT_TRUE(f.names().empty());
 }
 
 TEST(MessageWriter, NeverReplacesAFileThatAppearsMeanwhile) {
-    for (MessageFile::Temporary kind : BOTH_KINDS) {
-        SCOPED_TRACE(name_of(kind));
-        WriterFixture f;
-        f.writer.choose_temporary(kind);
-        SegmentFileDate date;
-        f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
-        test::write_file(f.dir.file("2.msg"), "a tosser's message");
-        test::write_file(f.dir.file("3.MSG"), "another, upper case");
-        f.finish("Zive", POINTS_MESSAGE, date);
-        EXPECT_EQ(f.counters.message_number, 4);
-        EXPECT_EQ(test::read_file(f.dir.file("2.msg")), "a tosser's message");
-        EXPECT_EQ(test::read_file(f.dir.file("3.MSG")), "another, upper case");
-        EXPECT_EQ(f.message(4).substr(0, 15), "Pat Coordinator");
-        EXPECT_EQ(f.names(), (std::vector<std::string>{"2.msg", "3.MSG", "4.msg"}));
-    }
+    WriterFixture f;
+    // Another letter case of a number is seen when the walk lists the
+    // directory; a file of the message's own name that appears meanwhile is
+    // refused by the rename.
+    test::write_file(f.dir.file("3.MSG"), "another, upper case");
+    ASSERT_EQ(f.writer.start_walk(), 4);
+    SegmentFileDate date;
+    f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+    test::write_file(f.dir.file("2.msg"), "a tosser's message");
+    f.finish("Zive", POINTS_MESSAGE, date);
+    EXPECT_EQ(f.counters.message_number, 4);
+    EXPECT_EQ(test::read_file(f.dir.file("2.msg")), "a tosser's message");
+    EXPECT_EQ(test::read_file(f.dir.file("3.MSG")), "another, upper case");
+    EXPECT_EQ(f.message(4).substr(0, 15), "Pat Coordinator");
+    EXPECT_EQ(f.names(), (std::vector<std::string>{"2.msg", "3.MSG", "4.msg"}));
 }
 
 TEST(MessageWriter, AfterNineHundredNinetyNineTheUnsentMessagesStay) {
     WriterFixture f;
     test::write_file(f.dir.file("999.msg"), "old 999");
     test::write_file(f.dir.file("1000.msg"), "unsent 1000");
-    f.counters.message_number = next_message_number(f.fake.files, f.settings.netmail_dir);
+    f.counters.message_number = f.writer.start_walk();
     ASSERT_EQ(f.counters.message_number, 1000);
     f.no_points_message("Zive", 5);
     EXPECT_EQ(f.counters.message_number, 1001);
@@ -378,21 +358,134 @@ TEST(MessageWriter, AMessageThatCannotBeWrittenWhollyIsError10AndLeavesNothing) 
         {"full while the walk writes", 4096, 100000},
         {"no room for the closing NUL", whole_size - 1, 0},
     };
-    for (MessageFile::Temporary kind : BOTH_KINDS) {
-        SCOPED_TRACE(name_of(kind));
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.what);
-            WriterFixture f;
-            f.writer.choose_temporary(kind);
-            EXPECT_EQ(exit_code_with_file_limit(f, c.limit, c.walk_bytes), 10);
-            EXPECT_TRUE(f.names().empty());
-        }
-        // Just enough room: the message is written.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         WriterFixture f;
-        f.writer.choose_temporary(kind);
-        EXPECT_EQ(exit_code_with_file_limit(f, whole_size, 0), 0);
-        EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
+        EXPECT_EQ(exit_code_with_file_limit(f, c.limit, c.walk_bytes), 10);
+        EXPECT_TRUE(f.names().empty());
     }
+    // Just enough room: the message is written.
+    WriterFixture f;
+    EXPECT_EQ(exit_code_with_file_limit(f, whole_size, 0), 0);
+    EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
+}
+
+// A writer on the in-memory file system, where every fault can be had.
+struct FakeDiskWriter {
+    test::FakeFileSystem files;
+    test::FakePlatform fake{files};
+    Settings settings;
+    MessageTexts texts;
+    Reporter reporter{fake.console, fake.clock};
+    std::optional<MessageWriter> writer_storage;
+    MessageWriter& writer;
+
+    FakeDiskWriter()
+        : writer(writer_storage.emplace(reporter, fake.clock, fake.files, fake.processes, settings, texts)) {
+        files.add_directory("netmail");
+        settings.netmail_dir = "netmail/";
+        settings.own_address = FtnAddress{2, 2448, 44, 0};
+        settings.subject = "Points of %Z:%N/%F";
+        texts.sender_name = "Pat Coordinator";
+        texts.points_body = "Hello %1,\r\n%0Regards\r\n";
+    }
+
+    // One points message with the walk's bytes, begun at number; the
+    // number it got, or the code of the error that ended the run.
+    int message(int number, std::size_t walk_bytes = 10) {
+        int got = 0;
+        int code = test::fatal_code([&] {
+            SegmentFileDate date;
+            writer.begin_message(number, Recipient{"Zive", 2, 2448, 56}, POINTS_MESSAGE, "", date);
+            writer.write_message_text(std::string(walk_bytes, 'p'));
+            got = writer.finish_message(Recipient{"Zive"}, POINTS_MESSAGE, date);
+        });
+        return code != 0 ? -code : got;
+    }
+
+    std::vector<std::string> netmail_names() {
+        std::vector<std::string> names;
+        for (const DirectoryEntry& entry : files.list_directory("netmail").entries) {
+            names.push_back(entry.name);
+        }
+        return names;
+    }
+};
+
+TEST(MessageWriter, OnAnyFaultNothingOfTheMessageIsLeftAndError10NamesItsNumber) {
+    std::size_t whole_size = 0;
+    {
+        FakeDiskWriter reference;
+        ASSERT_EQ(reference.message(2), 2);
+        whole_size = reference.files.contents("netmail/2.msg")->size();
+    }
+    struct Case {
+        const char* what;
+        std::function<void(FakeDiskWriter&)> fault;
+        std::string number_named;
+    } cases[] = {
+        {"a create that fails", [](FakeDiskWriter& w) { w.files.fail_create("netmail"); }, "2"},
+        {"a disk full from the first byte", [](FakeDiskWriter& w) { w.files.fill_disk_after(0); }, "2"},
+        {"a disk full within the header", [](FakeDiskWriter& w) { w.files.fill_disk_after(100); }, "2"},
+        {"a disk full before the closing NUL",
+         [whole_size](FakeDiskWriter& w) { w.files.fill_disk_after(whole_size - 1); }, "2"},
+        {"a close that reports an error", [](FakeDiskWriter& w) { w.files.fail_close("netmail"); }, "2"},
+        {"a rename that fails", [](FakeDiskWriter& w) { w.files.fail_rename_to("netmail"); }, "2"},
+        {"a rename that fails after a number found taken",
+         [](FakeDiskWriter& w) {
+             w.files.add_file("netmail/2.MSG", "a tosser's");
+             w.writer.start_walk();
+             w.files.fail_rename_to("netmail/3.msg");
+         },
+         "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDiskWriter w;
+        const std::vector<std::string> before = w.netmail_names();
+        c.fault(w);
+        const std::vector<std::string> there = w.netmail_names();
+        EXPECT_EQ(w.message(2, 100000), -10);
+        EXPECT_EQ(w.fake.console.text(), "Can't open netmail/" + c.number_named + ".MSG for write.\n"
+                                         "Processing aborted.\n");
+        EXPECT_EQ(w.netmail_names(), there);
+        EXPECT_TRUE(w.files.renamed().empty());
+    }
+    // Just enough room: the message is written.
+    FakeDiskWriter w;
+    w.files.fill_disk_after(whole_size);
+    EXPECT_EQ(w.message(2), 2);
+    EXPECT_EQ(w.netmail_names(), std::vector<std::string>{"2.msg"});
+}
+
+TEST(MessageWriter, AWalkListsTheNetmailDirectoryOnceAndClearsWhatKilledRunsLeft) {
+    FakeDiskWriter w;
+    w.fake.processes.start(88);
+    for (const char* name : {"999.MSG", "1000.msg", "1001.MSG", ".tallyrun-77-0.tmp", ".tallyrun-88-0.tmp"}) {
+        w.files.add_file(std::string("netmail/") + name, "there before");
+    }
+    EXPECT_EQ(w.writer.start_walk(), 1000);
+    EXPECT_EQ(w.files.removed(), std::vector<std::string>{"netmail/.tallyrun-77-0.tmp"});
+    // 1000 and 1001 are taken by names the three-digit search does not see,
+    // one of them in upper case; the rename alone would not refuse that.
+    EXPECT_EQ(w.message(1000), 1002);
+    EXPECT_EQ(w.message(1003), 1003);
+    EXPECT_EQ(w.files.listed(), std::vector<std::string>{"netmail"});
+    using Rename = std::pair<std::string, std::string>;
+    EXPECT_EQ(w.files.renamed(), (std::vector<Rename>{{"netmail/.tallyrun-4242-0.tmp", "netmail/1002.msg"},
+                                                      {"netmail/.tallyrun-4242-0.tmp", "netmail/1003.msg"}}));
+    EXPECT_EQ(w.netmail_names(), (std::vector<std::string>{".tallyrun-88-0.tmp", "1000.msg", "1001.MSG",
+                                                           "1002.msg", "1003.msg", "999.MSG"}));
+    EXPECT_EQ(w.files.contents("netmail/1001.MSG"), "there before");
+}
+
+TEST(MessageWriter, PastTheLastNumberIsError10) {
+    FakeDiskWriter w;
+    w.files.add_file("netmail/32767.msg", "the last one");
+    w.writer.start_walk();
+    EXPECT_EQ(w.message(32767), -10);
+    EXPECT_EQ(w.fake.console.text(), "Can't open netmail/32768.MSG for write.\nProcessing aborted.\n");
+    EXPECT_EQ(w.netmail_names(), std::vector<std::string>{"32767.msg"});
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "common/reporter.h"
 #include "config/number_scan.h"
 #include "config/settings.h"
-#include "netmail/message_number.h"
+#include "netmail/message_writer.h"
 #include "netmail/run_counters.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_wildcard.h"
@@ -94,7 +94,7 @@ void start_walk_counters(const WalkContext& walk) {
     RunCounters& counters = walk.counters;
     counters.points_handled = 0;
     counters.nodes_read = 0;
-    counters.message_number = next_message_number(walk.files, walk.settings.netmail_dir);
+    counters.message_number = walk.writer.start_walk();
     if (counters.message_number < 1) {
         walk.reporter.fatal_message_write(walk.settings.netmail_dir, counters.message_number);
     }

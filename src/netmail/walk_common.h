@@ -51,7 +51,9 @@ private:
 };
 
 // Clears nodes_read and points_handled and takes the first free message
-// number into the counters' message_number; error 10 (fatal) below 1.
+// number into the counters' message_number, from the writer's one listing
+// of the netmail directory for the walk (MessageWriter::start_walk);
+// error 10 (fatal) below 1.
 void start_walk_counters(const WalkContext& walk);
 
 // The report line of a message up to its count part: "%3d.MSG to:  %s"

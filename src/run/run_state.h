@@ -45,7 +45,7 @@ struct RunState {
     PointTable point_table;
     int points_read = 0;
 
-    MessageWriter writer{reporter, platform.clock, settings, texts};
+    MessageWriter writer{reporter, platform.clock, platform.files, platform.processes, settings, texts};
 };
 
 }  // namespace tallyrun

@@ -2,7 +2,9 @@
 // netmail directory that takes no files, a disk that fills up, a run ended
 // in the middle, a nodelist segment that goes away, a log that cannot be
 // opened, and numbers already taken. Whatever happens, a message file is
-// either complete or not there, and no file of anyone else is replaced.
+// either complete or not there, and no file of anyone else is replaced; a
+// run that is killed leaves at most the hidden file of the message it was
+// writing, which the next run removes.
 // The tests run as root in CI, so every fault is one that holds for root.
 #include <signal.h>
 #include <sys/stat.h>
@@ -22,7 +24,6 @@
 #include "support/run_binary.h"
 #include "support/stored_message_reader.h"
 #include "support/temp_dir.h"
-#include "support/unnamed_files.h"
 
 namespace tallyrun {
 namespace {
@@ -37,6 +38,9 @@ const std::string ABORTED = "Processing aborted.\n";
 bool is_temporary_name(const std::string& name) {
     return name.starts_with(".tallyrun-") && name.ends_with(".tmp");
 }
+
+// The name of a hidden message file of the process, its sequence left out.
+std::string temporary_lead(long process_id) { return ".tallyrun-" + std::to_string(process_id) + "-"; }
 
 class FaultTest : public testing::Test {
 protected:
@@ -53,23 +57,33 @@ protected:
     std::string netmail() const { return work.file("netmail"); }
 
     // The names in the netmail directory that are not hidden temporaries;
-    // a failed expectation for any other hidden name, and for any temporary
-    // at all where messages are written as unnamed files (more than one
-    // elsewhere).
-    std::vector<std::string> message_names() const {
-        const int temporaries_allowed = test::unnamed_files_work(netmail()) ? 0 : 1;
+    // a failed expectation for any other hidden name, and for more than
+    // the one temporary that the killed process may have left, or one not
+    // of that process.
+    std::vector<std::string> message_names(long killed_process) const {
         std::vector<std::string> names;
         int temporaries = 0;
         for (const std::string& name : test::file_names(netmail())) {
             if (name.starts_with(".")) {
                 EXPECT_TRUE(is_temporary_name(name)) << name;
+                EXPECT_TRUE(name.starts_with(temporary_lead(killed_process))) << name;
                 ++temporaries;
             } else {
                 names.push_back(name);
             }
         }
-        EXPECT_LE(temporaries, temporaries_allowed) << "hidden temporaries left behind";
+        EXPECT_LE(temporaries, 1) << "hidden temporaries left behind";
         return names;
+    }
+
+    // A run after the killed one removes what that left, and leaves none of
+    // its own.
+    void expect_next_run_clears_away_what_was_left() const {
+        BinaryResult next = run({"-a"});
+        EXPECT_EQ(next.exit_code, 0) << next.output;
+        for (const std::string& name : test::file_names(netmail())) {
+            EXPECT_FALSE(name.starts_with(".")) << name << " left after the next run";
+        }
     }
 
     // The message file holds exactly the message to the node.
@@ -159,10 +173,11 @@ TEST_F(FaultTest, ARunEndedInTheMiddleOfAWriteLeavesNoPartOfThatMessage) {
     write_net(FILLS_UP);
     BinaryResult result = run({"-a"}, test::FileSizeLimit{DISK_LEFT, false});
     EXPECT_EQ(result.exit_code, 128 + SIGXFSZ) << result.output;
-    EXPECT_EQ(message_names(), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
+    EXPECT_EQ(message_names(result.process_id), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
     for (int node = 1; node <= 3; ++node) {
         expect_message_to(std::to_string(node + 1) + ".msg", node);
     }
+    expect_next_run_clears_away_what_was_left();
 }
 
 TEST_F(FaultTest, ARunKilledWhileItWritesLeavesOnlyCompleteMessages) {
@@ -176,7 +191,7 @@ TEST_F(FaultTest, ARunKilledWhileItWritesLeavesOnlyCompleteMessages) {
     ASSERT_EQ(terminal.wait_for_exit(pid), 128 + SIGKILL) << terminal.output().substr(0, 2000);
 
     // Numbers 2 up without a gap, each file the whole message to its node.
-    std::vector<std::string> names = message_names();
+    std::vector<std::string> names = message_names(static_cast<long>(pid));
     ASSERT_GE(names.size(), 5u);
     ASSERT_LT(names.size(), 3000u) << "the run was not stopped";
     std::vector<std::string> numbered;
@@ -191,6 +206,7 @@ TEST_F(FaultTest, ARunKilledWhileItWritesLeavesOnlyCompleteMessages) {
     // Every message reported was there.
     const std::string last_reported = std::to_string(names.size() + 2) + ".MSG to:  Sysop ";
     EXPECT_EQ(terminal.output().find(last_reported), std::string::npos) << last_reported;
+    expect_next_run_clears_away_what_was_left();
 }
 
 TEST_F(FaultTest, ANodelistSegmentThatGoesAwayAfterItWasFoundEndsTheRunWithError12) {

@@ -105,6 +105,7 @@ BinaryResult run_tallyrun_binary(const BinaryRun& run) {
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.output = read_file(out_path);
     result.errors = read_file(err_path);
+    result.process_id = static_cast<long>(pid);
     return result;
 }
 

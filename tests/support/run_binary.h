@@ -11,6 +11,7 @@ struct BinaryResult {
     int exit_code = -1;  // or 128 + the signal that ended the program
     std::string output;  // standard output
     std::string errors;  // standard error
+    long process_id = -1;  // the number the program ran under
 };
 
 // A cap on the size of every file the program writes (RLIMIT_FSIZE), the

@@ -6,7 +6,9 @@
 namespace tallyrun::test {
 
 WalkSetup::WalkSetup(FakePlatform& fake)
-    : reporter(fake.console, fake.clock), writer(reporter, fake.clock, settings, texts), fake_(fake) {}
+    : reporter(fake.console, fake.clock),
+      writer(reporter, fake.clock, fake.files, fake.processes, settings, texts),
+      fake_(fake) {}
 
 WalkFixture::WalkFixture() : netmail_dir(dir.file("netmail/")) {
     std::filesystem::create_directory(netmail_dir);
