@@ -91,12 +91,9 @@ void MessageWriter::write_or_fail(std::string_view bytes) {
 }
 
 void MessageWriter::begin_message(int number, const Recipient& to, MessageKind kind,
-                                  const std::string& segment_file_name, SegmentFileDate& date) {
+                                  const std::string& segment_file_name, const SegmentFileDate& date) {
     number_ = number;
     const std::string& body = body_of(texts_, kind);
-    if (kind == POINTS_MESSAGE && !segment_file_name.empty() && !read_segment_file_date(segment_file_name, date)) {
-        reporter_.fatal(ERROR_READING_NODELIST);
-    }
     std::string subject =
         expand_subject(subject_template_of(settings_, kind), to.zone, to.net, to.node, segment_file_name);
 

@@ -60,11 +60,12 @@ public:
 
     // Starts the message meant to get `number`: header, kludge lines and the
     // body text up to its split mark, written to a message file that no
-    // tosser sees yet. For a points message with a segment file name, that
-    // file's date goes into date. Error 14 (fatal) when that date cannot be
-    // read, error 10 (fatal, naming number) when no file can be made.
+    // tosser sees yet. segment_file_name and date are those of the point
+    // segment file the walk quotes (the subject's %L and %l, the body's %6);
+    // the date is not taken where there is none. Error 10 (fatal, naming
+    // number) when no file can be made.
     void begin_message(int number, const Recipient& to, MessageKind kind, const std::string& segment_file_name,
-                       SegmentFileDate& date);
+                       const SegmentFileDate& date);
 
     // Bytes of the walk (point lines, a quoted segment file) into the open
     // message. Error 10 (fatal) when they cannot be written.

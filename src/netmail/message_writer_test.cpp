@@ -74,7 +74,7 @@ struct WriterFixture {
 
     // Begins the message with the number the counters hold, as a walk does.
     void begin(std::string_view to_name, std::uint16_t zone, std::uint16_t net, std::uint16_t node,
-               MessageKind kind, const std::string& segment_file_name, SegmentFileDate& date) {
+               MessageKind kind, const std::string& segment_file_name, const SegmentFileDate& date) {
         writer.begin_message(counters.message_number, Recipient{to_name, zone, net, node}, kind,
                              segment_file_name, date);
     }
@@ -209,19 +209,14 @@ TEST(MessageWriter, SegmentFileDateAndNames) {
     WriterFixture f;
     f.settings.subject = "Your %l";
     f.texts.points_body = "of %6:\r\n%0--\r\n%6";
+    // The walk hands in the name and date of the file it quotes.
     std::string segment = f.dir.file("seg/PT0056.TXT");
-    std::filesystem::create_directory(f.dir.file("seg"));
-    test::write_file(segment, ",1,Ann\r\n");
     const std::int64_t changed = 925648566;  // May 1999
-    test::set_file_time(segment, changed);
     LocalTime local = local_time_of(changed);
     std::string date_text = format("%d %s %d", local.day, month_name(local.month), local.year);
 
-    SegmentFileDate date;
+    const SegmentFileDate date = segment_file_date_of(local);
     f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, segment, date);
-    ASSERT_TRUE(date.taken);
-    EXPECT_EQ(date.date & 0x1F, local.day);
-    EXPECT_EQ(date.time >> 11, local.hour);
     f.writer.write_message_text(",1,Ann\n\r");
     f.finish("Zive", POINTS_MESSAGE, date);
     std::string text = f.message(2);
@@ -235,18 +230,8 @@ TEST(MessageWriter, SegmentFileDateAndNames) {
     SegmentFileDate none;
     f.begin("Zive", 2, 2448, 57, NO_POINTS_MESSAGE, f.dir.file("seg/PT0057.TXT"), none);
     f.finish("Zive", NO_POINTS_MESSAGE, none);
-    EXPECT_FALSE(none.taken);
     std::string second = f.message(3);
     EXPECT_EQ(second.substr(second.size() - 6), std::string("\r\n[] \0", 6));
-}
-
-TEST(MessageWriter, UnreadableSegmentFileIsError14) {
-    WriterFixture f;
-    SegmentFileDate date;
-    const std::string missing = f.dir.file("missing.txt");
-    EXPECT_EQ(test::fatal_code([&] { f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, missing, date); }), 14);
-    EXPECT_NE(f.fake.console.text().find("Error reading nodelist segment."), std::string::npos);
-    EXPECT_TRUE(f.names().empty());
 }
 
 // While a message is written no message file is there to see: only its

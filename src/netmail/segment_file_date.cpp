@@ -1,12 +1,7 @@
 #include "netmail/segment_file_date.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-
 #include "common/format.h"
 #include "common/version.h"
-#include "platform/dos_file_name.h"
 
 namespace tallyrun {
 
@@ -20,21 +15,6 @@ SegmentFileDate segment_file_date_of(const LocalTime& local) {
     result.time = static_cast<std::uint16_t>((local.hour << 11) | (local.minute << 5) | (local.second / 2));
     result.taken = true;
     return result;
-}
-
-bool read_segment_file_date(const std::string& path, SegmentFileDate& date) {
-    std::FILE* file = std::fopen(find_dos_file(path).c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    struct stat info {};
-    bool read = fstat(fileno(file), &info) == 0;
-    std::fclose(file);
-    if (!read) {
-        return false;
-    }
-    date = segment_file_date_of(local_time_of(static_cast<std::int64_t>(info.st_mtime)));
-    return true;
 }
 
 std::string segment_file_date_text(const SegmentFileDate& date) {

@@ -21,11 +21,6 @@ struct SegmentFileDate {
 // date that is not taken.
 SegmentFileDate segment_file_date_of(const LocalTime& local);
 
-// The local time of last change of the file at path (found whatever its
-// letter case) as DOS words. False when the file cannot be opened or its
-// date cannot be read; date is then left untouched.
-bool read_segment_file_date(const std::string& path, SegmentFileDate& date);
-
 // "%d %s %d": day, month abbreviation ("***" outside 1 to 12), full year.
 // Empty when no date was taken.
 std::string segment_file_date_text(const SegmentFileDate& date);

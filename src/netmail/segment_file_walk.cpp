@@ -13,12 +13,56 @@
 #include "netmail/run_counters.h"
 #include "netmail/segment_file.h"
 #include "netmail/walk_common.h"
-#include "platform/directory_name_index.h"
+#include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
+#include "platform/listing_lookup.h"
 #include "platform/text_file.h"
 
 namespace tallyrun {
 namespace {
+
+// A node's own point segment file as the walk quotes it: where it was
+// found, the file opened for reading, and its date as it was when opened.
+struct SegmentFile {
+    std::string path;
+    std::unique_ptr<TextFile> text;  // null: the node has no file
+    SegmentFileDate date;
+};
+
+// The directory of the segment pattern, listed once for the whole walk:
+// reading it again for every node that has no file would cost the square
+// of a large region's size. A file added meanwhile is not seen.
+class SegmentDirectory {
+public:
+    // directory: empty or ending in its separator, found whatever its
+    // letter case, like the names in it.
+    SegmentDirectory(FileReader& files, const std::string& directory)
+        : files_(files), directory_(find_dos_file(files, directory)), listing_(files.list_directory(directory_)) {}
+
+    // The file of that name (name and extension) the way find_dos_file()
+    // finds it, the exact name first, else the first equal but for letter
+    // case, opened once. No text when there is none or it is no regular
+    // file that can be opened: no error, the node simply has no file.
+    SegmentFile open(std::string_view name) const {
+        SegmentFile found;
+        const DirectoryEntry* entry = find_ignoring_case(listing_, name);
+        if (entry == nullptr || entry->kind != FileKind::regular) {
+            return found;
+        }
+        found.path = directory_ + entry->name;
+        OpenedText opened = open_text_file(files_, found.path);
+        if (opened.status == FileStatus::ok) {
+            found.text = std::move(opened.file);
+            found.date = segment_file_date_of(local_time_of(found.text->info().modified));
+        }
+        return found;
+    }
+
+private:
+    FileReader& files_;
+    std::string directory_;  // as found on disk
+    DirectoryListing listing_;
+};
 
 // Writes every line of the file into the open message, each followed by a
 // CR (its LF stays in front of it), and counts its points. Returns the
@@ -54,12 +98,10 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
     }
     NodelistReader nodelist(walk, nodelist_path);
     start_walk_counters(walk);
-    // Every node's file is sought in the one directory of the pattern,
-    // read once for the whole walk.
+    // Every node's file is sought in the one directory of the pattern.
     const std::size_t separator = s.recent_spec.rfind(PATH_SEPARATOR);
     const std::size_t name_start = separator == std::string::npos ? 0 : separator + 1;
-    const DirectoryNameIndex segment_files(walk.files, s.recent_spec.substr(0, name_start),
-                                           s.recent_spec.size() - name_start);
+    const SegmentDirectory segment_files(walk.files, s.recent_spec.substr(0, name_start));
 
     std::uint16_t zone = s.walk_zone;
     std::uint16_t net = 0;
@@ -93,32 +135,28 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
             continue;
         }
 
-        SegmentFileName segment = segment_file_name(s.recent_spec, node);
-        const std::string found_path =
-            segment.fits ? segment_files.find(std::string_view(segment.name).substr(name_start)) : segment.name;
-        std::unique_ptr<TextFile> file;
+        const SegmentFileName segment = segment_file_name(s.recent_spec, node);
+        SegmentFile file;
         if (segment.fits) {
-            // A file that cannot be opened, a directory among them, is no
-            // file of the node: it gets the no-points message.
-            file = open_text_file(walk.files, found_path).file;
+            file = segment_files.open(std::string_view(segment.name).substr(name_start));
         }
-        const bool found = file != nullptr;
+        const bool found = file.text != nullptr;
         if ((s.only_no_points && found) || (s.only_points && !found)) {
             continue;
         }
-        // The writer takes the file's date from the very file that is quoted.
-        const std::string segment_name = found ? found_path : segment.name;
+        // The subject and %6 name the very file that is quoted, with the
+        // date it had when it was opened.
+        const std::string& segment_name = found ? file.path : segment.name;
         const MessageKind kind = found ? POINTS_MESSAGE : NO_POINTS_MESSAGE;
         const Recipient to{line.sysop_name, zone, net, node};
-        SegmentFileDate date;
-        walk.writer.begin_message(counters.message_number, to, kind, segment_name, date);
+        walk.writer.begin_message(counters.message_number, to, kind, segment_name, file.date);
         int points = 0;
         if (found) {
-            points = quote_segment_file(walk, *file);
-            file.reset();
+            points = quote_segment_file(walk, *file.text);
+            file.text.reset();
             ++with_files;
         }
-        counters.message_number = walk.writer.finish_message(to, kind, date);
+        counters.message_number = walk.writer.finish_message(to, kind, file.date);
         walk.reporter.report_line(compose_report_line(counters.message_number, line.sysop_name, zone, net, node) +
                                       format("%3d points.\n", points),
                                   LEVEL_PROGRESS);

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "common/error_codes.h"
+#include "common/format.h"
+#include "common/version.h"
 #include "netmail/nodelist_walks.h"
+#include "platform/dos_file_name.h"
+#include "support/fake_file_system.h"
 #include "support/fatal_code.h"
 #include "support/walk_fixture.h"
 
@@ -150,6 +155,140 @@ TEST_F(SegmentFileWalkTest, ALineThatDoesNotSplitEndsTheRun) {
     EXPECT_EQ(fatal_code([&] { walk(path); }), 14);
     EXPECT_EQ(fake.console.text(),
               report(2, "Bo Berg", "2:2801/2", 0) + "Error reading nodelist segment.\nProcessing aborted.\n");
+}
+
+// The walk on the in-memory file system: which files it lists and opens,
+// and the faults that only it can show.
+struct FakeDiskWalk {
+    FakeDiskWalk() {
+        files.add_directory("netmail");
+        setup.emplace(fake);
+        Settings& s = setup->settings;
+        s.netmail_dir = "netmail/";
+        s.own_address = {2, 2800, 0, 0};
+        s.own_address_text = "2:2800/0";
+        s.subject = "Your segment %L";
+        s.recent_spec = "Seg/PT????.TXT";
+        setup->texts.sender_name = "Tallyrun";
+        setup->texts.points_body = "Points of %6:\r\n%0End\r\n";
+        setup->texts.no_points_body = "No points here.\r\n";
+        setup->include_nets.slots[0] = 2801;
+    }
+
+    // Walks a nodelist of net 2801 with the nodes, each run by
+    // "Sysop_<node>"; the walk's result.
+    int walk(const std::vector<int>& nodes) {
+        std::string text = "Host,2801,Net,Town,Hal_Host,-Unpublished-,300,CM\r\n";
+        for (int node : nodes) {
+            text += format(",%d,Node,Town,Sysop_%d,-Unpublished-,300,CM\r\n", node, node);
+        }
+        files.add_file("REGION28.001", text);
+        return walk_segment_files(setup->walk(), "REGION28.001");
+    }
+
+    test::StoredMessageFile message(int number) {
+        std::optional<std::string> bytes = files.contents("netmail/" + std::to_string(number) + ".msg");
+        EXPECT_TRUE(bytes.has_value()) << number << ".msg is missing";
+        std::optional<test::StoredMessageFile> parsed = test::parse_stored_message(bytes.value_or(""));
+        EXPECT_TRUE(parsed.has_value()) << number << ".msg is no stored message";
+        return parsed.value_or(test::StoredMessageFile{});
+    }
+
+    std::vector<std::string> netmail_names() {
+        std::vector<std::string> names;
+        for (const DirectoryEntry& entry : files.list_directory("netmail").entries) {
+            names.push_back(entry.name);
+        }
+        return names;
+    }
+
+    test::FakeFileSystem files;
+    test::FakePlatform fake{files};
+    std::optional<test::WalkSetup> setup;  // the run; reset: it has ended
+};
+
+TEST(SegmentFileWalkOnFakeDisk, TheDirectoryIsListedOnceAndEachFileOpenedOnce) {
+    FakeDiskWalk w;
+    w.files.add_file("Seg/PT0001.TXT", "Pvt,1,A\r\n");
+    w.files.add_file("Seg/PT0003.TXT", "Pvt,1,A\r\nPvt,2,B\r\n");
+    EXPECT_EQ(w.walk({1, 2, 3, 4, 5}), 2);
+    // The netmail directory and the segment directory, once each.
+    EXPECT_EQ(w.files.listed(), (std::vector<std::string>{"netmail", "Seg"}));
+    EXPECT_EQ(w.files.opened(), (std::vector<std::string>{"REGION28.001", "Seg/PT0001.TXT", "Seg/PT0003.TXT"}));
+    EXPECT_EQ(w.setup->counters.points_handled, 3);
+    EXPECT_EQ(w.setup->counters.message_number, 7);
+}
+
+TEST(SegmentFileWalkOnFakeDisk, FilesAreFoundAsFindDosFileFindsThem) {
+    // The directory and every name are found whatever their letter case:
+    // the exact name first, else the first in name order.
+    for (const char* directory : {"Seg/", "SEG/", "seg/"}) {
+        SCOPED_TRACE(directory);
+        FakeDiskWalk w;
+        w.files.add_file("Seg/pt0001.txt", "lower only\r\n");
+        w.files.add_file("Seg/PT0002.TXT", "exact\r\n");
+        w.files.add_file("Seg/pt0002.txt", "lower\r\n");
+        w.files.add_file("Seg/Pt0003.Txt", "mixed\r\n");
+        w.files.add_file("Seg/pT0003.tXt", "other mixed\r\n");
+        w.files.add_directory("Seg/PT0004.TXT");                   // the exact name is a directory:
+        w.files.add_file("Seg/pt0004.txt", "never quoted\r\n");  // the node has no file
+        w.setup->settings.recent_spec = std::string(directory) + "PT????.TXT";
+        ASSERT_EQ(w.walk({1, 2, 3, 4}), 3);
+        const char* quoted[] = {"lower only\n\r", "exact\n\r", "mixed\n\r"};
+        for (int node = 1; node <= 3; ++node) {
+            const std::string name = format("%sPT%04d.TXT", directory, node);
+            EXPECT_EQ(w.message(node + 1).subject, "Your segment " + find_dos_file(w.files, name));
+            EXPECT_TRUE(w.message(node + 1).text.ends_with(std::string(quoted[node - 1]) + "End\r\n")) << name;
+        }
+        EXPECT_EQ(w.message(5).subject, "Your segment " + std::string(directory) + "PT0004.TXT");
+        EXPECT_TRUE(w.message(5).text.ends_with("No points here.\r\n"));
+    }
+}
+
+TEST(SegmentFileWalkOnFakeDisk, TheDateIsThatOfTheFileQuoted) {
+    FakeDiskWalk w;
+    const std::int64_t changed = 925648566;  // May 1999
+    w.files.add_file("Seg/PT0001.TXT", "Pvt,1,A\r\n", changed);
+    LocalTime local = local_time_of(changed);
+    const std::string date_text = format("%d %s %d", local.day, month_name(local.month), local.year);
+    EXPECT_EQ(w.walk({1, 2}), 1);
+    EXPECT_TRUE(w.message(2).text.ends_with("Points of " + date_text + ":\r\nPvt,1,A\n\rEnd\r\n"))
+        << w.message(2).text;
+    // One open gave text and date: the writer opens nothing of its own.
+    EXPECT_EQ(w.files.opened(), (std::vector<std::string>{"REGION28.001", "Seg/PT0001.TXT"}));
+}
+
+TEST(SegmentFileWalkOnFakeDisk, AFileThatCannotBeOpenedIsNoFileOfTheNode) {
+    FakeDiskWalk w;
+    w.files.add_file("Seg/PT0001.TXT", "Pvt,1,A\r\n");
+    w.files.make_unreadable("Seg/PT0001.TXT");
+    w.files.add_other("Seg/PT0002.TXT");  // a FIFO: never waited for
+    w.files.add_file("Seg/PT0003.TXT", "Pvt,1,A\r\n");
+    EXPECT_EQ(w.walk({1, 2, 3}), 1);
+    EXPECT_TRUE(w.message(2).text.ends_with("No points here.\r\n"));
+    EXPECT_EQ(w.message(2).subject, "Your segment Seg/PT0001.TXT");
+    EXPECT_TRUE(w.message(3).text.ends_with("No points here.\r\n"));
+    EXPECT_TRUE(w.message(4).text.ends_with("Pvt,1,A\n\rEnd\r\n"));
+
+    // A directory that cannot be listed holds no file of any node.
+    FakeDiskWalk unlisted;
+    unlisted.files.add_file("Seg/PT0001.TXT", "Pvt,1,A\r\n");
+    unlisted.files.make_unreadable("Seg");
+    EXPECT_EQ(unlisted.walk({1}), 0);
+    EXPECT_TRUE(unlisted.message(2).text.ends_with("No points here.\r\n"));
+}
+
+TEST(SegmentFileWalkOnFakeDisk, AFileWhoseReadFailsEndsTheRunWithError14AndLeavesNoPartOfItsMessage) {
+    FakeDiskWalk w;
+    w.files.add_file("Seg/PT0001.TXT", "Pvt,1,A\r\n");
+    w.files.add_file("Seg/PT0002.TXT", std::string(20000, 'x') + "\r\n");
+    w.files.set_reads("Seg/PT0002.TXT", {0, 0, 9000});
+    EXPECT_EQ(fatal_code([&] { w.walk({1, 2, 3}); }), ERROR_READING_NODELIST);
+    EXPECT_TRUE(w.fake.console.text().ends_with("Error reading nodelist segment.\nProcessing aborted.\n"));
+    EXPECT_EQ(w.netmail_names(), (std::vector<std::string>{".tallyrun-4242-0.tmp", "2.msg"}));
+    // The run ends with its writer, and the message still open goes with it.
+    w.setup.reset();
+    EXPECT_EQ(w.netmail_names(), std::vector<std::string>{"2.msg"});
 }
 
 }  // namespace
