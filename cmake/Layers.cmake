@@ -30,11 +30,16 @@ set(TALLYRUN_LAYERS
 # A second rule, by folder: system headers that the folder's files (tests
 # excepted) may not include, as regular expressions matched against the
 # whole name between the angle brackets, and functions they may not call
-# (by name, also as std::name or ::name). Empty: nothing is forbidden yet.
-# Once file access has moved into platform/, this rule is switched on by:
-#
-#   foreach(_folder common lists config netmail run)
-#     set(TALLYRUN_FORBIDDEN_HEADERS_${_folder}
-#         "fcntl\\.h" "dirent\\.h" "unistd\\.h" "sys/.*")
-#     set(TALLYRUN_FORBIDDEN_CALLS_${_folder} fopen open opendir stat)
-#   endforeach()
+# (by name, also as std::name or ::name). Every file, directory and process
+# of the machine is reached through platform/ (the FileSystem and Processes
+# of the run's Platform), so that every fault can be had in a test; above
+# it no file includes the system's own headers or opens a file by itself.
+# <cstdio> stays allowed for its formatting (vsnprintf), but not its files:
+# the calls that open, read, write or close a FILE, and rename. (remove is
+# not listed: std::remove of <algorithm> has the same name.)
+foreach(_folder common lists config netmail run)
+  set(TALLYRUN_FORBIDDEN_HEADERS_${_folder}
+      "fcntl\\.h" "dirent\\.h" "unistd\\.h" "sys/.*")
+  set(TALLYRUN_FORBIDDEN_CALLS_${_folder} fopen open opendir stat
+      freopen fdopen tmpfile popen fread fwrite fclose fseek rename)
+endforeach()

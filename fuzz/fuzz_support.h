@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/real_file_system.h"
 
 namespace tallyrun::fuzz {
 
@@ -67,18 +68,13 @@ public:
     std::uint32_t free_bytes() override { return 0xFFFFFFFFu; }
 };
 
-class NoFiles final : public DirectorySearch {
-public:
-    std::vector<DirEntry> find(const std::string&) override { return {}; }
-};
-
 // The services of one fuzzed run. Files are the machine's own (the targets
 // work in scratch directories) unless the target gives a file system of
 // its own, which must outlive the fakes.
 struct Fakes {
     Fakes() : Fakes(machine_files) {}
     explicit Fakes(FileSystem& file_system)
-        : files(file_system), platform{console, keyboard, clock, tone, environment, memory, directory, files, processes} {}
+        : files(file_system), platform{console, keyboard, clock, tone, environment, memory, files, processes} {}
     Fakes(const Fakes&) = delete;
     Fakes& operator=(const Fakes&) = delete;
 
@@ -88,7 +84,6 @@ struct Fakes {
     SilentTone tone;
     NoEnvironment environment;
     PlentyOfMemory memory;
-    NoFiles directory;
     RealFileSystem machine_files;
     FileSystem& files;
     RealProcesses processes;

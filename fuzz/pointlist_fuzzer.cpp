@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PointTable table;
     check(create_point_table(table, POINT_TABLE_MIN));
 
-    std::unique_ptr<TextFile> file = TextFile::open(path);
+    std::unique_ptr<TextFile> file = open_text_file(fakes.files, path).file;
     check(file != nullptr);
     std::size_t slot = 0;
     // Each call takes at least one character (or ends), so the calls are

@@ -7,6 +7,7 @@
 #include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "support/fatal_code.h"
+#include "support/real_text_file.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
@@ -85,7 +86,7 @@ TEST_F(ReporterTest, FatalErrorAbortsAndClosesTheLog) {
 TEST_F(ReporterTest, EchoesTheOffendingLineWithACaretAndSkipsIt) {
     std::string long_line(120, 'x');
     test::write_file(dir.file("list"), "ok\r\nA\tb\xE9 c\r\n" + long_line + "\r\nnext\r\n");
-    auto file = TextFile::open(dir.file("list"));
+    auto file = test::open_real_text_file(dir.file("list"));
     std::string line;
     file->read_line(line, 254);
     long start = file->tell();
@@ -111,7 +112,7 @@ TEST_F(ReporterTest, EchoesTheOffendingLineWithACaretAndSkipsIt) {
 
 TEST_F(ReporterTest, EchoAtTheEndOfTheFileEndsInABlank) {
     test::write_file(dir.file("list"), "bad");
-    auto file = TextFile::open(dir.file("list"));
+    auto file = test::open_real_text_file(dir.file("list"));
     reporter.report_error(ERROR_IN_NUMBER, 1, file.get(), 0, 0, Severity::non_fatal);
     EXPECT_EQ(console.text(), "Line number 1 : Error in number.\nbad \n^\nOffending line skipped\n");
 }

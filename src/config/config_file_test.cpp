@@ -8,6 +8,7 @@
 #include "platform/text_file.h"
 #include "support/fakes.h"
 #include "support/option_setup.h"
+#include "support/real_text_file.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
@@ -18,7 +19,7 @@ using test::TempDir;
 std::vector<std::string> lines_of(const std::string& bytes) {
     TempDir dir;
     test::write_file(dir.file("lines.cfg"), bytes);
-    auto file = TextFile::open(dir.file("lines.cfg"));
+    auto file = test::open_real_text_file(dir.file("lines.cfg"));
     std::vector<std::string> lines;
     std::string line;
     while (read_config_line(line, CONFIG_LINE_SIZE, *file)) {

@@ -10,6 +10,7 @@
 #include "lists/point_table.h"
 #include "platform/text_file.h"
 #include "support/fakes.h"
+#include "support/real_text_file.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
@@ -30,7 +31,7 @@ struct Reading {
             return;
         }
         test::write_file(dir.file("POINTPL.001"), bytes);
-        std::unique_ptr<TextFile> file = TextFile::open(dir.file("POINTPL.001"));
+        std::unique_ptr<TextFile> file = test::open_real_text_file(dir.file("POINTPL.001"));
         std::size_t slot = 0;
         while (results.size() < 50) {  // a reader that never ends fails here
             int result = read_point(table, reporter, *file, slot);
@@ -194,7 +195,7 @@ TEST(ReadPoint, FillsTheSlotsInOrder) {
 TEST(ReadPoint, ASlotOutsideTheTableEndsReading) {
     Reading reading("");
     test::write_file(reading.dir.file("more"), "A, B  2:512/34.5\n");
-    std::unique_ptr<TextFile> file = TextFile::open(reading.dir.file("more"));
+    std::unique_ptr<TextFile> file = test::open_real_text_file(reading.dir.file("more"));
     EXPECT_EQ(read_point(reading.table, reading.reporter, *file, POINT_TABLE_MIN), READ_END);
     EXPECT_EQ(file->tell(), 0);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/text_file.h"
+#include "support/real_text_file.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
@@ -63,7 +64,7 @@ TEST(ReadTextLine, DeliversLongLinesInPiecesOf254) {
     test::TempDir dir;
     std::string long_line(300, 'x');
     test::write_file(dir.file("seg"), long_line + "\r\n,1,S\r\n\x1A;after the end\r\n");
-    auto file = TextFile::open(dir.file("seg"));
+    auto file = test::open_real_text_file(dir.file("seg"));
     ASSERT_NE(file, nullptr);
     std::vector<std::string> lines;
     std::string line;

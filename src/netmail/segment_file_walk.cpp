@@ -43,7 +43,7 @@ public:
     // finds it, the exact name first, else the first equal but for letter
     // case, opened once. No text when there is none or it is no regular
     // file that can be opened: no error, the node simply has no file.
-    SegmentFile open(std::string_view name) const {
+    SegmentFile open_file_of(std::string_view name) const {
         SegmentFile found;
         const DirectoryEntry* entry = find_ignoring_case(listing_, name);
         if (entry == nullptr || entry->kind != FileKind::regular) {
@@ -138,7 +138,7 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
         const SegmentFileName segment = segment_file_name(s.recent_spec, node);
         SegmentFile file;
         if (segment.fits) {
-            file = segment_files.open(std::string_view(segment.name).substr(name_start));
+            file = segment_files.open_file_of(std::string_view(segment.name).substr(name_start));
         }
         const bool found = file.text != nullptr;
         if ((s.only_no_points && found) || (s.only_points && !found)) {

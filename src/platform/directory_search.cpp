@@ -3,7 +3,6 @@
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
 #include "platform/listing_lookup.h"
-#include "platform/real_file_system.h"
 
 namespace tallyrun {
 
@@ -14,19 +13,6 @@ DirectoryListing search_files(FileReader& files, const std::string& pattern) {
     DirectoryListing listing = files.list_directory(find_dos_file(files, parts.directory));
     listing.entries = wildcard_matches(listing, parts.name + parts.extension);
     return listing;
-}
-
-std::vector<DirEntry> RealDirectorySearch::find(const std::string& pattern) {
-    DirectoryListing matches = search_files(machine_file_system(), pattern);
-    std::vector<DirEntry> found;
-    for (DirectoryEntry& entry : matches.entries) {
-        DirEntry match;
-        match.name = std::move(entry.name);
-        match.modified = entry.modified;
-        match.modified_local = local_time_of(match.modified);
-        found.push_back(std::move(match));
-    }
-    return found;
 }
 
 }  // namespace tallyrun

@@ -2,7 +2,6 @@
 
 #include "platform/dos_path.h"
 #include "platform/listing_lookup.h"
-#include "platform/real_file_system.h"
 
 namespace tallyrun {
 namespace {
@@ -51,7 +50,5 @@ std::string find_dos_file(FileReader& files, const std::string& path) {
     }
     return resolved;
 }
-
-std::string find_dos_file(const std::string& path) { return find_dos_file(machine_file_system(), path); }
 
 }  // namespace tallyrun

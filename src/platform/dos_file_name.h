@@ -15,7 +15,4 @@ namespace tallyrun {
 // with the exact name given, not through this.
 std::string find_dos_file(FileReader& files, const std::string& path);
 
-// The same on the machine's own file system.
-std::string find_dos_file(const std::string& path);
-
 }  // namespace tallyrun

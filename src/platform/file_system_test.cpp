@@ -6,6 +6,7 @@
 #include "platform/directory_search.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
+#include "platform/real_file_system.h"
 #include "support/fake_file_system.h"
 #include "support/temp_dir.h"
 
@@ -21,22 +22,24 @@ TEST(DosFileName, FindsAFileWhateverItsLetterCase) {
     mkdir(dir.file("Mail").c_str(), 0700);
     write_file(dir.file("Mail/Body.Msg"), "x");
 
-    EXPECT_EQ(find_dos_file(dir.file("TALLYRUN.CFG")), dir.file("tallyrun.cfg"));
-    EXPECT_EQ(find_dos_file(dir.file("Tallyrun.Cfg")), dir.file("tallyrun.cfg"));
-    EXPECT_EQ(find_dos_file(dir.file("MAIL/BODY.MSG")), dir.file("Mail/Body.Msg"));
+    RealFileSystem files;
+    EXPECT_EQ(find_dos_file(files, dir.file("TALLYRUN.CFG")), dir.file("tallyrun.cfg"));
+    EXPECT_EQ(find_dos_file(files, dir.file("Tallyrun.Cfg")), dir.file("tallyrun.cfg"));
+    EXPECT_EQ(find_dos_file(files, dir.file("MAIL/BODY.MSG")), dir.file("Mail/Body.Msg"));
     // Nothing fits: the name comes back as given, so opening it fails.
-    EXPECT_EQ(find_dos_file(dir.file("MISSING.CFG")), dir.file("MISSING.CFG"));
+    EXPECT_EQ(find_dos_file(files, dir.file("MISSING.CFG")), dir.file("MISSING.CFG"));
 }
 
 TEST(DosFileName, PrefersTheExactName) {
     TempDir dir;
     write_file(dir.file("TALLYRUN.CFG"), "upper");
     write_file(dir.file("tallyrun.cfg"), "lower");
-    EXPECT_EQ(find_dos_file(dir.file("tallyrun.cfg")), dir.file("tallyrun.cfg"));
-    EXPECT_EQ(find_dos_file(dir.file("TALLYRUN.CFG")), dir.file("TALLYRUN.CFG"));
+    RealFileSystem files;
+    EXPECT_EQ(find_dos_file(files, dir.file("tallyrun.cfg")), dir.file("tallyrun.cfg"));
+    EXPECT_EQ(find_dos_file(files, dir.file("TALLYRUN.CFG")), dir.file("TALLYRUN.CFG"));
 }
 
-TEST(DirectorySearch, FindsOrdinaryFilesSortedByName) {
+TEST(SearchFiles, FindsOrdinaryFilesSortedByName) {
     TempDir dir;
     for (const char* name : {"12.MSG", "1.msg", "1000.MSG", "A.MSG", ".7.MSG", "notes.txt"}) {
         write_file(dir.file(name), "x");
@@ -44,19 +47,20 @@ TEST(DirectorySearch, FindsOrdinaryFilesSortedByName) {
     mkdir(dir.file("5.MSG").c_str(), 0700);
     test::set_file_time(dir.file("12.MSG"), 1000000000);
 
-    RealDirectorySearch search;
-    std::vector<DirEntry> found = search.find(dir.path() + "???.MSG");
+    RealFileSystem files;
+    std::vector<DirectoryEntry> found = search_files(files, dir.path() + "???.MSG").entries;
     std::vector<std::string> names;
-    for (const DirEntry& entry : found) {
+    for (const DirectoryEntry& entry : found) {
         names.push_back(entry.name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"1.msg", "12.MSG", "A.MSG"}));
+    ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found[1].modified, 1000000000);
-    EXPECT_TRUE(search.find(dir.path() + "missing/*.*").empty());
+    EXPECT_TRUE(search_files(files, dir.path() + "missing/*.*").entries.empty());
 
     mkdir(dir.file("Segments").c_str(), 0700);
     write_file(dir.file("Segments/pt0056.txt"), "x");
-    ASSERT_EQ(search.find(dir.path() + "SEGMENTS/PT????.TXT").size(), 1u);
+    ASSERT_EQ(search_files(files, dir.path() + "SEGMENTS/PT????.TXT").entries.size(), 1u);
 }
 
 TEST(DosFileName, ListsADirectoryOnlyForANameNotFoundAsWritten) {

@@ -2,12 +2,10 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/directory_search.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/memory_info.h"
 #include "platform/processes.h"
-#include "platform/real_file_system.h"
 #include "platform/tone.h"
 
 namespace tallyrun {
@@ -21,11 +19,8 @@ struct Platform {
     Tone& tone;
     Environment& environment;
     MemoryInfo& memory;
-    DirectorySearch& directory;
-    // A Platform that names no file system or processes of its own (a test
-    // that fakes only the console or the clock) reaches the machine's.
-    FileSystem& files = machine_file_system();
-    Processes& processes = machine_processes();
+    FileSystem& files;
+    Processes& processes;
 };
 
 }  // namespace tallyrun

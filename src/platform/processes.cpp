@@ -18,9 +18,4 @@ bool RealProcesses::is_running(int id) {
     return kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
 }
 
-RealProcesses& machine_processes() {
-    static RealProcesses processes;
-    return processes;
-}
-
 }  // namespace tallyrun

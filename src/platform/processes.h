@@ -23,7 +23,4 @@ public:
     bool is_running(int id) override;
 };
 
-// One shared instance, for the places that have no Platform at hand.
-RealProcesses& machine_processes();
-
 }  // namespace tallyrun

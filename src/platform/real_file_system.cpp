@@ -245,9 +245,4 @@ RenameResult RealFileSystem::rename_without_replacing(const std::string& from, c
 
 bool RealFileSystem::remove(const std::string& path) { return unlink(system_path(path)) == 0; }
 
-RealFileSystem& machine_file_system() {
-    static RealFileSystem files;
-    return files;
-}
-
 }  // namespace tallyrun

@@ -20,7 +20,4 @@ public:
     bool remove(const std::string& path) override;
 };
 
-// One shared instance, for the places that have no Platform at hand.
-RealFileSystem& machine_file_system();
-
 }  // namespace tallyrun

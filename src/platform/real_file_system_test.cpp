@@ -269,7 +269,7 @@ TEST(RealFileSystem, DevicesAreNoFiles) {
     RealFileSystem files;
     for (const char* device : {"/dev/zero", "/dev/null"}) {
         EXPECT_EQ(files.open_for_reading(device).status, FileStatus::unreadable) << device;
-        EXPECT_EQ(TextFile::open(device), nullptr) << device;
+        EXPECT_EQ(open_text_file(files, device).file, nullptr) << device;
     }
 }
 
@@ -284,7 +284,7 @@ TEST(RealFileSystem, AFailedReadIsAnErrorNeverAnEnd) {
     char buffer[16];
     EXPECT_EQ(opened.file->read(buffer, sizeof buffer), -1);
 
-    std::unique_ptr<TextFile> text = TextFile::open("/proc/self/mem");
+    std::unique_ptr<TextFile> text = open_text_file(files, "/proc/self/mem").file;
     ASSERT_TRUE(text);
     std::string line;
     EXPECT_FALSE(text->read_line(line, 254));

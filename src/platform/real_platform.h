@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/real_file_system.h"
 #include "platform/terminal.h"
 
 namespace tallyrun {
@@ -9,8 +10,7 @@ namespace tallyrun {
 class RealPlatform {
 public:
     Platform platform() {
-        return Platform{console_, keyboard_,  clock_, tone_,      environment_,
-                        memory_,  directory_, files_, processes_};
+        return Platform{console_, keyboard_, clock_, tone_, environment_, memory_, files_, processes_};
     }
 
 private:
@@ -20,7 +20,6 @@ private:
     TerminalTone tone_;
     RealEnvironment environment_;
     RealMemoryInfo memory_;
-    RealDirectorySearch directory_;
     RealFileSystem files_;
     RealProcesses processes_;
 };

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform/real_file_system.h"
-
 namespace tallyrun {
 namespace {
 
@@ -12,10 +10,6 @@ constexpr char CTRL_Z = 0x1A;
 }  // namespace
 
 TextFile::TextFile(std::unique_ptr<InputFile> file) : file_(std::move(file)) {}
-
-std::unique_ptr<TextFile> TextFile::open(const std::string& path) {
-    return open_text_file(machine_file_system(), path).file;
-}
 
 OpenedText open_text_file(FileReader& files, const std::string& path) {
     OpenedInput input = files.open_for_reading(path);

@@ -21,10 +21,6 @@ public:
     // file: not null, at its start.
     explicit TextFile(std::unique_ptr<InputFile> file);
 
-    // nullptr when the path is no regular file that can be opened for
-    // reading, on the machine's own file system.
-    static std::unique_ptr<TextFile> open(const std::string& path);
-
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/real_file_system.h"
 #include "support/fake_file_system.h"
 #include "support/temp_dir.h"
 
@@ -18,7 +19,8 @@ using test::TempDir;
 std::vector<std::string> all_lines(const std::string& bytes, std::size_t max_chars = 254) {
     TempDir dir;
     test::write_file(dir.file("f"), bytes);
-    auto file = TextFile::open(dir.file("f"));
+    RealFileSystem files;
+    auto file = open_text_file(files, dir.file("f")).file;
     std::vector<std::string> lines;
     std::string line;
     while (file->read_line(line, max_chars)) {
@@ -44,7 +46,8 @@ TEST(TextFile, ReadsLinesTheWayDosTextModeDoes) {
 TEST(TextFile, ReturnsToASavedPosition) {
     TempDir dir;
     test::write_file(dir.file("f"), "one\r\ntwo\r\n");
-    auto file = TextFile::open(dir.file("f"));
+    RealFileSystem files;
+    auto file = open_text_file(files, dir.file("f")).file;
     std::string line;
     file->read_line(line, 254);
     long second = file->tell();
@@ -58,15 +61,19 @@ TEST(TextFile, ReturnsToASavedPosition) {
 
 TEST(TextFile, MissingFileCannotBeOpened) {
     TempDir dir;
-    EXPECT_EQ(TextFile::open(dir.file("none")), nullptr);
+    RealFileSystem files;
+    OpenedText opened = open_text_file(files, dir.file("none"));
+    EXPECT_EQ(opened.status, FileStatus::missing);
+    EXPECT_EQ(opened.file, nullptr);
 }
 
 TEST(TextFile, ADirectoryOrAFifoIsNoTextFile) {
     TempDir dir;
     ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
     // Neither waits for a writer nor reads as an empty file.
-    EXPECT_EQ(TextFile::open(dir.file("pipe")), nullptr);
-    EXPECT_EQ(TextFile::open(dir.path()), nullptr);
+    RealFileSystem files;
+    EXPECT_EQ(open_text_file(files, dir.file("pipe")).file, nullptr);
+    EXPECT_EQ(open_text_file(files, dir.path()).file, nullptr);
 }
 
 TEST(OpenTextFile, AnswersAsTheFileSystemDoes) {

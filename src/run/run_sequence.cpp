@@ -1,6 +1,5 @@
 #include "run/run_sequence.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "common/error_codes.h"

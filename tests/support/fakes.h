@@ -156,7 +156,7 @@ private:
 
 // All fakes in one place, with a Platform that refers to them. Files go to
 // the real file system (tests use real temporary folders) unless another
-// one is given, e.g. a FakeFileSystem; directory searches always do.
+// one is given, e.g. a FakeFileSystem.
 struct FakePlatform {
     FakePlatform() : FakePlatform(real_files) {}
     // file_system must outlive the FakePlatform.
@@ -168,11 +168,10 @@ struct FakePlatform {
     FakeTone tone{clock};
     FakeEnvironment environment;
     FakeMemory memory;
-    RealDirectorySearch directory;
     RealFileSystem real_files;
     FileSystem& files;
     FakeProcesses processes;
-    Platform platform{console, keyboard, clock, tone, environment, memory, directory, files, processes};
+    Platform platform{console, keyboard, clock, tone, environment, memory, files, processes};
 };
 
 }  // namespace tallyrun::test
