@@ -11,6 +11,7 @@
 #include "netmail/message_number.h"
 #include "netmail/message_temporaries.h"
 #include "platform/clock.h"
+#include "platform/dos_file_name.h"
 #include "platform/processes.h"
 
 namespace tallyrun {
@@ -59,8 +60,12 @@ int MessageWriter::start_walk() {
     // region more than writing its messages. A file that another program
     // adds meanwhile under a message's exact name is kept by the rename,
     // which never replaces.
-    const DirectoryListing netmail = files_.list_directory(settings_.netmail_dir);
-    remove_abandoned_temporaries(files_, processes_, settings_.netmail_dir, netmail);
+    // The directory is found whatever its letter case, as the next number
+    // has always been sought; the messages themselves are made under the
+    // name as the settings give it.
+    const std::string directory = find_dos_file(files_, settings_.netmail_dir);
+    const DirectoryListing netmail = files_.list_directory(directory);
+    remove_abandoned_temporaries(files_, processes_, directory, netmail);
     taken_numbers_ = taken_message_numbers(netmail);
     return next_message_number(netmail);
 }

@@ -464,6 +464,18 @@ TEST(MessageWriter, AWalkListsTheNetmailDirectoryOnceAndClearsWhatKilledRunsLeft
     EXPECT_EQ(w.files.contents("netmail/1001.MSG"), "there before");
 }
 
+TEST(MessageWriter, TheNumberIsSoughtWhateverTheDirectorysLetterCaseButTheMessageMadeAsNamed) {
+    FakeDiskWriter w;
+    w.files.add_file("netmail/5.msg", "there before");
+    w.files.add_file("netmail/.tallyrun-77-0.tmp", "left by a killed run");
+    w.settings.netmail_dir = "NETMAIL/";
+    EXPECT_EQ(w.writer.start_walk(), 6);
+    EXPECT_EQ(w.files.removed(), std::vector<std::string>{"netmail/.tallyrun-77-0.tmp"});
+    EXPECT_EQ(w.message(6), -10);
+    EXPECT_EQ(w.fake.console.text(), "Can't open NETMAIL/6.MSG for write.\nProcessing aborted.\n");
+    EXPECT_EQ(w.netmail_names(), std::vector<std::string>{"5.msg"});
+}
+
 TEST(MessageWriter, PastTheLastNumberIsError10) {
     FakeDiskWriter w;
     w.files.add_file("netmail/32767.msg", "the last one");
