@@ -30,14 +30,20 @@ struct SegmentFile {
 };
 
 // The directory of the segment pattern, listed once for the whole walk:
-// reading it again for every node that has no file would cost the square
-// of a large region's size. A file added meanwhile is not seen.
+// reading it again, or passing over all of its names, for every node that
+// has no file would cost the square of a large region's size. A file added
+// meanwhile is not seen.
 class SegmentDirectory {
 public:
     // directory: empty or ending in its separator, found whatever its
     // letter case, like the names in it.
     SegmentDirectory(FileReader& files, const std::string& directory)
-        : files_(files), directory_(find_dos_file(files, directory)), listing_(files.list_directory(directory_)) {}
+        : files_(files),
+          directory_(find_dos_file(files, directory)),
+          listing_(files.list_directory(directory_)),
+          names_(listing_) {}
+    SegmentDirectory(const SegmentDirectory&) = delete;
+    SegmentDirectory& operator=(const SegmentDirectory&) = delete;
 
     // The file of that name (name and extension) the way find_dos_file()
     // finds it, the exact name first, else the first equal but for letter
@@ -45,7 +51,7 @@ public:
     // file that can be opened: no error, the node simply has no file.
     SegmentFile open_file_of(std::string_view name) const {
         SegmentFile found;
-        const DirectoryEntry* entry = find_ignoring_case(listing_, name);
+        const DirectoryEntry* entry = names_.find(name);
         if (entry == nullptr || entry->kind != FileKind::regular) {
             return found;
         }
@@ -62,6 +68,7 @@ private:
     FileReader& files_;
     std::string directory_;  // as found on disk
     DirectoryListing listing_;
+    IgnoringCaseIndex names_;  // of listing_
 };
 
 // Writes every line of the file into the open message, each followed by a

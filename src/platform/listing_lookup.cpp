@@ -1,8 +1,27 @@
 #include "platform/listing_lookup.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/dos_wildcard.h"
 
 namespace tallyrun {
+namespace {
+
+unsigned char fold(char c) { return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// Orders names as equal_ignoring_case() folds them: below 0, 0 or above 0.
+int compare_folded(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (fold(a[i]) != fold(b[i])) {
+            return fold(a[i]) < fold(b[i]) ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+}  // namespace
 
 std::vector<DirectoryEntry> wildcard_matches(const DirectoryListing& listing, std::string_view wildcard) {
     std::vector<DirectoryEntry> matches;
@@ -26,6 +45,33 @@ const DirectoryEntry* find_ignoring_case(const DirectoryListing& listing, std::s
         }
     }
     return first;
+}
+
+IgnoringCaseIndex::IgnoringCaseIndex(const DirectoryListing& listing) : listing_(listing) {
+    order_.resize(listing.entries.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        order_[i] = i;
+    }
+    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+        return compare_folded(listing.entries[a].name, listing.entries[b].name) < 0;
+    });
+}
+
+const DirectoryEntry* IgnoringCaseIndex::find(std::string_view name) const {
+    auto first = std::lower_bound(order_.begin(), order_.end(), name, [&](std::size_t position, std::string_view asked) {
+        return compare_folded(listing_.entries[position].name, asked) < 0;
+    });
+    const DirectoryEntry* found = nullptr;
+    for (auto it = first; it != order_.end() && compare_folded(listing_.entries[*it].name, name) == 0; ++it) {
+        const DirectoryEntry& entry = listing_.entries[*it];
+        if (entry.name == name) {
+            return &entry;
+        }
+        if (found == nullptr) {
+            found = &entry;
+        }
+    }
+    return found;
 }
 
 }  // namespace tallyrun

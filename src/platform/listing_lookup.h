@@ -18,4 +18,22 @@ std::vector<DirectoryEntry> wildcard_matches(const DirectoryListing& listing, st
 // answer points into the listing.
 const DirectoryEntry* find_ignoring_case(const DirectoryListing& listing, std::string_view name);
 
+// find_ignoring_case() for many names asked of one listing (the point
+// segment files of a large region): the names are put in letter-case-blind
+// order once, so that a lookup takes logarithmic time instead of a pass
+// over the whole directory for each name. The listing must outlive the
+// index unchanged; answers point into it.
+class IgnoringCaseIndex {
+public:
+    explicit IgnoringCaseIndex(const DirectoryListing& listing);
+    // What find_ignoring_case(listing, name) answers.
+    const DirectoryEntry* find(std::string_view name) const;
+
+private:
+    const DirectoryListing& listing_;
+    // Positions in the listing, by name folded to upper case; the names
+    // that fold alike stand in the listing's order (name order).
+    std::vector<std::size_t> order_;
+};
+
 }  // namespace tallyrun

@@ -64,6 +64,7 @@ TEST(FindIgnoringCase, PrefersTheExactNameThenTheFirstInNameOrder) {
         {"OTHER", "other"},     {"PT2.PNT", nullptr},   {"PT1.PN", nullptr},
         {"", nullptr},
     };
+    const IgnoringCaseIndex index(segments);
     for (const auto& c : cases) {
         const DirectoryEntry* entry = find_ignoring_case(segments, c.asked);
         if (c.found == nullptr) {
@@ -72,7 +73,26 @@ TEST(FindIgnoringCase, PrefersTheExactNameThenTheFirstInNameOrder) {
             ASSERT_NE(entry, nullptr) << c.asked;
             EXPECT_EQ(entry->name, c.found) << c.asked;
         }
+        EXPECT_EQ(index.find(c.asked), entry) << c.asked;
     }
+}
+
+TEST(IgnoringCaseIndex, AnswersAsFindIgnoringCaseDoes) {
+    // Names that fold alike, prefixes of one another, bytes above 127 and
+    // punctuation that sorts between the letters' two cases.
+    std::vector<std::pair<std::string, FileKind>> names;
+    for (const char* name : {"PT0001.PNT", "pt0001.pnt", "Pt0001.Pnt", "PT0002.PNT", "pt0003.pnt", "PT000",
+                             "PT0001.PNT.BAK", "a_b", "A_B", "a[b", "A^B", "\xC4.TXT", "\xE4.txt", "", "."}) {
+        names.emplace_back(name, FileKind::regular);
+    }
+    const DirectoryListing listing = listing_of(names);
+    const IgnoringCaseIndex index(listing);
+    for (const char* asked : {"PT0001.PNT", "pt0001.PNT", "pT0001.pNT", "Pt0001.Pnt", "PT0002.pnt", "PT0003.PNT",
+                              "PT0004.PNT", "PT000", "pt000", "PT00", "PT0001.PNT.bak", "A_B", "a_B", "A[B", "a^b",
+                              "\xC4.TXT", "\xE4.TXT", "", ".", "ZZZ"}) {
+        EXPECT_EQ(index.find(asked), find_ignoring_case(listing, asked)) << asked;
+    }
+    EXPECT_EQ(IgnoringCaseIndex(DirectoryListing{}).find("PT0001.PNT"), nullptr);
 }
 
 }  // namespace
