@@ -177,6 +177,9 @@ TEST_F(FaultTest, ARunEndedInTheMiddleOfAWriteLeavesNoPartOfThatMessage) {
     for (int node = 1; node <= 3; ++node) {
         expect_message_to(std::to_string(node + 1) + ".msg", node);
     }
+    // It was ended in a write of the next message, so that one's hidden
+    // file is there for the next run to remove.
+    EXPECT_EQ(test::file_names(netmail()).size(), 4u);
     expect_next_run_clears_away_what_was_left();
 }
 
