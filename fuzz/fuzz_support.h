@@ -89,11 +89,13 @@ struct Fakes {
 };
 
 // A fresh directory for the whole life of the target process, on a memory
-// file system when the machine has one (messages are synced to the disk,
-// which would make every input slow). Removed with everything in it when
-// the target ends; path() ends in '/'. Its name holds the process number,
-// so that the directories of targets that were killed (a crash, the end of
-// a job in fork mode) are removed by the next target of the same kind.
+// file system when the machine has one, so that the files and folders
+// that every input writes and removes cost no disk work. Messages are not
+// forced to the disk (no fsync), so the writer takes the same path there
+// as on a disk. Removed with everything in it when the target ends;
+// path() ends in '/'. Its name holds the process number, so that the
+// directories of targets that were killed (a crash, the end of a job in
+// fork mode) are removed by the next target of the same kind.
 class ScratchDir {
 public:
     explicit ScratchDir(const std::string& prefix) {
