@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -152,16 +153,26 @@ private:
     std::uint32_t free_ = 0xFFFFFFFFu;
 };
 
-// All fakes in one place, with a Platform that refers to them. Directory
-// searches go to the real file system (tests use real temporary folders).
+// All fakes in one place, with a Platform that refers to them. Nothing
+// reaches the real console, keyboard or speaker, and the clock stands
+// still unless a test or a tone's delay moves it.
 struct FakePlatform {
+    // Directory searches go to the real file system (tests use real
+    // temporary folders).
+    FakePlatform() : FakePlatform(real_directory) {}
+    // Directory searches go to `search`, which must outlive this.
+    explicit FakePlatform(DirectorySearch& search) : directory(search) {}
+    FakePlatform(const FakePlatform&) = delete;
+    FakePlatform& operator=(const FakePlatform&) = delete;
+
     FakeConsole console;
     FakeClock clock;
     FakeKeyboard keyboard{clock};
     FakeTone tone{clock};
     FakeEnvironment environment;
     FakeMemory memory;
-    RealDirectorySearch directory;
+    RealDirectorySearch real_directory;
+    DirectorySearch& directory;
     Platform platform{console, keyboard, clock, tone, environment, memory, directory};
 };
 
