@@ -8,9 +8,6 @@
 // them (own address, sender, first include net), the address lists
 // reported and the list files looked up; the own address must read as the
 // C library's "%u:%u/%u.%u" scan reads it.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -181,25 +178,10 @@ void complete(RunState& run) {
     }
 }
 
-// The scratch directory is the working directory only while an input is
-// read, so that libFuzzer finds its corpus and writes its findings where
-// it was started.
-class InScratchDirectory {
-public:
-    InScratchDirectory() : home_(open(".", O_RDONLY | O_DIRECTORY)) {
-        static const fuzz::ScratchDir scratch("options-fuzzer");
-        check(home_ >= 0 && chdir(scratch.path().c_str()) == 0);
-    }
-    ~InScratchDirectory() {
-        check(fchdir(home_) == 0);
-        close(home_);
-    }
-    InScratchDirectory(const InScratchDirectory&) = delete;
-    InScratchDirectory& operator=(const InScratchDirectory&) = delete;
-
-private:
-    int home_;
-};
+const std::string& scratch_path() {
+    static const fuzz::ScratchDir scratch("options-fuzzer");
+    return scratch.path();
+}
 
 void words(std::string_view bytes) {
     FixedDirectory files;
@@ -248,7 +230,10 @@ void config_file(std::string_view bytes) {
 }  // namespace tallyrun
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    tallyrun::InScratchDirectory scratch;
+    // The scratch directory is the working directory only while an input
+    // is read, so that libFuzzer finds its corpus and writes its findings
+    // where it was started.
+    tallyrun::test::ScopedWorkingDirectory in_scratch(tallyrun::scratch_path());
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     tallyrun::words(bytes);
     tallyrun::config_file(bytes);

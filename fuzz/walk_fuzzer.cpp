@@ -242,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The run state goes as it goes at the end of a run: a message
         // still open is removed with its writer.
     }
-    long points_reported = check_netmail(setup, walk, dirs.netmail, fakes.console.text);
+    long points_reported = check_netmail(setup, walk, dirs.netmail, fakes.console.text());
     // Points are handled without a message only when points messages are
     // left out.
     if (!(setup.pointlist_mode && setup.only_no_points)) {

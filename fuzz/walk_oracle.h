@@ -33,7 +33,6 @@ inline constexpr std::uint16_t OWN_NET = 2448;
 inline constexpr std::uint16_t OWN_NODE = 44;
 inline constexpr std::uint16_t QUERY_ZONE = 2;
 inline constexpr std::uint16_t INCLUDED_NETS[] = {2448, 2801, 1};
-inline constexpr std::int64_t CLOCK_SECONDS = 1700000000;  // FixedClock
 inline constexpr const char* POINTS_BODY = "Dear %1 (%2),\r\nyour points:\r\n%0as of %6, in %3 (%4, %5 days)%0.\r\n%";
 inline constexpr const char* NO_POINTS_BODY = "Dear %2, no points for you%6.\r\n%x%%";
 inline constexpr const char* SUBJECT = "Points of %Z:%N/%4F %l";

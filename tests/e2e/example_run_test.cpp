@@ -1,10 +1,14 @@
 // The bundled example net, run through the built program in both modes:
-// the exit code, the console text and every message file byte for byte
-// (but for the date and the MSGID serial, which are checked by their form).
+// the exit code, the console text, the log and every message file byte for
+// byte (but for dates, times and the MSGID serial, which are checked by
+// their form).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,79 @@ std::string kludges(const std::string& destination) {
            "\x01PID: Tallyrun 1.0c 2000-05-02\r\n";
 }
 
+// One stamped line of the log: its mark and its text.
+struct LogLine {
+    char mark;
+    std::string text;
+    bool operator==(const LogLine&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const LogLine& line) { return out << line.mark << " " << line.text; }
+
+// Each line of the texts (each ending in "\n") as logged with the mark.
+std::vector<LogLine> logged(char mark, const std::string& texts) {
+    std::vector<LogLine> lines;
+    for (std::size_t start = 0; start < texts.size();) {
+        std::size_t end = std::min(texts.find('\n', start), texts.size());
+        lines.push_back({mark, texts.substr(start, end - start)});
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<LogLine> operator+(std::vector<LogLine> lines, const std::vector<LogLine>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
+
+// The header line as a run on the UTC day of `seconds` writes it.
+std::string log_header(long long seconds) {
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::time_t moment = static_cast<std::time_t>(seconds);
+    std::tm day{};
+    gmtime_r(&moment, &day);
+    return "----------  " + std::to_string(day.tm_mday) + "-" + months[day.tm_mon] + "-" +
+           std::to_string(day.tm_year + 1900) + ", Tallyrun v 1.0c 2000-05-02";
+}
+
+// Checks the log of one run that lay between the calendar seconds `started`
+// and `ended` (the program runs with TZ=UTC): an empty line, the header
+// line with the run's date, the stamped lines, each "<mark> hh:mm:ss  "
+// with the hour padded by a blank and a time within the run, and nothing
+// else. Every line ends in LF alone.
+void expect_log(const std::string& log, long long started, long long ended, const std::vector<LogLine>& expected) {
+    EXPECT_EQ(log.find('\r'), std::string::npos) << log;
+    ASSERT_TRUE(log.ends_with('\n')) << log;
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < log.size();) {
+        std::size_t end = log.find('\n', start);
+        lines.push_back(log.substr(start, end - start));
+        start = end + 1;
+    }
+    ASSERT_GE(lines.size(), 2u) << log;
+    EXPECT_EQ(lines[0], "") << log;
+    EXPECT_TRUE(lines[1] == log_header(started) || lines[1] == log_header(ended)) << lines[1];
+
+    const std::regex stamp("([#!?]) ( [0-9]|1[0-9]|2[0-3]):([0-5][0-9]):([0-5][0-9])  (.*)");
+    const bool same_day = started / 86400 == ended / 86400;
+    std::vector<LogLine> stamped;
+    for (std::size_t k = 2; k < lines.size(); ++k) {
+        std::smatch match;
+        if (!std::regex_match(lines[k], match, stamp)) {
+            ADD_FAILURE() << "log line " << k << " has no stamp: \"" << lines[k] << "\"";
+            continue;
+        }
+        const long long time_of_day = std::stoll(match[2]) * 3600 + std::stoll(match[3]) * 60 + std::stoll(match[4]);
+        if (same_day) {
+            EXPECT_GE(time_of_day, started % 86400) << lines[k];
+            EXPECT_LE(time_of_day, ended % 86400) << lines[k];
+        }
+        stamped.push_back({match[1].str()[0], match[5].str()});
+    }
+    EXPECT_EQ(stamped, expected);
+}
+
 const std::string REGARDS = "Regards,\r\nHal Hostley, 2:2801/0\r\n";
 
 std::string no_points_body(const std::string& first_name) {
@@ -69,7 +146,15 @@ protected:
     }
 
     test::BinaryResult run(const std::vector<std::string>& arguments) {
-        return test::run_tallyrun_binary(test::BinaryRun{work.path(), arguments, {}, ""});
+        started = static_cast<long long>(std::time(nullptr));
+        test::BinaryResult result = test::run_tallyrun_binary(test::BinaryRun{work.path(), arguments, {}, ""});
+        ended = static_cast<long long>(std::time(nullptr));
+        return result;
+    }
+
+    // The log of the last run (option -l of the example's TALLYRUN.CFG).
+    void expect_run_log(const std::vector<LogLine>& expected) {
+        expect_log(test::read_file(work.file("TALLYRUN.LOG")), started, ended, expected);
     }
 
     // The message file, its date and serial masked; the serials must rise.
@@ -102,24 +187,29 @@ protected:
 
     test::TempDir work;
     long long now = 0;
+    long long started = 0;  // calendar seconds around the last run
+    long long ended = 0;
     std::uint32_t last_serial = 0;
 };
 
 TEST_F(ExampleRunTest, PointlistModeSendsEachNodeItsPoints) {
     auto result = run({});
     ASSERT_EQ(result.exit_code, 0) << result.output;
+    // What the console shows from the opening of the log on goes to the
+    // log as well; the memory line and "Ready..." go to the console only.
+    const std::string reported = "Reading pointlist: POINTPL.352\n13 Points read.\nSorting points.\n" + LISTS +
+                                 report(2, "Anna Ober", "2:2801/1", "  3 points.\n") +
+                                 report(3, "Bram Tolk", "2:2801/2", " No points.\n") +
+                                 report(4, "Dirk Stille", "2:2801/4", "  1 points.\n") +
+                                 report(5, "Jaap Sluis", "2:2801/9", " No points.\n") +
+                                 report(6, "Ivo Toren", "2:2802/1", "  1 points.\n") +
+                                 report(7, "Nora Verre", "2:2803/1", "  1 points.\n") +
+                                 "20 Nodes read, 4 of them have points.\n"
+                                 "2 Nodes in net 2:2801 queried that have no points.\n"
+                                 "6 Points handled.\n";
     EXPECT_EQ(result.output,
-              BANNER + OPTIONS + "\nPlenty of memory for 12000 points.\n" +
-                  "Reading pointlist: POINTPL.352\n13 Points read.\nSorting points.\n" + LISTS +
-                  report(2, "Anna Ober", "2:2801/1", "  3 points.\n") +
-                  report(3, "Bram Tolk", "2:2801/2", " No points.\n") +
-                  report(4, "Dirk Stille", "2:2801/4", "  1 points.\n") +
-                  report(5, "Jaap Sluis", "2:2801/9", " No points.\n") +
-                  report(6, "Ivo Toren", "2:2802/1", "  1 points.\n") +
-                  report(7, "Nora Verre", "2:2803/1", "  1 points.\n") +
-                  "20 Nodes read, 4 of them have points.\n"
-                  "2 Nodes in net 2:2801 queried that have no points.\n"
-                  "6 Points handled.\nReady...\n\n");
+              BANNER + OPTIONS + "\nPlenty of memory for 12000 points.\n" + reported + "Ready...\n\n");
+    expect_run_log(logged('#', reported + "Tallyrun completed.\n"));
     EXPECT_EQ(test::file_names(work.file("netmail")),
               (std::vector<std::string>{"2.msg", "3.msg", "4.msg", "5.msg", "6.msg", "7.msg"}));
 
@@ -146,21 +236,20 @@ TEST_F(ExampleRunTest, PointlistModeSendsEachNodeItsPoints) {
                                           points_body("Ivo", point_line("Toren, Tijn ", "2:2802/1.1"))));
     EXPECT_EQ(masked_message(7), expected("Nora Verre", subject + "2803", 2803, 1,
                                           points_body("Nora", point_line("Verre, Uma ", "2:2803/1.1"))));
-
-    std::string log = test::read_file(work.file("TALLYRUN.LOG"));
-    EXPECT_NE(log.find("#"), std::string::npos) << log;
-    EXPECT_NE(log.find("  2.MSG to:  Anna Ober"), std::string::npos) << log;
-    EXPECT_TRUE(log.ends_with("Tallyrun completed.\n")) << log;
 }
 
 TEST_F(ExampleRunTest, SegmentFileModeQuotesEachNodesOwnFile) {
     auto result = run({"-p", "b=SEGMENT.MSG", "r=Your point segment %l"});
     ASSERT_EQ(result.exit_code, 0) << result.output;
-    EXPECT_EQ(result.output, BANNER + OPTIONS + LISTS + report(2, "Anna Ober", "2:2801/1", "  3 points.\n") +
+    const std::string reported = LISTS + report(2, "Anna Ober", "2:2801/1", "  3 points.\n") +
                                  report(3, "Bram Tolk", "2:2801/2", "  0 points.\n") +
                                  report(4, "Dirk Stille", "2:2801/4", "  2 points.\n") +
                                  report(5, "Jaap Sluis", "2:2801/9", "  1 points.\n") +
-                                 "20 Nodes read, 3 of them have points.\n6 Points handled.\nReady...\n\n");
+                                 "20 Nodes read, 3 of them have points.\n6 Points handled.\n";
+    EXPECT_EQ(result.output, BANNER + OPTIONS + reported + "Ready...\n\n");
+    // The age lines of the recent scan come while the options are read,
+    // before the log is opened.
+    expect_run_log(logged('#', reported + "Tallyrun completed.\n"));
 
     // The file date as %6 writes it: day, month, full year.
     char file_date[32];
@@ -197,11 +286,13 @@ TEST_F(ExampleRunTest, SegmentFileModeWithoutAPatternStopsBeforeAnyMessage) {
     test::write_file(work.file("TALLYRUN.CFG"), config);
     auto result = run({"-p"});
     EXPECT_EQ(result.exit_code, 26);
-    EXPECT_TRUE(result.output.ends_with(
-        "Reading nodelist: REGION28.352\nExcluded from mailing list are: 2:2801/8\n"
-        "Segment-file mode needs e=-age,pattern with '?' for the node number.\nProcessing aborted.\n"))
-        << result.output;
+    const std::string progress = "Reading nodelist: REGION28.352\nExcluded from mailing list are: 2:2801/8\n";
+    const std::string error =
+        "Segment-file mode needs e=-age,pattern with '?' for the node number.\nProcessing aborted.\n";
+    EXPECT_TRUE(result.output.ends_with(progress + error)) << result.output;
     EXPECT_TRUE(test::file_names(work.file("netmail")).empty());
+    // The error and the abort are marked as errors, and no trailer follows.
+    expect_run_log(logged('#', progress) + logged('?', error));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -154,13 +155,16 @@ private:
     std::uint32_t free_ = 0xFFFFFFFFu;
 };
 
-// All fakes in one place, with a Platform that refers to them. Files go to
-// the real file system (tests use real temporary folders) unless another
-// one is given, e.g. a FakeFileSystem.
+// All fakes in one place, with a Platform that refers to them. Nothing
+// reaches the real console, keyboard or speaker, and the clock stands
+// still unless a test or a tone's delay moves it.
 struct FakePlatform {
+    // Files go to the real file system (tests use real temporary folders).
     FakePlatform() : FakePlatform(real_files) {}
-    // file_system must outlive the FakePlatform.
+    // Files go to file_system (e.g. a FakeFileSystem), which must outlive this.
     explicit FakePlatform(FileSystem& file_system) : files(file_system) {}
+    FakePlatform(const FakePlatform&) = delete;
+    FakePlatform& operator=(const FakePlatform&) = delete;
 
     FakeConsole console;
     FakeClock clock;

@@ -1,9 +1,11 @@
 #include "support/temp_dir.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,21 +13,66 @@
 #include <stdexcept>
 
 namespace tallyrun::test {
+namespace {
 
-TempDir::TempDir() {
-    std::string base = std::filesystem::temp_directory_path().string() + "/tallyrun-test-XXXXXX";
-    if (mkdtemp(base.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary directory");
+bool keep_temp() { return std::getenv("TALLYRUN_KEEP_TEMP") != nullptr; }
+
+std::string base_of(TempDir::Place place) {
+    std::error_code error;
+    if (place == TempDir::Place::memory && std::filesystem::is_directory("/dev/shm", error)) {
+        return "/dev/shm/";
     }
-    path_ = base + "/";
+    std::string base = std::filesystem::temp_directory_path().string();
+    if (!base.ends_with('/')) {
+        base += '/';
+    }
+    return base;
+}
+
+// A test may have taken the write permission away; give it back first, so
+// that the contents can go.
+void remove_tree(const std::filesystem::path& path) {
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
+    std::filesystem::remove_all(path, ignored);
+}
+
+// Removes "<lead><pid>-..." in base for every process number that no
+// longer runs. A process of another user still counts as running.
+void remove_abandoned(const std::string& base, const std::string& lead) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(lead)) {
+            continue;
+        }
+        const long pid = std::strtol(name.c_str() + lead.size(), nullptr, 10);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            remove_tree(entry.path());
+        }
+    }
+}
+
+}  // namespace
+
+TempDir::TempDir() : TempDir("tallyrun-test") {}
+
+TempDir::TempDir(const std::string& prefix, Place place) {
+    const std::string base = base_of(place);
+    if (!keep_temp()) {
+        remove_abandoned(base, prefix + "-");
+    }
+    std::string pattern = base + prefix + "-" + std::to_string(getpid()) + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a temporary directory in " + base);
+    }
+    path_ = pattern + "/";
 }
 
 TempDir::~TempDir() {
-    if (std::getenv("TALLYRUN_KEEP_TEMP") == nullptr) {
-        std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
+    if (!keep_temp()) {
+        remove_tree(path_);
     }
 }
 

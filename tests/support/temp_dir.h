@@ -4,11 +4,22 @@
 
 namespace tallyrun::test {
 
-// A fresh directory under the system's temporary folder, removed with its
-// contents at the end of the scope (kept when TALLYRUN_KEEP_TEMP is set).
+// A fresh directory, removed with its contents at the end of the scope
+// (kept when TALLYRUN_KEEP_TEMP is set). Its name is
+// "<prefix>-<process number>-XXXXXX": when one is made, those of the same
+// prefix and place whose process no longer runs (a test or fuzz target
+// that was killed) are removed, unless TALLYRUN_KEEP_TEMP is set. Throws
+// std::runtime_error when the directory cannot be made.
 class TempDir {
 public:
+    enum class Place {
+        temporary_folder,  // the system's temporary folder ($TMPDIR, else /tmp)
+        memory,            // /dev/shm where the machine has it, else the temporary folder
+    };
+
+    // "tallyrun-test" in the temporary folder.
     TempDir();
+    explicit TempDir(const std::string& prefix, Place place = Place::temporary_folder);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -23,7 +34,8 @@ private:
 };
 
 // Switches the working directory for the scope (the configuration file is
-// read from the current directory).
+// read from the current directory). Throws std::filesystem::filesystem_error
+// when the directory cannot be entered.
 class ScopedWorkingDirectory {
 public:
     explicit ScopedWorkingDirectory(const std::string& directory);
@@ -35,9 +47,12 @@ private:
     std::string previous_;
 };
 
+// Writes the bytes as the whole file; throws std::runtime_error on failure.
 void write_file(const std::string& path, const std::string& bytes);
+// The whole file; empty when it cannot be read.
 std::string read_file(const std::string& path);
-// Sets the file's time of last change (calendar seconds).
+// Sets the file's time of last change (calendar seconds); throws
+// std::runtime_error on failure.
 void set_file_time(const std::string& path, long long seconds);
 
 }  // namespace tallyrun::test
