@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -125,10 +126,27 @@ inline std::string quoted_file(std::string_view file) {
     return out;
 }
 
+// A point line under a Boss line: a comma and a digit first, or Pvt, Hold
+// or Down in any letter case before them.
+inline bool boss_point_line(const std::string& line) {
+    std::string lower = line;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const char* keyword : {",", "pvt,", "hold,", "down,"}) {
+        const std::size_t length = std::strlen(keyword);
+        if (lower.size() > length && lower.compare(0, length, keyword) == 0 && lower[length] >= '0' &&
+            lower[length] <= '9') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The points of a point segment file: with a "Boss," line the lines that
-// begin with a comma and a digit, with "Point," lines those, with neither
-// every line but comments and empty ones; what was counted before the
-// first mark of a kind does not count.
+// boss_point_line takes, with "Point," lines those, with neither every
+// line but comments and empty ones; what was counted before the first mark
+// of a kind does not count.
 inline int counted(std::string_view file) {
     int points = 0;
     bool boss = false;
@@ -150,7 +168,7 @@ inline int counted(std::string_view file) {
             point_mark = true;
             points = 0;
         }
-        if ((!boss && !point_mark) || (boss && line.size() > 1 && line[0] == ',' && line[1] >= '0' && line[1] <= '9') ||
+        if ((!boss && !point_mark) || (boss && boss_point_line(line)) ||
             (point_mark && point_line)) {
             ++points;
         }

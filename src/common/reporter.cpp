@@ -10,6 +10,76 @@ namespace {
 // The longest part of an offending line that an error report shows.
 constexpr int ECHO_WIDTH = 80;
 
+// What an error report shows of an offending record, and where its caret
+// stands: the 1-based column of the faulty character in the echo.
+struct Echo {
+    std::string text;
+    int caret = 1;
+};
+
+// Echoes the record that begins at line_start so that the caret stands under
+// its column-th character (comment lines before it not counted). A record
+// can run on over several lines, so the echo is the line that holds that
+// character, from its start or, when the character lies beyond the echo
+// width, from half the width before it. Each character outside 32 to 126,
+// the line end included, shows as a blank, and so does the end of the file.
+// A column past the end of the file marks the end. The file is left at the
+// start of the line after the record's first line, where the caller's next
+// read begins.
+Echo echo_record(TextFile& file, long line_start, int column) {
+    // Find the line that holds the fault and the fault's place in it.
+    file.seek(line_start);
+    long fault_line = line_start;
+    long next_line = -1;  // start of the record's second line, once passed
+    int offset = 0;       // 0-based place of the fault in its line
+    for (int read = 1; read < column; ++read) {
+        int c = file.get();
+        if (c == TextFile::END) {
+            break;
+        }
+        ++offset;
+        if (c == '\n') {
+            fault_line = file.tell();
+            offset = 0;
+            if (next_line < 0) {
+                next_line = fault_line;
+            }
+        }
+    }
+
+    const int skipped = offset < ECHO_WIDTH ? 0 : offset - ECHO_WIDTH / 2;
+    file.seek(fault_line);
+    for (int i = 0; i < skipped; ++i) {
+        file.get();  // characters of the line before the fault, read above
+    }
+    Echo echo;
+    echo.caret = offset - skipped + 1;
+    bool at_line_end = false;
+    while (static_cast<int>(echo.text.size()) < ECHO_WIDTH) {
+        int c = file.get();
+        if (c == TextFile::END) {
+            echo.text += ' ';
+            at_line_end = true;
+            break;
+        }
+        echo.text += (c >= 32 && c <= 126) ? static_cast<char>(c) : ' ';
+        if (c == '\n') {
+            at_line_end = true;
+            break;
+        }
+    }
+
+    if (next_line >= 0) {
+        file.seek(next_line);
+    } else if (!at_line_end) {
+        int c;
+        do {
+            c = file.get();
+        } while (c != TextFile::END && c != '\n');
+    }
+    return echo;
+}
+
 }  // namespace
 
 Reporter::Reporter(Console& console, Clock& clock) : console_(console), clock_(clock) {}
@@ -54,26 +124,13 @@ void Reporter::report(ErrorCode code, const std::string& message, int line_numbe
     text += message;
     report_line(text + "\n", LEVEL_ERROR);
 
-    bool at_line_end = false;
+    // Echoing leaves the file at the line after the record's first line.
+    bool echoed = false;
     if (line_number > 0 && file != nullptr) {
-        file->seek(line_start);
-        std::string echo;
-        while (static_cast<int>(echo.size()) < ECHO_WIDTH) {
-            int c = file->get();
-            if (c == TextFile::END) {
-                echo += ' ';
-                at_line_end = true;
-                break;
-            }
-            echo += (c >= 32 && c <= 126) ? static_cast<char>(c) : ' ';
-            if (c == '\n') {
-                at_line_end = true;
-                break;
-            }
-        }
-        report_line(echo + "\n", LEVEL_ERROR);
-        std::string caret(column > 1 ? static_cast<std::size_t>(column - 1) : 0, ' ');
-        report_line(caret + "^\n", LEVEL_PROGRESS);
+        Echo echo = echo_record(*file, line_start, column);
+        echoed = true;
+        report_line(echo.text + "\n", LEVEL_ERROR);
+        report_line(std::string(static_cast<std::size_t>(echo.caret - 1), ' ') + "^\n", LEVEL_PROGRESS);
     }
 
     if (severity == Severity::fatal) {
@@ -85,7 +142,7 @@ void Reporter::report(ErrorCode code, const std::string& message, int line_numbe
         report_line("Offending line skipped\n", LEVEL_ERROR);
         raise_exit_code(code);
     }
-    if (file != nullptr && !at_line_end) {
+    if (file != nullptr && !echoed) {
         int c;
         do {
             c = file->get();

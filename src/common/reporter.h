@@ -40,11 +40,12 @@ public:
     // Writes "%c %2d:%02d:%02d  " for the level into the log, if open.
     void log_stamp(int level);
 
-    // Reports a numbered error. With a line number above 0 the offending
-    // line of the file is echoed from line_start with a caret under column.
+    // Reports a numbered error. With a line number above 0 the record that
+    // begins at line_start is echoed (at most 80 characters of the line that
+    // holds its column-th character) with a caret under that character.
     // Fatal: reports "Processing aborted.", closes the log and throws
     // FatalError{code}. Non-fatal: raises the exit code (codes above 3) and
-    // leaves the file at the start of the next line.
+    // leaves the file at the start of the line after the record's first.
     void report_error(ErrorCode code, int line_number, TextFile* file, long line_start, int column,
                       Severity severity);
     // report_error for the common fatal case without a line.

@@ -110,6 +110,64 @@ TEST_F(ReporterTest, EchoesTheOffendingLineWithACaretAndSkipsIt) {
     EXPECT_EQ(reporter.exit_code(), 5);
 }
 
+// A record can run on over several lines (a line without comma, or one blank
+// before the address); its column counts the characters of all of them.
+TEST_F(ReporterTest, CaretStandsUnderTheFaultyCharacterOfTheEcho) {
+    std::string digits;  // 120 characters whose place shows in the echo
+    for (int i = 0; i < 12; ++i) {
+        digits += "0123456789";
+    }
+    const std::string boss_run_on =
+        "Boss,2:5045/1\n"
+        "Point,1,---cat-here---,Town,Some_Sysop,7-423-228-3318,2400,MO,V42\n"
+        "Point,2,Attic,Town,Other_Sysop,-Unpublished-,300,MO\n"
+        "; Net 5045 points\n";
+    struct Case {
+        const char* label;
+        std::string record;  // LF line ends; written with CR LF
+        int column;          // as the reader counts it: CR not counted
+        std::string echo;
+        int caret;
+        std::string next;  // the line read after the report ("" at the end)
+    } cases[] = {
+        {"fault on the first line", "A, B  2 :512/34.5\nnext\n", 8, "A, B  2 :512/34.5 ", 8, "next\n"},
+        {"fault on the third line of a run-on record", "Ab\nCd\nEf,\tGh  2:512/34\nnext\n", 23,
+         "Ef, Gh  2:512/34 ", 17, "Cd\n"},
+        {"a Boss line runs on to the first blank", boss_run_on,
+         static_cast<int>(boss_run_on.find("Net")) + 1, "; Net 5045 points ", 3,
+         "Point,1,---cat-here---,Town,Some_Sysop,7-423-228-3318,2400,MO,V42\n"},
+        {"fault in column 80 of a long line", digits + "\nnext\n", 80, digits.substr(0, 80), 80, "next\n"},
+        {"fault beyond column 80 of a long line", digits + "\nnext\n", 100, digits.substr(59) + " ", 41,
+         "next\n"},
+        {"fault beyond column 80 of a later line", "x\n" + digits + "\n", 2 + 90, digits.substr(49) + " ", 41,
+         digits + "\n"},
+        {"fault at the end of the file on a later line", "Ab\nCd, Ef  2:512", 3 + 14, "Cd, Ef  2:512 ", 14,
+         "Cd, Ef  2:512"},
+        {"column past the end of the file", "A, B\n", 1000, " ", 1, ""},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = "earlier\r\n";
+        for (char ch : c.record) {
+            bytes += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        }
+        test::write_file(dir.file("list"), bytes);
+        auto file = TextFile::open(dir.file("list"));
+        std::string line;
+        file->read_line(line, 254);
+        const long start = file->tell();
+        file->get();  // the reader stands somewhere inside the record
+        console.clear();
+
+        reporter.report_error(ERROR_IN_NUMBER, 1, file.get(), start, c.column, Severity::non_fatal);
+        EXPECT_EQ(console.text(), "Line number 1 : Error in number.\n" + c.echo + "\n" +
+                                      std::string(static_cast<std::size_t>(c.caret - 1), ' ') +
+                                      "^\nOffending line skipped\n")
+            << c.label;
+        file->read_line(line, 254);
+        EXPECT_EQ(line, c.next) << c.label;
+    }
+}
+
 TEST_F(ReporterTest, EchoAtTheEndOfTheFileEndsInABlank) {
     test::write_file(dir.file("list"), "bad");
     auto file = test::open_real_text_file(dir.file("list"));

@@ -3,9 +3,24 @@
 #include "common/ascii.h"
 #include "common/format.h"
 #include "platform/dos_path.h"
+#include "platform/dos_wildcard.h"
 
 namespace tallyrun {
 namespace {
+
+// True when the line begins with the comma and a digit of a plain point
+// line, or with a status keyword that a point of a Boss segment may carry
+// (Pvt, Hold or Down, any letter case), its comma and a digit.
+bool is_boss_point_line(std::string_view line) {
+    for (std::string_view keyword : {"", "PVT", "HOLD", "DOWN"}) {
+        const std::size_t comma = keyword.size();
+        if (line.size() > comma + 1 && line[comma] == ',' && is_decimal_digit(line[comma + 1]) &&
+            equal_ignoring_case(line.substr(0, comma), keyword)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // Where the name and extension of the pattern begin.
 std::size_t name_start(std::string_view pattern) {
@@ -56,7 +71,7 @@ int SegmentPointCounter::add_line(std::string_view line) {
         points_ = 0;
     }
     const bool counts = (!boss_seen_ && !point_seen_) ||
-                        (boss_seen_ && line.size() > 1 && line[0] == ',' && is_decimal_digit(line[1])) ||
+                        (boss_seen_ && is_boss_point_line(line)) ||
                         (point_seen_ && point_line);
     if (counts) {
         ++points_;

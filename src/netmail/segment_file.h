@@ -27,7 +27,8 @@ SegmentFileName segment_file_name(std::string_view pattern, std::uint16_t node);
 
 // Counts the points of one quoted file line by line. It understands three
 // layouts: a "Boss," line followed by point lines that begin with a comma
-// and a digit; point lines that each begin with "Point,"; and neither mark,
+// and a digit, or with Pvt, Hold or Down (any letter case), a comma and a
+// digit; point lines that each begin with "Point,"; and neither mark,
 // where every line but comments and empty lines is a point. What was
 // counted before the first mark of a kind is taken back when it is met.
 class SegmentPointCounter {

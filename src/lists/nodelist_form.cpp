@@ -1,0 +1,248 @@
+#include "lists/nodelist_form.h"
+
+#include <array>
+
+#include "common/ascii.h"
+#include "lists/point_table.h"
+#include "platform/dos_wildcard.h"
+
+namespace tallyrun {
+namespace {
+
+enum class Keyword { none, ordinary, boss, point, pvt, hold, down, zone, region, host, hub };
+
+Keyword keyword_of(std::string_view field) {
+    struct Entry {
+        std::string_view text;
+        Keyword keyword;
+    };
+    static constexpr std::array<Entry, 10> KEYWORDS{{
+        {"", Keyword::ordinary},
+        {"BOSS", Keyword::boss},
+        {"POINT", Keyword::point},
+        {"PVT", Keyword::pvt},
+        {"HOLD", Keyword::hold},
+        {"DOWN", Keyword::down},
+        {"ZONE", Keyword::zone},
+        {"REGION", Keyword::region},
+        {"HOST", Keyword::host},
+        {"HUB", Keyword::hub},
+    }};
+    for (const Entry& entry : KEYWORDS) {
+        if (equal_ignoring_case(field, entry.text)) {
+            return entry.keyword;
+        }
+    }
+    return Keyword::none;
+}
+
+// The line without its LF and what follows it.
+std::string_view line_text(std::string_view line) { return line.substr(0, line.find('\n')); }
+
+// The keyword of a nodelist-form line, or none when the line is of another
+// form: a known keyword or an empty first field, then ',' and a digit.
+Keyword nodelist_keyword(std::string_view text) {
+    std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos || comma + 1 >= text.size() || !is_decimal_digit(text[comma + 1])) {
+        return Keyword::none;
+    }
+    return keyword_of(text.substr(0, comma));
+}
+
+NodelistFormLine malformed_at(std::size_t position) {
+    NodelistFormLine result;
+    result.column = static_cast<int>(position) + 1;
+    return result;
+}
+
+NodelistFormLine context() {
+    NodelistFormLine result;
+    result.kind = NodelistFormKind::context;
+    return result;
+}
+
+// Reads the decimal number at pos: at least one digit, at most 65535. True
+// with pos after the digits; false with pos at the faulty character (the
+// one where a digit was wanted, or the digit that takes it past 65535).
+bool read_number(std::string_view text, std::size_t& pos, std::uint16_t& value) {
+    if (pos >= text.size() || !is_decimal_digit(text[pos])) {
+        return false;
+    }
+    std::uint32_t number = 0;
+    for (; pos < text.size() && is_decimal_digit(text[pos]); ++pos) {
+        number = number * 10 + static_cast<std::uint32_t>(text[pos] - '0');
+        if (number > 0xFFFFu) {
+            return false;
+        }
+    }
+    value = static_cast<std::uint16_t>(number);
+    return true;
+}
+
+// "zone:net/node" or "net/node" from pos to the end of the text; blanks and
+// tabs may follow it. False with pos at the faulty character.
+bool read_boss_address(std::string_view text, std::size_t& pos, std::uint16_t own_zone, NodeAddress& address) {
+    std::uint16_t first = 0;
+    if (!read_number(text, pos, first)) {
+        return false;
+    }
+    address.zone = own_zone;
+    address.net = first;
+    if (pos < text.size() && text[pos] == ':') {
+        address.zone = first;
+        if (!read_number(text, ++pos, address.net)) {
+            return false;
+        }
+    }
+    if (pos >= text.size() || text[pos] != '/') {
+        return false;
+    }
+    if (!read_number(text, ++pos, address.node)) {
+        return false;
+    }
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) {
+        ++pos;
+    }
+    return pos == text.size();
+}
+
+NodelistFormLine parse_boss(std::string_view text, NodelistFormState& state) {
+    // Until a good Boss line comes, the lines of this section belong to no
+    // node: they are rejected rather than filed under the previous one.
+    state.in_boss = true;
+    state.node_known = false;
+    std::size_t pos = text.find(',') + 1;
+    NodeAddress boss;
+    if (!read_boss_address(text, pos, state.own_zone, boss)) {
+        return malformed_at(pos);
+    }
+    state.node = boss;
+    state.node_known = true;
+    return context();
+}
+
+// Forgets what a rejected line would have set, so that the lines after it
+// are not filed under the node before it.
+void forget(Keyword keyword, NodelistFormState& state) {
+    switch (keyword) {
+        case Keyword::zone:
+            state.zone_known = false;
+            [[fallthrough]];
+        case Keyword::region:
+        case Keyword::host:
+            state.net_known = false;
+            [[fallthrough]];
+        case Keyword::hub:
+            state.in_boss = false;
+            state.node_known = false;
+            break;
+        case Keyword::pvt:
+        case Keyword::hold:
+        case Keyword::down:
+        case Keyword::ordinary:
+            if (!state.in_boss) {
+                state.node_known = false;  // a node line; under a boss a point
+            }
+            break;
+        default:
+            break;  // a Point line sets nothing
+    }
+}
+
+// A node line: the node tracking of a nodelist walk. It ends a Boss
+// section: a Zone, Region or Host line always, and a Hub line too, since a
+// hub is a node of the nodelist and never a point of a boss.
+NodelistFormLine parse_node(Keyword keyword, std::uint16_t number, NodelistFormState& state) {
+    switch (keyword) {
+        case Keyword::zone:
+            state.zone = number;
+            state.zone_known = true;
+            state.net = number;
+            state.net_known = true;
+            state.node = NodeAddress{number, number, 0};
+            break;
+        case Keyword::region:
+        case Keyword::host:
+            if (!state.zone_known) {
+                forget(keyword, state);
+                return malformed_at(0);
+            }
+            state.net = number;
+            state.net_known = true;
+            state.node = NodeAddress{state.zone, number, 0};
+            break;
+        default:
+            if (!state.net_known) {
+                forget(keyword, state);
+                return malformed_at(0);
+            }
+            state.node = NodeAddress{state.zone, state.net, number};
+            break;
+    }
+    state.node_known = true;
+    state.in_boss = false;
+    return context();
+}
+
+}  // namespace
+
+PointlistLineForm pointlist_line_form(std::string_view line) {
+    if (!line.empty() && line[0] == ';') {
+        return PointlistLineForm::comment;
+    }
+    return nodelist_keyword(line_text(line)) == Keyword::none ? PointlistLineForm::name : PointlistLineForm::nodelist;
+}
+
+NodelistFormLine parse_nodelist_form_line(std::string_view line, NodelistFormState& state) {
+    const std::string_view text = line_text(line);
+    const Keyword keyword = (!text.empty() && text[0] == ';') ? Keyword::none : nodelist_keyword(text);
+    if (keyword == Keyword::none) {
+        return malformed_at(0);
+    }
+    if (keyword == Keyword::boss) {
+        return parse_boss(text, state);
+    }
+
+    std::size_t pos = text.find(',') + 1;
+    std::uint16_t number = 0;
+    if (!read_number(text, pos, number) || pos >= text.size() || text[pos] != ',') {
+        forget(keyword, state);
+        return malformed_at(pos);
+    }
+    // The commas after the system and the location fields; the sysop field
+    // follows the second of them.
+    std::size_t comma = pos;
+    for (int field = 0; field < 2; ++field) {
+        comma = text.find(',', comma + 1);
+        if (comma == std::string_view::npos) {
+            forget(keyword, state);
+            return malformed_at(text.size());
+        }
+    }
+    const std::size_t sysop_start = comma + 1;
+
+    const bool point_line = keyword == Keyword::point ||
+                            (state.in_boss && (keyword == Keyword::pvt || keyword == Keyword::hold ||
+                                               keyword == Keyword::down || keyword == Keyword::ordinary));
+    if (!point_line) {
+        return parse_node(keyword, number, state);
+    }
+    if (number == 0) {
+        return malformed_at(pos - 1);  // under the last digit, as for a name-form address
+    }
+    if (!state.node_known) {
+        return malformed_at(0);
+    }
+
+    NodelistFormLine result;
+    result.kind = NodelistFormKind::point;
+    result.address = FtnAddress{state.node.zone, state.node.net, state.node.node, number};
+    std::string_view sysop = text.substr(sysop_start);
+    sysop = sysop.substr(0, sysop.find(','));
+    for (char c : sysop.substr(0, POINT_NAME_MAX)) {
+        result.name.push_back(c == ' ' ? '_' : c);
+    }
+    return result;
+}
+
+}  // namespace tallyrun

@@ -1,0 +1,76 @@
+#pragma once
+
+// Pointlists kept in the nodelist format: one entry a line with the fields
+// keyword, number, system, location, sysop, phone, speed and flags. A node's
+// points follow either a "Boss,zone:net/node" line (Boss layout) or the
+// node's own nodelist entry (Point layout, as in a nodelist with points).
+// Pure text in, result out; the reader reports what comes back malformed.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/ftn_address.h"
+
+namespace tallyrun {
+
+// The form of one pointlist line.
+enum class PointlistLineForm {
+    comment,   // ';' first
+    name,      // "Rizad, Zive  2:512/34.5", and every line of no other form
+    nodelist,  // Boss, Point, Pvt, Hold, Down, Zone, Region, Host, Hub (any
+               // letter case) or an empty first field, then ',' and a digit
+};
+
+// The form of one line (its LF included or not). Only the nodelist form has
+// a keyword field directly followed by a comma and a digit, so a name
+// written "Rizad, Zive" or ", Zive" stays name form.
+PointlistLineForm pointlist_line_form(std::string_view line);
+
+// What the reader of a nodelist-form pointlist keeps from line to line.
+// Start it with the own zone; parse_nodelist_form_line moves it on.
+struct NodelistFormState {
+    explicit NodelistFormState(std::uint16_t own) : own_zone(own), zone(own) {}
+
+    std::uint16_t own_zone;  // the zone of a Boss address written without one
+    // Where the nodelist walk stands: Zone lines set zone and net, Region
+    // and Host lines the net. Unknown after a malformed line that set them.
+    std::uint16_t zone;
+    std::uint16_t net = 0;
+    bool zone_known = true;
+    bool net_known = false;
+    // The node that Point lines belong to: the boss in the Boss layout,
+    // the last node line in the Point layout. Unknown before the first one
+    // and after a malformed one, so that no point goes to a wrong node.
+    NodeAddress node;
+    bool node_known = false;
+    // After a Boss line, until a Zone, Region, Host or Hub line (a hub is a
+    // node of the nodelist, never a point of a boss).
+    bool in_boss = false;
+};
+
+enum class NodelistFormKind {
+    point,      // address and name are set
+    context,    // a Boss or node line that changed the current node
+    malformed,  // column is set
+};
+
+// The result of one nodelist-form line.
+struct NodelistFormLine {
+    NodelistFormKind kind = NodelistFormKind::malformed;
+    FtnAddress address;  // point: the point's full address
+    std::string name;    // point: the sysop field as written, blanks as '_',
+                         // at most POINT_NAME_MAX characters
+    int column = 0;      // malformed: 1-based column of the faulty character
+                         // (one past the text when the line ends too early)
+};
+
+// Parses one line (LF included or not) of nodelist form and moves the state
+// on. Malformed: a number field not of 0 to 65535 and a comma, point 0, fewer
+// than four commas (keyword, number, system, location, sysop), a Boss
+// address that does not parse, a point before its boss or node, a node line
+// before any Zone, Region or Host line. A line of another form is malformed
+// at column 1 and changes nothing.
+NodelistFormLine parse_nodelist_form_line(std::string_view line, NodelistFormState& state);
+
+}  // namespace tallyrun
