@@ -10,6 +10,7 @@
 #include "lists/list_files.h"
 #include "netmail/nodelist_walks.h"
 #include "platform/dos_file_name.h"
+#include "run/help_text.h"
 #include "run/nodelist_age_check.h"
 #include "run/point_loading.h"
 #include "run/run_reports.h"
@@ -47,21 +48,16 @@ int run_nodelist_walk(RunState& run, const std::string& nodelist_path, int point
     return walk_segment_files(run.walk_context(), nodelist_path);
 }
 
-bool is_usage_request(int argc, const char* const* argv) {
-    if (argc != 2) {
-        return false;
-    }
-    std::string_view word = argv[1];
-    return (!word.empty() && word[0] == '?') || word == "/?" || word == "--help";
-}
-
 int run_steps(RunState& run, int argc, const char* const* argv) {
     Reporter& reporter = run.reporter;
     reporter.console(format("\nTallyrun %s, Pointlist verify mail sender\n", VERSION_TEXT));
     import_from_environment(run);
-    if (is_usage_request(argc, argv)) {
-        reporter.print_usage();
-        return 0;
+    // Asking for help must never mail the net: it ends here, before the
+    // settings are read and before the log is opened.
+    switch (help_request(argc, argv)) {
+        case HelpRequest::usage: reporter.print_usage(); return 0;
+        case HelpRequest::full_help: reporter.console(help_text()); return 0;
+        case HelpRequest::none: break;
     }
 
     int line_number = 0;

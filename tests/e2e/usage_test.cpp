@@ -1,13 +1,28 @@
-// The program's start: banner, usage and the settings it cannot do without.
+// The program's start: banner, usage and help, and the settings it cannot
+// do without. Asking for help or the usage in a directory that holds a
+// runnable net writes nothing there; the same words among others are
+// option words.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/made_up_net.h"
+#include "support/mailer_file.h"
 #include "support/run_binary.h"
+#include "support/stored_message_reader.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
 namespace {
 
+using test::BinaryResult;
 using test::BinaryRun;
+using test::MadeUpNet;
 using test::run_tallyrun_binary;
 
 using test::BANNER;
@@ -19,12 +34,237 @@ const std::string USAGE =
     "\n         [s=senders#] [[-]x] [z=zone] [?]"
     "\n";
 
-TEST(Usage, QuestionFormsAndHelpShowTheUsage) {
-    test::TempDir dir;
-    for (const char* word : {"?", "?anything", "/?", "--help"}) {
-        auto result = run_tallyrun_binary(BinaryRun{dir.path(), {word}, {}, ""});
+const std::string HELP =
+    "\n"
+    "Usage:  tallyrun [option ...]   mail the selected nodes their points to verify\n"
+    "        tallyrun --help         this help, as do help, -help, /help and -?\n"
+    "        tallyrun ?              the short usage, as does /?\n"
+    "        tallyrun --version      the version\n"
+    "The help words count in any letter case, and only as the one argument: among\n"
+    "others they are option words (help and /help are option h, -help and --help\n"
+    "are -h).\n"
+    "\n"
+    "Settings, a later one overriding an earlier one: the built-in defaults, the\n"
+    "mailer's configuration (IM or FD, below), TALLYRUN.CFG in the current\n"
+    "directory (one option word a line, ';' starts a comment line), then the\n"
+    "command line (one option word an argument).\n"
+    "\n"
+    "Modes:\n"
+    "  Pointlist mode (p=pointlist or +p): the pointlist, by default the newest\n"
+    "    POINTPL.nnn, is read into memory; every node with points gets a message\n"
+    "    that lists them, every node of an included net without points gets the\n"
+    "    no-points message.\n"
+    "  Segment-file mode (the default, -p): every node of an included net gets a\n"
+    "    message that quotes its own point segment file (the pattern of\n"
+    "    e=-age,pattern), or the no-points message when it has none.\n"
+    "  Both read the nodelist segment, by default the newest REGION28.nnn, and\n"
+    "  write the messages as N.msg into the netmail directory.\n"
+    "\n"
+    "Option words: a run of the prefixes /, - and + (any order; / means nothing),\n"
+    "one letter in either case, an optional = or :, and the value, which runs to\n"
+    "the end of the word.\n"
+    "  +0                  also query node 0 of an included net (pointlist mode);\n"
+    "                      0 and -0: do not (default)\n"
+    "  a, -a               ask (default) / do not ask when the nodelist is old\n"
+    "  b=file, -b=file     body file of the points message (TALLYRUN.MSG) / of\n"
+    "                      the no-points message (TALLYRUN.MIS)\n"
+    "  c, -c               Crash attribute on / off (default)\n"
+    "  +d, d               mail nodes marked Down / pass them over (default)\n"
+    "  e=zone:net/node,...\n"
+    "                      exclude nodes; zone and net carry over to later ones\n"
+    "  e=-age,pattern      nodes whose own point segment file (a run of ? for the\n"
+    "                      node number) is younger than age days are not mailed\n"
+    "                      (0: every file); segment-file mode quotes these files\n"
+    "  f=name, +f=name, +f, -f\n"
+    "                      the sysop's name (_ for a blank); with + the messages\n"
+    "                      are sent from it instead of from \"Tallyrun\"\n"
+    "  h, -h               Hold attribute on / off (default)\n"
+    "  +h, -+h             mail nodes marked Hold / pass them over (default)\n"
+    "  i=net,..., i=zone:net,..., i, -i=..., +i=...\n"
+    "                      nets to query (default and bare i: the own net); -i\n"
+    "                      only nodes without points, +i only nodes with a point\n"
+    "                      segment file (segment-file mode)\n"
+    "  k, -k               Kill/Sent attribute on (default) / off\n"
+    "  l[=file], -l[=file]\n"
+    "                      log into file (TALLYRUN.LOG), appended / started afresh\n"
+    "  m=dir               the netmail directory\n"
+    "  n=nodelist          the nodelist segment: a file, a directory or a base name\n"
+    "  p=pointlist, -p=pointlist, +p, -p\n"
+    "                      the pointlist (a file, a directory or a base name) and\n"
+    "                      pointlist mode; -p=... names it in segment-file mode;\n"
+    "                      +p pointlist mode, -p segment-file mode\n"
+    "  r=subject, -r=subject\n"
+    "                      subject of the messages / of the no-points messages\n"
+    "                      (_ for a blank; %Z, %N and %F: zone, net and node)\n"
+    "  s=zone:net/node[.point]\n"
+    "                      the own address, the sender of every message\n"
+    "  x, -x               also mail / pass over (default) coordinators and hubs\n"
+    "  z=zone              zone of the included nets and of the walk (default 2)\n"
+    "\n"
+    "Exit codes:\n"
+    "    0  normal end; or this help, the usage or the version was shown\n"
+    "    1  normal end; the point table filled up, not all points were read\n"
+    "    5  normal end; pointlist lines were skipped (\"Error in number.\")\n"
+    "    4  the log file cannot be opened\n"
+    "   10  a message file cannot be written into the netmail directory\n"
+    "   11  no own address (option s or the mailer's configuration)\n"
+    "   12  the nodelist segment cannot be opened for the pass over it\n"
+    "   14  the nodelist segment (or a point segment file) cannot be read\n"
+    "   15  the pointlist cannot be opened\n"
+    "   16  no pointlist found\n"
+    "   17  no nodelist segment found\n"
+    "   18  option +f without a sysop's name\n"
+    "   19  no netmail directory (option m or the mailer's configuration)\n"
+    "   20  unknown option or illegal character on the command line\n"
+    "   21  the body file of the points message is missing\n"
+    "   23  unknown option in TALLYRUN.CFG; or the no-points body file is missing\n"
+    "   25  a net of another zone than the own one in option i\n"
+    "   26  segment-file mode without ? in the pattern of e=-age,pattern\n"
+    "   98  the operator did not confirm an old nodelist segment, or did not answer\n"
+    "   99  not enough memory\n"
+    "\n"
+    "Environment:\n"
+    "  IM   the mailer's directory, whose IMSYS.CFG (or else FD.SYS) is read\n"
+    "  FD   only when IM is not set: the mailer's directory, whose SETUP.FD (or\n"
+    "       else FD.SYS) is read\n"
+    "  The netmail directory, the own address and the sysop's name are taken\n"
+    "  from that file; options m, s and f override them.\n"
+    "\n"
+    "See tallyrun(1) for the whole manual.\n";
+
+constexpr std::uint16_t HOLD = 0x0200;
+
+// Every file and directory below the directory, with the size of each
+// file: a file written, grown or left behind changes it.
+std::map<std::string, std::uintmax_t> tree(const std::string& directory) {
+    std::map<std::string, std::uintmax_t> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        std::string name = std::filesystem::relative(entry.path(), directory).string();
+        entries[name] = entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    return entries;
+}
+
+// A directory with the made-up net 2:2801 in pointlist mode and a log: a
+// run with nothing to stop it writes three messages and TALLYRUN.LOG.
+class RunnableNet {
+public:
+    explicit RunnableNet(const std::string& extra_config_lines = "") {
+        test::write_made_up_net(work.path(), net);
+        std::string config = test::read_file(work.file("TALLYRUN.CFG"));
+        test::write_file(work.file("TALLYRUN.CFG"), config + "l\r\n" + extra_config_lines);
+    }
+
+    BinaryResult run(std::vector<std::string> arguments, std::map<std::string, std::string> environment = {}) {
+        return run_tallyrun_binary(BinaryRun{work.path(), std::move(arguments), std::move(environment), ""});
+    }
+
+    // The three messages are there, each byte for byte, with or without
+    // the Hold attribute.
+    void expect_messages(bool hold) const {
+        EXPECT_EQ(test::file_names(work.file("netmail")),
+                  (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
+        for (int node = 1; node <= net.nodes; ++node) {
+            std::string name = std::to_string(node + 1) + ".msg";
+            std::uint32_t serial = 0;
+            std::optional<std::string> masked =
+                test::mask_date_and_serial(test::read_file(work.file("netmail/" + name)), serial);
+            ASSERT_TRUE(masked.has_value()) << name;
+            std::optional<test::StoredMessageFile> expected =
+                test::parse_stored_message(test::expected_message(net, node));
+            ASSERT_TRUE(expected.has_value());
+            if (hold) {
+                expected->attribute |= HOLD;
+            }
+            EXPECT_EQ(*masked, test::stored_message_bytes(*expected)) << name;
+        }
+    }
+
+    test::TempDir work;
+    MadeUpNet net{3, {{2, 1}}};
+};
+
+TEST(Usage, HelpWordsShowTheHelpAndWriteNothing) {
+    RunnableNet net;
+    const auto before = tree(net.work.path());
+    for (const char* word : {"help", "HELP", "Help", "-help", "-HELP", "-hElP", "/help", "/Help", "--help",
+                             "--HELP", "--HeLp", "-?"}) {
+        BinaryResult result = net.run({word});
+        EXPECT_EQ(result.exit_code, 0) << word;
+        EXPECT_EQ(result.output, BANNER + HELP) << word;
+        EXPECT_EQ(tree(net.work.path()), before) << word << " wrote into the working directory";
+    }
+
+    // The same directory mails the net when nobody asks for help.
+    BinaryResult result = net.run({});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    net.expect_messages(false);
+    EXPECT_TRUE(std::filesystem::exists(net.work.file("TALLYRUN.LOG")));
+}
+
+TEST(Usage, QuestionFormsShowTheUsageAndWriteNothing) {
+    RunnableNet net;
+    const auto before = tree(net.work.path());
+    for (const char* word : {"?", "?x", "?anything", "??", "/?"}) {
+        BinaryResult result = net.run({word});
         EXPECT_EQ(result.exit_code, 0) << word;
         EXPECT_EQ(result.output, BANNER + USAGE) << word;
+        EXPECT_EQ(tree(net.work.path()), before) << word << " wrote into the working directory";
+    }
+}
+
+TEST(Usage, TheHelpFollowsTheMailerImport) {
+    // The mailer's configuration is read before the help is looked for, so
+    // its console line stands between the banner and the help.
+    RunnableNet net;
+    test::TempDir mailer;
+    test::write_file(mailer.file("SETUP.FD"), test::MailerFile{}.bytes());
+    const auto before = tree(net.work.path());
+    struct Case {
+        const char* word;
+        const std::string& text;
+    } cases[] = {{"--help", HELP}, {"?", USAGE}};
+    for (const Case& c : cases) {
+        BinaryResult result = net.run({c.word}, {{"FD", mailer.path()}});
+        EXPECT_EQ(result.exit_code, 0) << c.word;
+        EXPECT_EQ(result.output, BANNER + "\n" + mailer.file("SETUP.FD") + " found and read.\n" + c.text) << c.word;
+    }
+    EXPECT_EQ(tree(net.work.path()), before);
+}
+
+TEST(Usage, WordsThatLookLikeHelpAreOptionHWhereTheyAskForNoHelp) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string config;  // extra lines of TALLYRUN.CFG
+        bool hold;           // the messages carry the Hold attribute
+    } cases[] = {
+        {{"-h"}, "h\r\n", false},  // -h alone turns the Hold of the configuration off
+        {{"-H"}, "h\r\n", false},
+        {{"help", "-a"}, "", true},
+        {{"-a", "HELP"}, "", true},
+        {{"/help", "-a"}, "", true},
+        {{"--help", "-a"}, "h\r\n", false},
+        {{"-a", "-help"}, "h\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + (c.arguments.size() > 1 ? c.arguments[1] : ""));
+        RunnableNet net(c.config);
+        BinaryResult result = net.run(c.arguments);
+        EXPECT_EQ(result.exit_code, 0) << result.output;
+        EXPECT_TRUE(result.output.ends_with("Ready...\n\n")) << result.output;
+        net.expect_messages(c.hold);
+    }
+}
+
+TEST(Usage, AQuestionMarkAmongOtherWordsIsRejected) {
+    for (const char* word : {"?", "-?", "/?"}) {
+        RunnableNet net;
+        const auto before = tree(net.work.path());
+        BinaryResult result = net.run({word, "-a"});
+        EXPECT_EQ(result.exit_code, 20) << word;
+        EXPECT_EQ(result.output, BANNER + "\nReading config file.\n\nUnknown option or illegal character '?'")
+            << word;
+        EXPECT_EQ(tree(net.work.path()), before) << word;
     }
 }
 
