@@ -151,7 +151,7 @@ TEST_F(ReporterTest, CaretStandsUnderTheFaultyCharacterOfTheEcho) {
             bytes += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
         }
         test::write_file(dir.file("list"), bytes);
-        auto file = TextFile::open(dir.file("list"));
+        auto file = test::open_real_text_file(dir.file("list"));
         std::string line;
         file->read_line(line, 254);
         const long start = file->tell();

@@ -13,6 +13,7 @@
 
 #include "common/format.h"
 #include "platform/text_file.h"
+#include "support/real_text_file.h"
 
 namespace tallyrun {
 namespace {
@@ -201,18 +202,19 @@ TEST(NodelistFormLine, MalformedLinesGiveTheColumnOfTheFault) {
 }
 
 // The pointlist of a real net, kept outside the repository: set
-// TALLYRUN_REAL_DATA to the folder that holds it.
+// TALLYRUN_REAL_DATA to the folder that holds it; without it the test is
+// skipped.
 std::filesystem::path real_data_file(const char* name) {
     const char* folder = std::getenv("TALLYRUN_REAL_DATA");
-    return std::filesystem::path(folder != nullptr ? folder : "/work/shared/realdata") / name;
+    return folder != nullptr ? std::filesystem::path(folder) / name : std::filesystem::path();
 }
 
 TEST(NodelistFormLine, ReadsARealNetsPointlist) {
     const std::filesystem::path path = real_data_file("pnt5045.pvt");
-    if (!std::filesystem::exists(path)) {
-        GTEST_SKIP() << path << " is not here";
+    if (path.empty() || !std::filesystem::exists(path)) {
+        GTEST_SKIP() << "no real pointlist: TALLYRUN_REAL_DATA names no folder holding pnt5045.pvt";
     }
-    std::unique_ptr<TextFile> file = TextFile::open(path.string());
+    std::unique_ptr<TextFile> file = test::open_real_text_file(path.string());
     ASSERT_NE(file, nullptr);
     NodelistFormState state(2);
     std::string line;
