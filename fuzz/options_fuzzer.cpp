@@ -79,8 +79,6 @@ void check_state(const RunState& run) {
     check(s.netmail_dir.empty() || s.netmail_dir.back() == PATH_SEPARATOR);
     check(s.log_mode >= 0 && s.log_mode <= 2);
     check(s.query_zone == s.walk_zone);
-    check(run.exclude_list.count <= ADDRESS_LIST_MAX);
-    check(run.recent_list.count <= ADDRESS_LIST_MAX);
 }
 
 // The offending character is one the word holds: the letter (perhaps

@@ -349,7 +349,7 @@ TEST_F(MailerImportTest, TheImportedZoneIsTheOwnZoneWhileOptionsAreRead) {
     EXPECT_EQ(run.include_nets.slots[0], 634);
     EXPECT_EQ(run.include_nets.slots[1], 635);
     EXPECT_EQ(apply_option(run.option_target(), "e=-0," + segments.file("NODE.???")), 0);
-    ASSERT_EQ(run.recent_list.count, 1u);
+    ASSERT_EQ(run.recent_list.count(), 1u);
     EXPECT_EQ(run.recent_list.entries[0].zone, 3);
     EXPECT_EQ(run.recent_list.entries[0].node, 45);
 
