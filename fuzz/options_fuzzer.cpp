@@ -91,8 +91,6 @@ void check_state(const RunState& run) {
     check(s.netmail_dir.empty() || s.netmail_dir.back() == PATH_SEPARATOR);
     check(s.log_mode >= 0 && s.log_mode <= 2);
     check(s.query_zone == s.walk_zone);
-    check(run.exclude_list.count <= ADDRESS_LIST_MAX);
-    check(run.recent_list.count <= ADDRESS_LIST_MAX);
 }
 
 // The offending character is one the word holds: the letter (perhaps
@@ -126,10 +124,13 @@ void check_own_address(const std::string& text) {
     }
     unsigned zone = 0, net = 0, node = 0, point = 0;
     int read = std::sscanf(text.c_str(), "%u:%u/%u.%u", &zone, &net, &node, &point);
+    // A negative number reads as one above 65535, so this is the whole range test.
+    bool fits = zone <= 0xFFFFu && net <= 0xFFFFu && node <= 0xFFFFu && (read < 4 || point <= 0xFFFFu);
     FtnAddress parsed;
-    bool accepted = parse_own_address(text, parsed);
-    check(accepted == (read >= 3));
-    if (accepted) {
+    OwnAddressScan scan = parse_own_address(text, parsed);
+    check(scan == (read < 3 ? OwnAddressScan::too_few_numbers
+                            : fits ? OwnAddressScan::read : OwnAddressScan::out_of_range));
+    if (scan == OwnAddressScan::read) {
         check(parsed.zone == static_cast<std::uint16_t>(zone));
         check(parsed.net == static_cast<std::uint16_t>(net));
         check(parsed.node == static_cast<std::uint16_t>(node));
@@ -138,14 +139,14 @@ void check_own_address(const std::string& text) {
 }
 
 // What the run does with the settings after the options: completes them
-// (errors 11, 18 and 19 are the expected endings) and reports the lists.
+// (errors 11, 27, 18 and 19 are the expected endings) and reports the lists.
 void complete(RunState& run) {
     check_own_address(run.settings.own_address_text);
     try {
         complete_settings(run);
     } catch (const FatalError& error) {
-        check(error.code == ERROR_NO_SENDER_ADDRESS || error.code == ERROR_NO_SENDER_NAME ||
-              error.code == ERROR_NO_NETMAIL_DIR);
+        check(error.code == ERROR_NO_SENDER_ADDRESS || error.code == ERROR_OWN_ADDRESS_RANGE ||
+              error.code == ERROR_NO_SENDER_NAME || error.code == ERROR_NO_NETMAIL_DIR);
         return;
     }
     check(!run.texts.sender_name.empty());

@@ -31,4 +31,9 @@ std::string message_write_error_text(const std::string& netmail_dir, int message
     return "Can't open " + netmail_dir + number + ".MSG for write.";
 }
 
+std::string own_address_range_error_text(std::string_view address_text) {
+    return "Own address " + std::string(address_text) +
+           " is out of range: zone, net, node and point must be 0 to 65535.";
+}
+
 }  // namespace tallyrun

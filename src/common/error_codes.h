@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tallyrun {
 
@@ -24,6 +25,7 @@ enum ErrorCode : int {
     ERROR_NO_POINTS_FILE_MISSING = 23, // TALLYRUN.MIS (option -b) is missing
     ERROR_INCLUDE_ZONE = 25,           // option I names another zone than the own one
     ERROR_NO_SEGMENT_PATTERN = 26,     // segment-file mode without '?' in the pattern
+    ERROR_OWN_ADDRESS_RANGE = 27,      // a number of the own address beyond 0 to 65535
     ERROR_USER_ABORT = 98,             // the operator said no, or did not answer
     ERROR_NO_MEMORY = 99,              // no room for the point table
 };
@@ -38,13 +40,18 @@ inline constexpr int EXIT_ARGUMENT_REJECTED = 20;     // an unknown option word 
 inline constexpr int EXIT_CONFIG_LINE_REJECTED = 23;  // an unknown option word in TALLYRUN.CFG
 
 // The message of an error number, exactly as the operator sees it; empty
-// for a number without a message. Error 10 names its file: use
-// message_write_error_text for it (here it is empty too).
+// for a number without a message. Errors 10 and 27 name what they concern:
+// use message_write_error_text and own_address_range_error_text for them
+// (here they are empty too).
 std::string error_text(int code);
 
 // The message of error 10: "Can't open " + netmail_dir + the number, or "*"
 // when it is not above 0, + ".MSG for write.". netmail_dir ends in its
 // separator.
 std::string message_write_error_text(const std::string& netmail_dir, int message_number);
+
+// The message of error 27: "Own address " + the address text as given +
+// " is out of range: zone, net, node and point must be 0 to 65535.".
+std::string own_address_range_error_text(std::string_view address_text);
 
 }  // namespace tallyrun

@@ -161,6 +161,12 @@ void Reporter::fatal_message_write(const std::string& netmail_dir, int message_n
     throw FatalError{ERROR_MESSAGE_WRITE};  // not reached: the fatal report throws
 }
 
+void Reporter::fatal_own_address_range(std::string_view address_text) {
+    report(ERROR_OWN_ADDRESS_RANGE, own_address_range_error_text(address_text), 0, nullptr, 0, 0,
+           Severity::fatal);
+    throw FatalError{ERROR_OWN_ADDRESS_RANGE};  // not reached: the fatal report throws
+}
+
 void Reporter::print_usage() {
     console_.write(
         "\n"

@@ -53,6 +53,8 @@ public:
     // Error 10 (fatal), naming the message file: the directory (ending in
     // its separator) and the number chosen or tried last ("*" below 1).
     [[noreturn]] void fatal_message_write(const std::string& netmail_dir, int message_number);
+    // Error 27 (fatal), naming the own address as it was written.
+    [[noreturn]] void fatal_own_address_range(std::string_view address_text);
 
     void print_usage();
 

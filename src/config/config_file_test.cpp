@@ -109,7 +109,7 @@ TEST_F(ConfigFileTest, ExcludeZoneAndNetCarryOverIntoTheCommandLine) {
     EXPECT_EQ(read("e=2:512/1\n"), 0);
     const char* argv[] = {"tallyrun", "e=3", "e=4:5/6"};
     EXPECT_EQ(apply_arguments(options.target(), 3, argv), 0);
-    ASSERT_EQ(options.exclude_list.count, 3u);
+    ASSERT_EQ(options.exclude_list.count(), 3u);
     EXPECT_EQ(options.exclude_list.entries[1], (NodeAddress{2, 512, 3}));
     EXPECT_EQ(options.exclude_list.entries[2], (NodeAddress{4, 5, 6}));
 }

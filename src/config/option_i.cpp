@@ -33,7 +33,10 @@ char write_net_list(const OptionTarget& target, std::string_view value) {
     auto& slots = target.include_nets.slots;
     std::size_t written = 0;
     std::size_t pos = 0;
-    while (written < slots.size() && pos < value.size()) {
+    while (pos < value.size()) {
+        if (written == slots.size()) {
+            return value[pos];  // a net beyond the last slot would be lost
+        }
         std::uint16_t number = 0;
         if (char offending = read_net(value, pos, number)) {
             return offending;

@@ -13,10 +13,6 @@
 namespace tallyrun {
 namespace {
 
-std::vector<NodeAddress> entries_of(const AddressList& list) {
-    return {list.entries.begin(), list.entries.begin() + static_cast<std::ptrdiff_t>(list.count)};
-}
-
 std::string numbers_from(int first, int last) {
     std::string text;
     for (int n = first; n <= last; ++n) {
@@ -66,7 +62,7 @@ TEST_F(OptionListsTest, ExcludeForm) {
             result = apply_option(options.target(), word);
         }
         EXPECT_EQ(result, c.result) << testing::PrintToString(c.words);
-        EXPECT_EQ(entries_of(options.exclude_list), c.entries) << testing::PrintToString(c.words);
+        EXPECT_EQ(options.exclude_list.entries, c.entries) << testing::PrintToString(c.words);
     }
 }
 
@@ -74,16 +70,34 @@ TEST_F(OptionListsTest, ExcludeZoneAndNetCarryOverAfterARejectedWord) {
     test::OptionSetup options{fake};
     EXPECT_EQ(apply_option(options.target(), "e=3:4/x"), 'x');
     EXPECT_EQ(apply_option(options.target(), "e=5"), 0);
-    EXPECT_EQ(entries_of(options.exclude_list), (std::vector<NodeAddress>{{3, 4, 5}}));
+    EXPECT_EQ(options.exclude_list.entries, (std::vector<NodeAddress>{{3, 4, 5}}));
 }
 
-TEST_F(OptionListsTest, The501stExcludeEntryIsDropped) {
+TEST_F(OptionListsTest, EveryExcludeEntryIsKept) {
+    // One word of 501 entries, and 20 000 words of one entry each (a
+    // configuration file that excludes nodes line by line).
     test::OptionSetup options{fake};
     EXPECT_EQ(apply_option(options.target(), "e=1:1/" + numbers_from(1, 501)), 0);
-    EXPECT_EQ(options.exclude_list.count, 500u);
-    EXPECT_EQ(options.exclude_list.entries[499], (NodeAddress{1, 1, 500}));
+    ASSERT_EQ(options.exclude_list.count(), 501u);
+    EXPECT_EQ(options.exclude_list.entries[500], (NodeAddress{1, 1, 501}));
     EXPECT_TRUE(is_excluded(options.exclude_list, 1, 1, 500));
-    EXPECT_FALSE(is_excluded(options.exclude_list, 1, 1, 501));
+    EXPECT_TRUE(is_excluded(options.exclude_list, 1, 1, 501));
+
+    test::OptionSetup many{fake};
+    ASSERT_EQ(apply_option(many.target(), "e=2:512/1"), 0);
+    for (int node = 2; node <= 20000; ++node) {
+        ASSERT_EQ(apply_option(many.target(), "e=" + std::to_string(node)), 0) << node;
+    }
+    ASSERT_EQ(many.exclude_list.count(), 20000u);
+    for (std::uint16_t node = 1; node <= 20000; ++node) {
+        EXPECT_EQ(many.exclude_list.entries[node - 1u], (NodeAddress{2, 512, node}));
+        // A lookup of every node would take a scan each; a spread of them,
+        // around the old limit of 500 and up to the last, stands for all.
+        if (node % 250 == 0 || node == 1 || node == 501) {
+            EXPECT_TRUE(is_excluded(many.exclude_list, 2, 512, node)) << node;
+        }
+    }
+    EXPECT_FALSE(is_excluded(many.exclude_list, 2, 512, 20001));
     EXPECT_EQ(fake.console.text(), "");
 }
 
@@ -130,13 +144,34 @@ TEST_F(OptionListsTest, IncludeNets) {
     }
 }
 
-TEST_F(OptionListsTest, AWordWith101NetsStoresTheFirst100) {
-    test::OptionSetup options{fake};
-    EXPECT_EQ(apply_option(options.target(), "i=" + numbers_from(1, 101) + ",x"), 0);
-    EXPECT_EQ(options.include_nets.slots[99], 100);
-    EXPECT_TRUE(is_included_net(options.include_nets, 100));
-    EXPECT_FALSE(is_included_net(options.include_nets, 101));
-    EXPECT_EQ(fake.console.text(), "");
+TEST_F(OptionListsTest, AWordOfMoreThan100NetsIsRejected) {
+    // Nets 201 to 300 fill the 100 slots; the 101st net is 301.
+    const std::string hundred = numbers_from(201, 300);
+    struct Case {
+        std::string value;
+        char result;
+    } cases[] = {
+        {hundred, 0},
+        {hundred + ",", 0},               // a ',' at the end only ends the value
+        {"2:" + hundred, 0},              // a zone prefix takes no slot
+        {hundred + ",301", '3'},
+        {hundred + ",2:301", '2'},
+        {hundred + ",301,302,x", '3'},
+        {hundred + ", 301", ' '},         // a net that begins with a blank
+    };
+    for (const Case& c : cases) {
+        fake.console.clear();
+        test::OptionSetup options{fake};
+        options.include_nets.slots[0] = 1;  // overwritten either way
+        EXPECT_EQ(apply_option(options.target(), "-i=" + c.value), c.result) << c.value;
+        // Rejected or not, the word has written its 100 nets and its marks,
+        // as any rejected word leaves what it wrote before.
+        EXPECT_EQ(options.include_nets.slots[0], 201) << c.value;
+        EXPECT_EQ(options.include_nets.slots[99], 300) << c.value;
+        EXPECT_FALSE(is_included_net(options.include_nets, 301)) << c.value;
+        EXPECT_TRUE(options.settings.only_no_points) << c.value;
+        EXPECT_EQ(fake.console.text(), "") << c.value;
+    }
 }
 
 TEST_F(OptionListsTest, ForeignZoneInTheIncludeListEndsTheRun) {

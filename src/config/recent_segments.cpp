@@ -61,9 +61,6 @@ void note_recent_segment(const RecentScan& scan, const std::string& name, const 
         return;  // a date that cannot be aged: the node is mailed as usual
     }
     auto age = static_cast<std::int16_t>(static_cast<std::uint16_t>(today - day_number_of(modified)));
-    if (scan.recent_list.count >= ADDRESS_LIST_MAX) {
-        return;
-    }
     std::int16_t limit = scan.max_age;
     if (limit == 0 || age < limit) {
         scan.recent_list.append({scan.own_zone, 0, static_cast<std::uint16_t>(node)});

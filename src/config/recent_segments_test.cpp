@@ -23,10 +23,6 @@ RecentScan scan_of(test::OptionSetup& options) {
             options.settings.recent_max_age};
 }
 
-std::vector<NodeAddress> entries_of(const AddressList& list) {
-    return {list.entries.begin(), list.entries.begin() + static_cast<std::ptrdiff_t>(list.count)};
-}
-
 // Calendar seconds of noon on a local date, so that the file's local date
 // is that day whatever the machine's time zone.
 long long local_noon(int year, int month, int day) {
@@ -98,7 +94,7 @@ TEST_F(RecentSegmentsTest, AgesAgainstTheLimit) {
         fresh.settings.recent_max_age = c.limit;
         std::uint16_t now = day_number(c.today.year - 1980, c.today.month, c.today.day);
         note_recent_segment(scan_of(fresh), "PNT00123.TXT", c.file, 3, 5, now);
-        EXPECT_EQ(fresh.recent_list.count, c.added ? 1u : 0u) << c.report << c.file.year;
+        EXPECT_EQ(fresh.recent_list.count(), c.added ? 1u : 0u) << c.report << c.file.year;
         EXPECT_EQ(fake.console.text(), c.report) << c.file.year << "-" << c.file.month;
     }
 }
@@ -123,9 +119,9 @@ TEST_F(RecentSegmentsTest, TheNodeNumberField) {
     };
     options.settings.own_address.zone = 3;
     for (const Case& c : cases) {
-        options.recent_list.count = 0;
+        options.recent_list.entries.clear();
         note_recent_segment(scan_of(options), c.name, LocalTime{2001, 1, 1}, c.start, c.length, today());
-        ASSERT_EQ(options.recent_list.count, c.added ? 1u : 0u) << c.name;
+        ASSERT_EQ(options.recent_list.count(), c.added ? 1u : 0u) << c.name;
         if (c.added) {
             EXPECT_EQ(options.recent_list.entries[0], (NodeAddress{3, 0, c.node})) << c.name;
         }
@@ -133,19 +129,24 @@ TEST_F(RecentSegmentsTest, TheNodeNumberField) {
     EXPECT_EQ(fake.console.text(), "");
 }
 
-TEST_F(RecentSegmentsTest, DatesThatCannotBeAgedAndAFullList) {
+TEST_F(RecentSegmentsTest, DatesThatCannotBeAgedAndALongList) {
     options.settings.recent_max_age = 5;
     note("PNT00001.TXT", LocalTime{2000, 0, 1});
     note("PNT00002.TXT", LocalTime{2000, 13, 1});
-    EXPECT_EQ(options.recent_list.count, 0u);
+    EXPECT_EQ(options.recent_list.count(), 0u);
     EXPECT_EQ(fake.console.text(), "");
 
-    options.recent_list.count = ADDRESS_LIST_MAX;
-    note("PNT00003.TXT", LocalTime{2001, 1, 1});   // would be added
-    note("PNT00004.TXT", LocalTime{1999, 1, 1});   // would be reported
-    EXPECT_EQ(options.recent_list.count, ADDRESS_LIST_MAX);
-    EXPECT_FALSE(is_recent(options.recent_list, 2, 0, 3));
-    EXPECT_EQ(fake.console.text(), "");
+    // A list of 500 nodes still takes the next one and still reports the
+    // files too old: no recent node is mailed for want of room.
+    for (std::uint16_t node = 1000; node < 1500; ++node) {
+        options.recent_list.append({2, 0, node});
+    }
+    note("PNT00003.TXT", LocalTime{2001, 1, 1});
+    note("PNT00004.TXT", LocalTime{1999, 1, 1});
+    EXPECT_EQ(options.recent_list.count(), 501u);
+    EXPECT_TRUE(is_recent(options.recent_list, 2, 0, 3));
+    EXPECT_FALSE(is_recent(options.recent_list, 2, 0, 4));
+    EXPECT_EQ(fake.console.text(), "Pointlist PNT00004.TXT for node 4 is 731 days old.\n");
 }
 
 TEST_F(RecentSegmentsTest, ScansTheFilesOfThePattern) {
@@ -167,13 +168,13 @@ TEST_F(RecentSegmentsTest, ScansTheFilesOfThePattern) {
     EXPECT_EQ(apply_option(options.target(), "e=-14," + dir.file("SEG/PNT?????.TXT")), 0);
     EXPECT_EQ(options.settings.recent_max_age, 14);
     EXPECT_EQ(options.settings.recent_spec, dir.file("SEG/PNT?????.TXT"));
-    EXPECT_EQ(entries_of(options.recent_list), (std::vector<NodeAddress>{{2, 0, 123}, {2, 0, 125}}));
+    EXPECT_EQ(options.recent_list.entries, (std::vector<NodeAddress>{{2, 0, 123}, {2, 0, 125}}));
     EXPECT_EQ(fake.console.text(), "Pointlist pnt00124.txt for node 124 is 14 days old.\n");
 
     // Every recent word scans anew; a node found twice is listed twice.
     fake.console.clear();
     EXPECT_EQ(apply_option(options.target(), "e=-0," + dir.file("seg/PNT?????.TXT")), 0);
-    EXPECT_EQ(entries_of(options.recent_list), (std::vector<NodeAddress>{
+    EXPECT_EQ(options.recent_list.entries, (std::vector<NodeAddress>{
                                                {2, 0, 123}, {2, 0, 125}, {2, 0, 123}, {2, 0, 125}, {2, 0, 124}}));
     EXPECT_EQ(fake.console.text(), "");
 }
@@ -186,7 +187,7 @@ TEST_F(RecentSegmentsTest, NothingToScan) {
     scan_recent_segments(scan, fake.files, fake.clock, dir.file("???"));  // '?' only in the directory
     scan_recent_segments(scan, fake.files, fake.clock, dir.file("missing/PNT?????.TXT"));
     scan_recent_segments(scan, fake.files, fake.clock, "");
-    EXPECT_EQ(options.recent_list.count, 0u);
+    EXPECT_EQ(options.recent_list.count(), 0u);
     EXPECT_EQ(fake.console.text(), "");
 }
 

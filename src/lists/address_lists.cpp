@@ -4,17 +4,10 @@
 
 namespace tallyrun {
 
-bool AddressList::append(const NodeAddress& entry) {
-    if (count >= ADDRESS_LIST_MAX) {
-        return false;
-    }
-    entries[count++] = entry;
-    return true;
-}
+void AddressList::append(const NodeAddress& entry) { entries.push_back(entry); }
 
 bool AddressList::contains(std::uint16_t zone, std::uint16_t net, std::uint16_t node) const {
-    for (std::size_t i = 0; i < count; ++i) {
-        const NodeAddress& e = entries[i];
+    for (const NodeAddress& e : entries) {
         if (e.zone == zone && e.net == net && e.node == node) {
             return true;
         }
@@ -23,10 +16,9 @@ bool AddressList::contains(std::uint16_t zone, std::uint16_t net, std::uint16_t 
 }
 
 void AddressList::sort() {
-    std::sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count),
-              [](const NodeAddress& a, const NodeAddress& b) {
-                  return compare_node_addresses(a, b) < 0;
-              });
+    std::sort(entries.begin(), entries.end(), [](const NodeAddress& a, const NodeAddress& b) {
+        return compare_node_addresses(a, b) < 0;
+    });
 }
 
 int compare_node_addresses(const NodeAddress& a, const NodeAddress& b) {

@@ -3,24 +3,23 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "common/ftn_address.h"
 
 namespace tallyrun {
 
-inline constexpr std::size_t ADDRESS_LIST_MAX = 500;
 inline constexpr std::size_t INCLUDE_NETS_MAX = 100;
 // In the first include slot: "the own net", filled in after all options.
 inline constexpr std::uint16_t OWN_NET_MARK = 0xFFFF;
 
-// A fixed list of node addresses with a count. Entries beyond
-// ADDRESS_LIST_MAX are dropped without a message; duplicates are allowed.
+// A list of node addresses in the order they were given. It grows with
+// every entry, so no setting is ever dropped; duplicates are allowed.
 struct AddressList {
-    std::array<NodeAddress, ADDRESS_LIST_MAX> entries{};
-    std::size_t count = 0;
+    std::vector<NodeAddress> entries;
 
-    // False when the list was full and the entry was dropped.
-    bool append(const NodeAddress& entry);
+    std::size_t count() const { return entries.size(); }
+    void append(const NodeAddress& entry);
     // True when an entry holds exactly these three numbers; node 0 matches
     // only node 0 (the zone, region or host line itself).
     bool contains(std::uint16_t zone, std::uint16_t net, std::uint16_t node) const;

@@ -48,15 +48,15 @@ TEST(AddressLists, LookupsMatchAllThreeNumbersExactly) {
     EXPECT_FALSE(is_recent(recent, 2, 512, 0));
 }
 
-TEST(AddressLists, The501stEntryIsDropped) {
+TEST(AddressLists, The501stEntryIsKept) {
     RecentList list;
-    for (std::uint16_t node = 1; node <= ADDRESS_LIST_MAX; ++node) {
-        ASSERT_TRUE(list.append({1, 1, node}));
+    for (std::uint16_t node = 1; node <= 501; ++node) {
+        list.append({1, 1, node});
     }
-    EXPECT_FALSE(list.append({1, 1, 501}));
-    EXPECT_EQ(list.count, ADDRESS_LIST_MAX);
+    EXPECT_EQ(list.count(), 501u);
     EXPECT_TRUE(is_recent(list, 1, 1, 500));
-    EXPECT_FALSE(is_recent(list, 1, 1, 501));
+    EXPECT_TRUE(is_recent(list, 1, 1, 501));
+    EXPECT_FALSE(is_recent(list, 1, 1, 502));
 }
 
 TEST(AddressLists, IncludeNetsEndAtTheFirstZeroSlot) {

@@ -138,6 +138,11 @@ int read_point(PointTable& table, Reporter& reporter, TextFile& file, std::size_
     if (slot >= table.records.size() || slot >= table.index.size()) {
         return READ_END;
     }
+    table.index[slot] = static_cast<std::uint16_t>(slot);
+    return read_point_entry(table.records[slot], reporter, file, static_cast<int>(slot + 1));
+}
+
+int read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, int ordinal) {
     RecordInput in(file);
     long line_start = file.tell();
     int c = in.get();
@@ -156,14 +161,11 @@ int read_point(PointTable& table, Reporter& reporter, TextFile& file, std::size_
         std::string second = read_second_part(in);
         name = join_name(std::move(name), std::move(second));
     }
-    PointEntry& entry = table.records[slot];
     entry = PointEntry{};
     put_point_name(entry, name.c_str());
-    table.index[slot] = static_cast<std::uint16_t>(slot);
 
     auto reject = [&](int column) {
-        reporter.report_error(ERROR_IN_NUMBER, static_cast<int>(slot + 1), &file, line_start, column,
-                              Severity::non_fatal);
+        reporter.report_error(ERROR_IN_NUMBER, ordinal, &file, line_start, column, Severity::non_fatal);
         return READ_REJECTED;
     };
 

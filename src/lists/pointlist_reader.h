@@ -7,6 +7,7 @@ namespace tallyrun {
 
 class Reporter;
 class TextFile;
+struct PointEntry;
 struct PointTable;
 
 inline constexpr int READ_END = -1;
@@ -23,5 +24,10 @@ inline constexpr std::uint16_t DEFAULT_POINT_ZONE = 2;
 // reported (file at the line after the record's first), READ_END when the
 // file ended first or slot lies outside the table.
 int read_point(PointTable& table, Reporter& reporter, TextFile& file, std::size_t slot);
+
+// read_point into an entry of the caller's, outside any table (to look for
+// a point beyond a full table). A rejected line is reported with "Line
+// number" ordinal, the number of the point being read.
+int read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, int ordinal);
 
 }  // namespace tallyrun

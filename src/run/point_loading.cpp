@@ -36,19 +36,26 @@ void load_point_table(RunState& run) {
     std::unique_ptr<TextFile> file = std::move(opened.file);
     reporter.report_line(format("Reading pointlist: %s\n", path.c_str()), LEVEL_PROGRESS);
     std::size_t slot = 0;
-    for (;;) {
+    while (slot < capacity) {
         int result = read_point(run.point_table, reporter, *file, slot);
         if (result == READ_END) {
             break;
         }
-        if (result == READ_REJECTED) {
-            continue;
+        if (result == READ_STORED) {
+            ++slot;
         }
-        ++slot;
-        if (slot >= capacity) {
+    }
+    // A full table is only too small when a further point follows: look
+    // for one, past any rejected lines, without storing it.
+    if (slot == capacity) {
+        PointEntry beyond;
+        int result = READ_REJECTED;
+        while (result == READ_REJECTED) {
+            result = read_point_entry(beyond, reporter, *file, static_cast<int>(slot + 1));
+        }
+        if (result == READ_STORED) {
             reporter.report_line("Warning: Not enough memory, not all points read!\n", LEVEL_ERROR);
             reporter.raise_exit_code(EXIT_POINT_TABLE_FULL);
-            break;
         }
     }
     file.reset();

@@ -6,7 +6,7 @@ struct RunState;
 
 // Sizes the point table from the free memory (error 99 when short), finds
 // and reads the newest pointlist into it (errors 16, 15) and sorts it. A
-// full table ends reading with a warning and exit code 1.
+// point beyond a full table ends reading with a warning and exit code 1.
 void load_point_table(RunState& run);
 
 }  // namespace tallyrun

@@ -29,11 +29,13 @@ class PointLoadingTest : public testing::Test {
 protected:
     // Loads the pointlist with the given free memory; the fatal error code,
     // or 0 when the run goes on.
-    int load(const std::string& pointlist, std::uint32_t free_bytes) {
+    int load(const std::string& pointlist, std::uint32_t free_bytes) { return load(run, pointlist, free_bytes); }
+    // The same for a run of the caller's (a fresh exit code for each case).
+    int load(RunState& state, const std::string& pointlist, std::uint32_t free_bytes) {
         test::write_file(dir.file("pointpl.123"), pointlist);
         fake.memory.set(free_bytes);
-        run.settings.pointlist_name = dir.path();
-        return test::fatal_code([&] { load_point_table(run); });
+        state.settings.pointlist_name = dir.path();
+        return test::fatal_code([&] { load_point_table(state); });
     }
 
     std::string reading_lines(int points) const {
@@ -94,11 +96,35 @@ TEST_F(PointLoadingTest, AFullTableStopsReadingWithExitCode1) {
     EXPECT_EQ(point_at(run.point_table, 1999).point, 2001);
 }
 
-TEST_F(PointLoadingTest, ExactlyAsManyPointsAsRoomAlsoWarns) {
-    EXPECT_EQ(load(point_lines(2000), ROOM_FOR_2000), 0);
-    EXPECT_NE(fake.console.text().find("Warning: Not enough memory"), std::string::npos);
-    EXPECT_EQ(run.points_read, 2000);
-    EXPECT_EQ(run.reporter.exit_code(), 1);
+TEST_F(PointLoadingTest, AFullTableWarnsOnlyWhenAFurtherPointFollows) {
+    const std::string warning = "Warning: Not enough memory, not all points read!\n";
+    const std::string rejected = "Line number 2001 : Error in number.\nBad, Line  2:512/34 \n" +
+                                 std::string(19, ' ') + "^\nOffending line skipped\n";
+    struct Case {
+        std::string after;  // what follows the 2000 points that fill the table
+        std::string reports;
+        int exit_code;
+    } cases[] = {
+        {"", "", 0},
+        {"; end of list\r\n;\r\n", "", 0},
+        {"Last, One  2:512/35.1", warning, 1},  // a last line without line end counts
+        {"Bad, Line  2:512/34\r\n", rejected, 5},
+        {"Bad, Line  2:512/34\r\n; comment\r\nLast, One  2:512/35.1\r\n", rejected + warning, 5},
+    };
+    for (const Case& c : cases) {
+        fake.console.clear();
+        RunState fresh{fake.platform};
+        EXPECT_EQ(load(fresh, point_lines(2000) + c.after, ROOM_FOR_2000), 0) << c.after;
+        EXPECT_EQ(fake.console.text(), "\nMemory for 2000 points.\nReading pointlist: " + dir.path() +
+                                           "pointpl.123\n" + c.reports + "2000 Points read.\nSorting points.\n")
+            << c.after;
+        EXPECT_EQ(fresh.points_read, 2000) << c.after;
+        EXPECT_EQ(fresh.reporter.exit_code(), c.exit_code) << c.after;
+        // The point looked for beyond the table is stored nowhere.
+        EXPECT_EQ(point_at(fresh.point_table, 0).point, 1) << c.after;
+        EXPECT_EQ(point_at(fresh.point_table, 1999).point, 2000) << c.after;
+        EXPECT_EQ(point_at(fresh.point_table, 1999).node, 34) << c.after;
+    }
 }
 
 TEST_F(PointLoadingTest, ASkippedLineOutranksAFullTable) {

@@ -23,19 +23,19 @@ namespace {
 // Sorts and shows the two address lists.
 void report_lists(RunState& run) {
     const Settings& s = run.settings;
-    if (run.exclude_list.count > 1) {
+    if (run.exclude_list.count() > 1) {
         run.reporter.report_line("Sorting excludes...\n", LEVEL_PROGRESS);
         run.exclude_list.sort();
     }
-    if (run.exclude_list.count > 0) {
+    if (run.exclude_list.count() > 0) {
         report_address_list(run.reporter, run.exclude_list, "Excluded from mailing list are:",
                             s.own_address.zone, s.own_address.net);
     }
-    if (run.recent_list.count > 1) {
+    if (run.recent_list.count() > 1) {
         run.reporter.report_line("Sorting nodes with a recent list...\n", LEVEL_PROGRESS);
         run.recent_list.sort();
     }
-    if (run.recent_list.count > 0) {
+    if (run.recent_list.count() > 0) {
         report_address_list(run.reporter, run.recent_list, "Recent list found (not mailed) for:",
                             s.own_address.zone, run.include_nets.slots[0]);
     }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/ascii.h"
 #include "common/error_codes.h"
 #include "common/format.h"
 #include "common/version.h"
@@ -23,19 +24,44 @@ std::optional<std::string> mailer_variable(Environment& environment, const char*
     return value;
 }
 
+// Whether a number as "%u" read it (blanks, an optional sign, digits) lies
+// within 0 to 65535. The digits are taken whole, not modulo 2^32, and a '-'
+// in front of anything but zeros makes the number negative.
+bool fits_address_field(std::string_view number) {
+    std::size_t at = 0;
+    while (at < number.size() && is_scan_space(number[at])) {
+        ++at;
+    }
+    const bool negative = at < number.size() && number[at] == '-';
+    if (at < number.size() && (number[at] == '-' || number[at] == '+')) {
+        ++at;
+    }
+    std::uint32_t value = 0;
+    for (; at < number.size(); ++at) {
+        value = value * 10u + static_cast<std::uint32_t>(number[at] - '0');
+        if (value > 0xFFFFu) {
+            return false;
+        }
+    }
+    return !negative || value == 0;
+}
+
 }  // namespace
 
-bool parse_own_address(std::string_view text, FtnAddress& address) {
-    std::uint32_t numbers[4] = {};
+OwnAddressScan parse_own_address(std::string_view text, FtnAddress& address) {
+    std::uint16_t numbers[4] = {};
     const char separators[3] = {':', '/', '.'};
     std::size_t pos = 0;
     int read = 0;
+    bool in_range = true;
     for (int i = 0; i < 4; ++i) {
+        const std::size_t start = pos;
         std::optional<std::uint32_t> value = scan_unsigned(text, pos);
         if (!value) {
             break;
         }
-        numbers[i] = *value;
+        in_range = in_range && fits_address_field(text.substr(start, pos - start));
+        numbers[i] = static_cast<std::uint16_t>(*value);
         read = i + 1;
         if (i == 3 || pos >= text.size() || text[pos] != separators[i]) {
             break;
@@ -43,13 +69,16 @@ bool parse_own_address(std::string_view text, FtnAddress& address) {
         ++pos;
     }
     if (read < 3) {
-        return false;
+        return OwnAddressScan::too_few_numbers;
     }
-    address.zone = static_cast<std::uint16_t>(numbers[0]);
-    address.net = static_cast<std::uint16_t>(numbers[1]);
-    address.node = static_cast<std::uint16_t>(numbers[2]);
-    address.point = read == 4 ? static_cast<std::uint16_t>(numbers[3]) : 0;
-    return true;
+    if (!in_range) {
+        return OwnAddressScan::out_of_range;
+    }
+    address.zone = numbers[0];
+    address.net = numbers[1];
+    address.node = numbers[2];
+    address.point = read == 4 ? numbers[3] : 0;
+    return OwnAddressScan::read;
 }
 
 void import_from_environment(RunState& run) {
@@ -80,8 +109,10 @@ void open_log(RunState& run) {
 
 void complete_settings(RunState& run) {
     Settings& s = run.settings;
-    if (!parse_own_address(s.own_address_text, s.own_address)) {
-        run.reporter.fatal(ERROR_NO_SENDER_ADDRESS);
+    switch (parse_own_address(s.own_address_text, s.own_address)) {
+        case OwnAddressScan::read: break;
+        case OwnAddressScan::too_few_numbers: run.reporter.fatal(ERROR_NO_SENDER_ADDRESS);
+        case OwnAddressScan::out_of_range: run.reporter.fatal_own_address_range(s.own_address_text);
     }
     run.texts.sender_name = s.use_sysop_name ? s.sysop_name : std::string("Tallyrun");
     if (run.texts.sender_name.empty()) {

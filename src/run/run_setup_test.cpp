@@ -25,31 +25,46 @@ using test::MailerFile;
 using test::TempDir;
 using test::write_file;
 
-TEST(ParseOwnAddress, TakesFourOrThreeNumbers) {
+TEST(ParseOwnAddress, TakesFourOrThreeNumbersEachWithin16Bits) {
+    using enum OwnAddressScan;
     struct Case {
         const char* text;
-        bool ok;
+        OwnAddressScan result;
         FtnAddress address;
     } cases[] = {
-        {"1:234/5", true, {1, 234, 5, 0}},
-        {"1:234/5.7", true, {1, 234, 5, 7}},
-        {"2:512/1.0 trailing", true, {2, 512, 1, 0}},
-        {" 2: 512/ 1", true, {2, 512, 1, 0}},  // "%u" skips blanks before a number
-        {"2:70000/1", true, {2, 4464, 1, 0}},   // kept modulo 65536
-        {"234/5", false, {}},
-        {"1:234", false, {}},
-        {"1 :234/5", false, {}},
-        {"", false, {}},
+        {"1:234/5", read, {1, 234, 5, 0}},
+        {"1:234/5.7", read, {1, 234, 5, 7}},
+        {"2:512/1.0 trailing", read, {2, 512, 1, 0}},
+        {" 2: 512/ 1", read, {2, 512, 1, 0}},  // "%u" skips blanks before a number
+        {"65535:65535/65535.65535", read, {65535, 65535, 65535, 65535}},
+        {"2:00065535/1", read, {2, 65535, 1, 0}},  // leading zeros are no part of the size
+        {"+2:512/-0", read, {2, 512, 0, 0}},       // signs as "%u" takes them
+        {"2:512/1.x", read, {2, 512, 1, 0}},       // a fourth number that is none
+        {"234/5", too_few_numbers, {}},
+        {"1:234", too_few_numbers, {}},
+        {"1 :234/5", too_few_numbers, {}},
+        {"", too_few_numbers, {}},
+        {"2:70000", too_few_numbers, {}},  // too few comes first
+        {"2:280100/0", out_of_range, {}},  // would send from 2:17956/0
+        {"2:65536/1", out_of_range, {}},   // would send from 2:0/1
+        {"65536:1/1", out_of_range, {}},
+        {"2:512/65536", out_of_range, {}},
+        {"2:512/1.65536", out_of_range, {}},
+        {"2:512/1.4294967296", out_of_range, {}},  // would wrap to point 0
+        {"2:512/1.99999999999999999999", out_of_range, {}},
+        {"2:-1/0", out_of_range, {}},  // "%u" reads it as 4294967295
+        {"2:512/-65535", out_of_range, {}},  // "%u" reads it as 4294901761
+        {"2:512/1.-1", out_of_range, {}},
+        {"2:70000/1 trailing", out_of_range, {}},
     };
     for (const Case& c : cases) {
         FtnAddress address{9, 9, 9, 9};
-        EXPECT_EQ(parse_own_address(c.text, address), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(address.zone, c.address.zone) << c.text;
-            EXPECT_EQ(address.net, c.address.net) << c.text;
-            EXPECT_EQ(address.node, c.address.node) << c.text;
-            EXPECT_EQ(address.point, c.address.point) << c.text;
-        }
+        EXPECT_EQ(parse_own_address(c.text, address), c.result) << c.text;
+        const FtnAddress expected = c.result == read ? c.address : FtnAddress{9, 9, 9, 9};
+        EXPECT_EQ(address.zone, expected.zone) << c.text;
+        EXPECT_EQ(address.net, expected.net) << c.text;
+        EXPECT_EQ(address.node, expected.node) << c.text;
+        EXPECT_EQ(address.point, expected.point) << c.text;
     }
 }
 
@@ -92,6 +107,18 @@ TEST_F(RunSetupTest, MissingSettingsEndTheRun) {
 
     run.settings.use_sysop_name = false;
     EXPECT_EQ(fatal_code(complete_settings), 19);
+}
+
+TEST_F(RunSetupTest, AnOwnAddressOutOfRangeEndsTheRunBeforeTheOtherChecks) {
+    // Neither a sender name (+f without one) nor a netmail directory: the
+    // address is checked first, as error 11 is.
+    run.settings.use_sysop_name = true;
+    run.settings.own_address_text = "2:280100/0 ; the region";
+    EXPECT_EQ(fatal_code(complete_settings), 27);
+    EXPECT_EQ(fake.console.text(),
+              "Own address 2:280100/0 ; the region is out of range: zone, net, node and point must be 0 to "
+              "65535.\nProcessing aborted.\n");
+    EXPECT_EQ(run.include_nets.slots[0], 0);
 }
 
 TEST_F(RunSetupTest, ReadsBodyTextsUpTo9998Bytes) {
@@ -352,7 +379,7 @@ TEST_F(MailerImportTest, TheImportedZoneIsTheOwnZoneWhileOptionsAreRead) {
     EXPECT_EQ(run.include_nets.slots[0], 634);
     EXPECT_EQ(run.include_nets.slots[1], 635);
     EXPECT_EQ(apply_option(run.option_target(), "e=-0," + segments.file("NODE.???")), 0);
-    ASSERT_EQ(run.recent_list.count, 1u);
+    ASSERT_EQ(run.recent_list.count(), 1u);
     EXPECT_EQ(run.recent_list.entries[0].zone, 3);
     EXPECT_EQ(run.recent_list.entries[0].node, 45);
 

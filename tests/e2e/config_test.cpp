@@ -90,6 +90,17 @@ TEST_F(ConfigRunTest, TheLastLineWithoutLineFeedIsRead) {
 }
 
 TEST_F(ConfigRunTest, RejectedWordsEndTheRun) {
+    // One net more than option i has room for: nets 201 to 301, and, short
+    // enough for a configuration line, net 1 a hundred times and then 2.
+    std::string nets_101 = "i=201";
+    for (int net = 202; net <= 301; ++net) {
+        nets_101 += "," + std::to_string(net);
+    }
+    std::string short_nets_101 = "i=";
+    for (int k = 0; k < 100; ++k) {
+        short_nets_101 += "1,";
+    }
+    short_nets_101 += "2";
     struct Case {
         std::string config;  // empty: no configuration file
         std::vector<std::string> arguments;
@@ -107,6 +118,9 @@ TEST_F(ConfigRunTest, RejectedWordsEndTheRun) {
         {"", {"z=65538"}, 20, "\nUnknown option or illegal character '8'"},
         {"", {"b=" + std::string(79, 'x') + "Y"}, 20, "\nUnknown option or illegal character 'Y'"},
         {"i=1:512\n", {}, 25, READING + "Zone in include list, must be your own zone.\nProcessing aborted.\n"},
+        {"", {"s=2:512/1", nets_101}, 20, "\nUnknown option or illegal character '3'"},
+        {"m=netmail\n" + short_nets_101 + "\n", {}, 23,
+         READING + "Error reading config file line 2!\nUnknown option or illegal character '2'"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir.file("TALLYRUN.CFG"));

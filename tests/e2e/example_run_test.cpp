@@ -279,6 +279,20 @@ TEST_F(ExampleRunTest, SegmentFileModeQuotesEachNodesOwnFile) {
                                                        "Wanda Sluis     2:2801/9.1\n\r")));
 }
 
+TEST_F(ExampleRunTest, AnOwnAddressOutOfRangeStopsBeforeAnyMessage) {
+    // 280100 does not fit 16 bits: read modulo 65536 it would send every
+    // message from 2:17956/0.
+    auto result = run({"s=2:280100/0"});
+    EXPECT_EQ(result.exit_code, 27);
+    const std::string error =
+        "Own address 2:280100/0 is out of range: zone, net, node and point must be 0 to 65535.\n";
+    EXPECT_EQ(result.output, BANNER + OPTIONS + error + "Processing aborted.\n");
+    EXPECT_TRUE(test::file_names(work.file("netmail")).empty());
+    std::string log = test::read_file(work.file("TALLYRUN.LOG"));
+    EXPECT_NE(log.find("  " + error), std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with("  Processing aborted.\n")) << log;
+}
+
 TEST_F(ExampleRunTest, SegmentFileModeWithoutAPatternStopsBeforeAnyMessage) {
     // The configuration file names the pattern; a copy without that line.
     std::string config = test::read_file(work.file("TALLYRUN.CFG"));
