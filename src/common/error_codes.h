@@ -30,6 +30,16 @@ enum ErrorCode : int {
     ERROR_NO_MEMORY = 99,              // no room for the point table
 };
 
+// Every error code above, in order: the tables of exit codes (the help,
+// the README, the manual page) list each of them.
+inline constexpr ErrorCode ERROR_CODES[] = {
+    ERROR_INCLUDE_CHARACTER, ERROR_OPENING_LOG,         ERROR_IN_NUMBER,           ERROR_MESSAGE_WRITE,
+    ERROR_NO_SENDER_ADDRESS, ERROR_OPENING_NODELIST,    ERROR_READING_NODELIST,    ERROR_OPENING_POINTLIST,
+    ERROR_POINTLIST_NOT_FOUND, ERROR_NODELIST_NOT_FOUND, ERROR_NO_SENDER_NAME,     ERROR_NO_NETMAIL_DIR,
+    ERROR_BODY_FILE_MISSING, ERROR_NO_POINTS_FILE_MISSING, ERROR_INCLUDE_ZONE,     ERROR_NO_SEGMENT_PATTERN,
+    ERROR_OWN_ADDRESS_RANGE, ERROR_USER_ABORT,          ERROR_NO_MEMORY,
+};
+
 // Errors up to this number are warnings: they neither skip a line nor
 // raise the exit code.
 inline constexpr int HIGHEST_WARNING_CODE = 3;

@@ -33,7 +33,7 @@ struct ExitCodeMeaning {
 // errors by number. A new exit code needs one line here.
 constexpr std::array EXIT_CODES{
     ExitCodeMeaning{0, "normal end; or this help, the usage or the version was shown"},
-    ExitCodeMeaning{EXIT_POINT_TABLE_FULL, "normal end; the point table filled up, not all points were read"},
+    ExitCodeMeaning{EXIT_POINT_TABLE_FULL, "normal end; points beyond the point table were not read"},
     ExitCodeMeaning{ERROR_IN_NUMBER, "normal end; pointlist lines were skipped (\"Error in number.\")"},
     ExitCodeMeaning{ERROR_OPENING_LOG, "the log file cannot be opened"},
     ExitCodeMeaning{ERROR_MESSAGE_WRITE, "a message file cannot be written into the netmail directory"},
@@ -51,6 +51,7 @@ constexpr std::array EXIT_CODES{
                     "unknown option in TALLYRUN.CFG; or the no-points body file is missing"},
     ExitCodeMeaning{ERROR_INCLUDE_ZONE, "a net of another zone than the own one in option i"},
     ExitCodeMeaning{ERROR_NO_SEGMENT_PATTERN, "segment-file mode without ? in the pattern of e=-age,pattern"},
+    ExitCodeMeaning{ERROR_OWN_ADDRESS_RANGE, "a number of the own address (option s) beyond 65535"},
     ExitCodeMeaning{ERROR_USER_ABORT, "the operator did not confirm an old nodelist segment, or did not answer"},
     ExitCodeMeaning{ERROR_NO_MEMORY, "not enough memory"},
 };

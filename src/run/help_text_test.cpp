@@ -167,10 +167,10 @@ TEST(HelpText, ListsEveryExitCodeOnce) {
     }
     std::set<int> expected = {0, EXIT_POINT_TABLE_FULL, ERROR_MESSAGE_WRITE, EXIT_ARGUMENT_REJECTED,
                               EXIT_CONFIG_LINE_REJECTED};
-    // Every error with a message of its own ends the run with its number
-    // (the warnings excepted), so a new one shows here.
-    for (int code = HIGHEST_WARNING_CODE + 1; code < 256; ++code) {
-        if (!error_text(code).empty()) {
+    // Every error ends the run (or a run that goes on) with its number,
+    // the warnings excepted, so a new one shows here.
+    for (int code : ERROR_CODES) {
+        if (code > HIGHEST_WARNING_CODE) {
             expected.insert(code);
         }
     }
