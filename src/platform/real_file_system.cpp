@@ -289,7 +289,7 @@ std::unique_ptr<FileLock> RealFileSystem::lock_exclusive(const std::string& path
     const char* name = system_path(path);
     const std::int64_t deadline = monotonic_ms() + patience.count();
     long pause = 1;
-    int late_replacements = 0;
+    int replacements = 0;
     for (;;) {
         // O_NONBLOCK: a FIFO of that name must not make the run wait.
         int descriptor = open_retrying(name, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
@@ -314,12 +314,14 @@ std::unique_ptr<FileLock> RealFileSystem::lock_exclusive(const std::string& path
             return nullptr;  // a file system that has no locks
         }
         // Busy, or granted on a file that has been replaced since: the
-        // file now named is tried while patience lasts (a replaced one a few
-        // times even without patience, since no one holds it).
-        if (monotonic_ms() >= deadline && (busy || ++late_replacements > 3)) {
+        // file now named is tried while patience lasts. A replaced one is
+        // tried again at once, a few times even without patience, since no
+        // one holds its successor yet.
+        const bool replaced_again = !busy && ++replacements > 3;
+        if (monotonic_ms() >= deadline && (busy || replaced_again)) {
             return nullptr;
         }
-        if (busy) {
+        if (busy || replaced_again) {
             sleep_ms(pause);
             pause = std::min(pause * 2, 20L);
         }
