@@ -139,7 +139,7 @@ std::uint32_t SerialStore::reserve(std::uint32_t proposed) {
         state_ = State::passive;
         return proposed;
     }
-    const std::uint32_t end = *first + std::min<std::uint32_t>(BLOCK - 1, UINT32_MAX - *first);
+    const std::uint32_t end = *first + std::min<std::uint32_t>(next_block_ - 1, UINT32_MAX - *first);
     if (!write_state(end)) {
         warn(Warning::cannot_write);
         state_ = State::passive;
@@ -147,6 +147,7 @@ std::uint32_t SerialStore::reserve(std::uint32_t proposed) {
     }
     reserved_ = end;
     reserved_any_ = true;
+    next_block_ = std::min(next_block_ * 2, LARGEST_BLOCK);
     last_ = *first;
     return *first;
 }
@@ -158,6 +159,7 @@ void SerialStore::finish() {
     state_ = State::unopened;
     const std::uint32_t recorded = reserved_;
     reserved_any_ = false;
+    next_block_ = FIRST_BLOCK;
     if (last_ == recorded) {
         return;  // the block is used up: the file holds the last serial already
     }

@@ -31,9 +31,12 @@ std::string serial_text(std::uint32_t serial);
 // in the directory and of any run at the same time. The state file holds a
 // serial that no run has gone past; a run takes serials above it.
 //
-// The file is rewritten once per block of BLOCK serials, not per message:
-// before the first serial of a block is used, the block's end is recorded,
-// so a run that is killed has recorded at least every serial it used. Each
+// The file is rewritten once per block of serials, not per message: before
+// the first serial of a block is used, the block's end is recorded, so a
+// run that is killed has recorded at least every serial it used. A run's
+// first block holds FIRST_BLOCK serials and each further one twice as many
+// as the one before, up to LARGEST_BLOCK: a small run reserves little it
+// does not use, a large one rewrites the file a few times only. Each
 // rewrite is a short read-modify-write under the file's lock, and replaces
 // the file by a complete temporary one; the lock is never held while a
 // message is written. Nothing is touched before the first serial is taken.
@@ -70,7 +73,8 @@ public:
     // reserves anew.
     void finish();
 
-    static constexpr std::uint32_t BLOCK = 256;
+    static constexpr std::uint32_t FIRST_BLOCK = 256;
+    static constexpr std::uint32_t LARGEST_BLOCK = 4096;
     // How long a rewrite waits for another run's; it takes milliseconds.
     static constexpr std::chrono::milliseconds LOCK_PATIENCE{5000};
 
@@ -106,6 +110,7 @@ private:
     State state_ = State::unopened;
     std::uint32_t reserved_ = 0;  // the end of the block recorded last
     bool reserved_any_ = false;   // since the first take, or since finish()
+    std::uint32_t next_block_ = FIRST_BLOCK;  // serials the next block holds
     std::uint32_t last_ = 0;      // the serial taken last
     bool warned_ = false;
 };

@@ -75,7 +75,7 @@ struct StoreFixture {
 };
 
 TEST(SerialStore, FirstSerialByWhatTheFileHolds) {
-    const std::uint32_t block_end = NOW + SerialStore::BLOCK - 1;
+    const std::uint32_t block_end = NOW + SerialStore::FIRST_BLOCK - 1;
     const struct {
         const char* name;
         std::function<void(test::FakeFileSystem&)> setup;
@@ -89,9 +89,9 @@ TEST(SerialStore, FirstSerialByWhatTheFileHolds) {
         {"behind the clock", [](auto& f) { f.add_file("TALLYRUN.SEQ", "6553f000\n"); }, NOW, "",
          serial_text(block_end)},
         {"ahead of the clock: one above it", [](auto& f) { f.add_file("TALLYRUN.SEQ", "6553f200\n"); },
-         0x6553f201, "", serial_text(0x6553f201 + SerialStore::BLOCK - 1)},
+         0x6553f201, "", serial_text(0x6553f201 + SerialStore::FIRST_BLOCK - 1)},
         {"written by hand", [](auto& f) { f.add_file("TALLYRUN.SEQ", " 0X6553F200 \r\n"); }, 0x6553f201, "",
-         serial_text(0x6553f201 + SerialStore::BLOCK - 1)},
+         serial_text(0x6553f201 + SerialStore::FIRST_BLOCK - 1)},
         {"found in lower case and kept so", [](auto& f) { f.add_file("tallyrun.seq", "6553f200\n"); },
          0x6553f201, "", std::nullopt},
         {"malformed: warning, the clock, and replaced",
@@ -161,32 +161,43 @@ TEST(SerialStore, LowerCaseFileIsReplacedUnderItsOwnName) {
     EXPECT_FALSE(f.files.exists("TALLYRUN.SEQ"));
 }
 
-TEST(SerialStore, RecordsABlockAheadAndTheLastSerialAtTheEnd) {
+TEST(SerialStore, RecordsGrowingBlocksAheadAndTheLastSerialAtTheEnd) {
     StoreFixture f;
     std::set<std::uint32_t> taken;
-    for (int i = 0; i < 600; ++i) {
+    std::vector<std::uint32_t> recorded;
+    for (int i = 0; i < 20000; ++i) {
         std::uint32_t serial = f.take_next();
         EXPECT_TRUE(taken.insert(serial).second) << serial;
         // The file is ahead of every serial used, and never locked between
         // two messages.
         ASSERT_TRUE(f.stored());
-        EXPECT_GE(*f.stored(), serial);
+        ASSERT_GE(*f.stored(), serial);
+        if (recorded.empty() || recorded.back() != *f.stored()) {
+            recorded.push_back(*f.stored());
+        }
         EXPECT_FALSE(f.files.is_locked("TALLYRUN.SEQ"));
     }
     EXPECT_EQ(*taken.begin(), NOW);
-    EXPECT_EQ(*taken.rbegin(), NOW + 599);
-    // One rewrite per block: at the first serial, the 257th and the 513th.
-    EXPECT_EQ(f.files.renamed().size(), 3u);
-    EXPECT_EQ(f.stored(), NOW + 3 * SerialStore::BLOCK - 1);
+    EXPECT_EQ(*taken.rbegin(), NOW + 19999);
+    // One rewrite per block, each block twice the one before up to 4096:
+    // 256, 512, 1024, 2048, then 4096 serials a block.
+    std::vector<std::uint32_t> ends;
+    for (std::uint32_t reserved : {256, 768, 1792, 3840, 7936, 12032, 16128, 20224}) {
+        ends.push_back(NOW + reserved - 1);
+    }
+    EXPECT_EQ(recorded, ends);
+    EXPECT_EQ(f.files.renamed().size(), ends.size());
 
     f.store.finish();
-    EXPECT_EQ(f.stored(), NOW + 599);
+    EXPECT_EQ(f.stored(), NOW + 19999);
     EXPECT_EQ(f.console.text(), "");
 
-    // The next run, with the clock where it was, goes on above.
+    // The next run, with the clock where it was, goes on above, with a
+    // small block again.
     StoreFixture next;
     next.files.add_file("TALLYRUN.SEQ", *f.files.contents("TALLYRUN.SEQ"));
-    EXPECT_EQ(next.take_next(), NOW + 600);
+    EXPECT_EQ(next.take_next(), NOW + 20000);
+    EXPECT_EQ(next.stored(), NOW + 20000 + SerialStore::FIRST_BLOCK - 1);
 }
 
 TEST(SerialStore, AKilledRunHasRecordedMoreThanItUsed) {
@@ -219,15 +230,15 @@ TEST(SerialStore, TwoRunsTakingTurnsNeverShareASerialNorLowerTheFile) {
 
     // This run uses up its first block while the other one starts: its
     // next block must begin above the other's.
-    for (std::uint32_t i = 0; i < SerialStore::BLOCK; ++i) {
+    for (std::uint32_t i = 0; i < SerialStore::FIRST_BLOCK; ++i) {
         mine.insert(f.take_next());
     }
     const std::uint32_t their_first = other.take(NOW);
     theirs.insert(their_first);
-    EXPECT_EQ(their_first, NOW + SerialStore::BLOCK);
+    EXPECT_EQ(their_first, NOW + SerialStore::FIRST_BLOCK);
     const std::uint32_t my_next = f.take_next();
     mine.insert(my_next);
-    EXPECT_GT(my_next, their_first + SerialStore::BLOCK - 1);
+    EXPECT_GT(my_next, their_first + SerialStore::FIRST_BLOCK - 1);
     for (std::uint32_t proposed = their_first + 1; proposed < their_first + 40; ++proposed) {
         theirs.insert(other.take(proposed));
     }
@@ -239,7 +250,7 @@ TEST(SerialStore, TwoRunsTakingTurnsNeverShareASerialNorLowerTheFile) {
     // The other run ends first: its block lies below this run's, so the
     // file keeps this run's block end. Then this run gives back the rest
     // of its block.
-    const std::uint32_t my_block_end = my_next + SerialStore::BLOCK - 1;
+    const std::uint32_t my_block_end = my_next + 2 * SerialStore::FIRST_BLOCK - 1;  // the second block
     other.finish();
     EXPECT_EQ(f.stored(), my_block_end);
     f.store.finish();
@@ -252,7 +263,7 @@ TEST(SerialStore, TwoRunsTakingTurnsNeverShareASerialNorLowerTheFile) {
     g.take_next();
     const std::uint32_t later_first = later.take(NOW);
     g.store.finish();
-    EXPECT_EQ(g.stored(), later_first + SerialStore::BLOCK - 1);
+    EXPECT_EQ(g.stored(), later_first + SerialStore::FIRST_BLOCK - 1);
     later.finish();
     EXPECT_EQ(g.stored(), later_first);
 }
@@ -295,16 +306,16 @@ TEST(SerialStore, ALockHeldElsewhereMeansNotRecordedButStillAboveTheFile) {
 
 TEST(SerialStore, AFailureAtALaterBlockWarnsOnceAndTheSerialsGoOnRising) {
     StoreFixture f;
-    for (std::uint32_t i = 0; i < SerialStore::BLOCK; ++i) {
+    for (std::uint32_t i = 0; i < SerialStore::FIRST_BLOCK; ++i) {
         f.take_next();
     }
     f.files.fill_disk_after(0);
-    EXPECT_EQ(f.take_next(), NOW + SerialStore::BLOCK);
+    EXPECT_EQ(f.take_next(), NOW + SerialStore::FIRST_BLOCK);
     EXPECT_EQ(f.console.text(), CANNOT_WRITE);
-    EXPECT_EQ(f.take_next(), NOW + SerialStore::BLOCK + 1);
+    EXPECT_EQ(f.take_next(), NOW + SerialStore::FIRST_BLOCK + 1);
     // The file still holds the first block's end, so that no serial of it
     // is used again.
-    EXPECT_EQ(f.stored(), NOW + SerialStore::BLOCK - 1);
+    EXPECT_EQ(f.stored(), NOW + SerialStore::FIRST_BLOCK - 1);
 }
 
 TEST(SerialStore, AtTheTopTheSerialsRunOutWithAWarning) {
@@ -328,7 +339,7 @@ TEST(SerialStore, ATemporaryLeftByAKilledRunOfTheSameNumberIsReplaced) {
     f.files.add_file(".TALLYRUN.SEQ.4242", "half");
     f.take_next();
     EXPECT_EQ(f.console.text(), "");
-    EXPECT_EQ(f.stored(), NOW + SerialStore::BLOCK - 1);
+    EXPECT_EQ(f.stored(), NOW + SerialStore::FIRST_BLOCK - 1);
     EXPECT_FALSE(f.files.exists(".TALLYRUN.SEQ.4242"));
 }
 
