@@ -37,14 +37,17 @@ std::string serial_text(std::uint32_t serial);
 // first block holds FIRST_BLOCK serials and each further one twice as many
 // as the one before, up to LARGEST_BLOCK: a small run reserves little it
 // does not use, a large one rewrites the file a few times only. Each
-// rewrite is a short read-modify-write under the file's lock, and replaces
-// the file by a complete temporary one; the lock is never held while a
-// message is written. Nothing is touched before the first serial is taken.
+// rewrite is a short read-modify-write under the lock of the state file
+// itself (no lock file beside it, so deleting the one file resets the
+// store), and replaces the file by a complete temporary one; the lock is
+// never held while a message is written, nor while the operator is asked.
+// Nothing is touched before the first serial is taken.
 //
 // When the file cannot be read or written (or its lock is not granted), the
 // run is told once, at level 2, and goes on with the serials the clock
-// gives. The file system, processes (whose own number names the temporary
-// file) and reporter are the caller's and must outlive the store.
+// gives (above the file's serial when that could be read). The file
+// system, processes (whose own number names the temporary file) and
+// reporter are the caller's and must outlive the store.
 class SerialStore {
 public:
     // read_only: the file is read for the first serial and never written,

@@ -121,9 +121,9 @@ public:
     virtual RenameResult rename_without_replacing(const std::string& from, const std::string& to) = 0;
     // Removes a file (not a directory); false when nothing was removed.
     virtual bool remove(const std::string& path) = 0;
-    // Gives the file from the name to, replacing a file of that name in one
-    // step: to names the old file or the new one, never neither and never
-    // part of one. False when nothing was renamed (to is a directory, or on
+    // Gives the file named from the name to, replacing a file of that name
+    // in one step: to names the old file or the new one, never neither and
+    // never part of one. False when nothing was renamed (to is a directory, or on
     // another file system; no permission).
     virtual bool rename_replacing(const std::string& from, const std::string& to) = 0;
     // Locks the regular file at path for this holder alone, creating it
