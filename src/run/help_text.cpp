@@ -48,10 +48,11 @@ constexpr std::array EXIT_CODES{
     ExitCodeMeaning{EXIT_ARGUMENT_REJECTED, "unknown option or illegal character on the command line"},
     ExitCodeMeaning{ERROR_BODY_FILE_MISSING, "the body file of the points message is missing"},
     ExitCodeMeaning{EXIT_CONFIG_LINE_REJECTED,
-                    "unknown option in TALLYRUN.CFG; or the no-points body file is missing"},
+                    "TALLYRUN.CFG: unknown option, or unreadable; or no no-points body file"},
     ExitCodeMeaning{ERROR_INCLUDE_ZONE, "a net of another zone than the own one in option i"},
     ExitCodeMeaning{ERROR_NO_SEGMENT_PATTERN, "segment-file mode without ? in the pattern of e=-age,pattern"},
     ExitCodeMeaning{ERROR_OWN_ADDRESS_RANGE, "a number of the own address (option s) beyond 65535"},
+    ExitCodeMeaning{ERROR_MAILER_CONFIG_UNREADABLE, "the mailer's configuration file is there but cannot be read"},
     ExitCodeMeaning{ERROR_USER_ABORT, "the operator did not confirm an old nodelist segment, or did not answer"},
     ExitCodeMeaning{ERROR_NO_MEMORY, "not enough memory"},
 };
