@@ -11,6 +11,7 @@
 #include "lists/address_lists.h"
 #include "lists/point_table.h"
 #include "netmail/message_writer.h"
+#include "netmail/node_cursor.h"
 #include "netmail/nodelist_walks.h"
 #include "netmail/run_counters.h"
 #include "netmail/walk_common.h"
@@ -39,37 +40,39 @@ public:
     }
 
     // From the zone's start, the first position whose net is not below the
-    // net; none when that entry lies past the end or in another zone.
-    Position find_net(Position zone_start, std::uint16_t zone, std::uint16_t net) const {
+    // address's net; none when that entry lies past the end or in another
+    // zone.
+    Position find_net(Position zone_start, const NodeAddress& address) const {
         if (!zone_start) {
             return std::nullopt;
         }
         std::size_t p = *zone_start;
-        while (inside(p) && at(p).net < net) {
+        while (inside(p) && at(p).net < address.net) {
             ++p;
         }
-        return inside(p) && at(p).zone == zone ? Position(p) : std::nullopt;
+        return inside(p) && at(p).zone == address.zone ? Position(p) : std::nullopt;
     }
 
     // From the net's start, the first position whose node is not below the
-    // node; none when that entry lies past the end or in another zone or net.
-    Position find_node(Position net_start, std::uint16_t zone, std::uint16_t net, std::uint16_t node) const {
+    // address's node; none when that entry lies past the end or in another
+    // zone or net.
+    Position find_node(Position net_start, const NodeAddress& address) const {
         if (!net_start) {
             return std::nullopt;
         }
         std::size_t p = *net_start;
-        while (inside(p) && at(p).node < node) {
+        while (inside(p) && at(p).node < address.node) {
             ++p;
         }
-        return inside(p) && at(p).zone == zone && at(p).net == net ? Position(p) : std::nullopt;
+        return inside(p) && at(p).zone == address.zone && at(p).net == address.net ? Position(p) : std::nullopt;
     }
 
-    bool holds(std::size_t position, std::uint16_t zone, std::uint16_t net, std::uint16_t node) const {
+    bool holds(std::size_t position, const NodeAddress& address) const {
         if (!inside(position)) {
             return false;
         }
         const PointEntry& entry = at(position);
-        return entry.zone == zone && entry.net == net && entry.node == node;
+        return entry.zone == address.zone && entry.net == address.net && entry.node == address.node;
     }
 
 private:
@@ -84,52 +87,43 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
     const Settings& s = walk.settings;
     RunCounters& counters = walk.counters;
     MessageWriter& writer = walk.writer;
-    NodelistReader nodelist(walk, nodelist_path);
+    NodeCursor nodes(walk, nodelist_path);
     start_walk_counters(walk);
 
     std::size_t count = point_count > 0 ? static_cast<std::size_t>(point_count) : 0;
     count = std::min({count, point_table.count, point_table.records.size()});
     TableCursor table(point_table, count);
 
-    std::uint16_t zone = s.walk_zone;
-    std::uint16_t net = 0;
-    std::uint16_t node = 0;
     // Until a ZONE line says otherwise, the segment's nodes lie in the walk
     // zone: their nets are sought from where that zone begins in the table,
     // so that points of a lower zone listed first do not hide theirs.
-    Position zone_start = table.find_zone(zone);
+    Position zone_start = table.find_zone(nodes.address().zone);
     Position net_start = zone_start;
     int with_points = 0;
 
-    NodeLine line;
     SegmentFileDate no_date;
-    while (nodelist.next(line)) {
-        if (line.zone_line) {
-            zone = line.number;
-            net = line.number;
-            node = 0;
-            zone_start = table.find_zone(zone);
+    while (nodes.next()) {
+        const NodeAddress& at = nodes.address();
+        if (nodes.line().zone_line) {
+            zone_start = table.find_zone(at.zone);
         }
-        if (line.net_line) {
-            net = line.number;
-            node = 0;
-            net_start = table.find_net(zone_start, zone, net);
-        } else {
-            node = line.number;
+        if (nodes.line().net_line) {
+            net_start = table.find_net(zone_start, at);
         }
-        if (is_excluded(walk.exclude_list, zone, net, node) || is_recent(walk.recent_list, zone, net, node)) {
+        if (is_excluded(walk.exclude_list, at.zone, at.net, at.node) ||
+            is_recent(walk.recent_list, at.zone, at.net, at.node)) {
             continue;
         }
-        if (s.skip_coordinators && (node == 0 || line.hub_line)) {
+        if (s.skip_coordinators && nodes.coordinator()) {
             continue;
         }
 
-        const Recipient to{line.sysop_name, zone, net, node};
-        Position node_start = table.find_node(net_start, zone, net, node);
+        const Recipient to = nodes.recipient();
+        Position node_start = table.find_node(net_start, at);
         int points = 0;
         bool message_open = false;
         if (node_start) {
-            for (std::size_t p = *node_start; table.holds(p, zone, net, node); ++p) {
+            for (std::size_t p = *node_start; table.holds(p, at); ++p) {
                 const PointEntry& entry = table.at(p);
                 if (!s.only_no_points) {
                     if (!message_open) {
@@ -151,18 +145,18 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
             if (message_open) {
                 counters.message_number = writer.finish_message(to, POINTS_MESSAGE, no_date);
                 walk.reporter.report_line(
-                    compose_report_line(counters.message_number, line.sysop_name, zone, net, node) +
+                    compose_report_line(counters.message_number, to.name, at.zone, at.net, at.node) +
                         format("%3d points.\n", points),
                     LEVEL_PROGRESS);
                 ++counters.message_number;
             }
-        } else if (is_included_net(walk.include_nets, net) && zone == s.query_zone &&
-                   (node != 0 || s.query_node_zero)) {
+        } else if (is_included_net(walk.include_nets, at.net) && at.zone == s.query_zone &&
+                   (at.node != 0 || s.query_node_zero)) {
             writer.begin_message(counters.message_number, to, NO_POINTS_MESSAGE, "", no_date);
             counters.message_number = writer.finish_message(to, NO_POINTS_MESSAGE, no_date);
             ++counters.no_points_sent;
             walk.reporter.report_line(
-                compose_report_line(counters.message_number, line.sysop_name, zone, net, node) + " No points.\n",
+                compose_report_line(counters.message_number, to.name, at.zone, at.net, at.node) + " No points.\n",
                 LEVEL_PROGRESS);
             ++counters.message_number;
         }

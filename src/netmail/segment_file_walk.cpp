@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "lists/address_lists.h"
 #include "netmail/message_writer.h"
+#include "netmail/node_cursor.h"
 #include "netmail/nodelist_walks.h"
 #include "netmail/run_counters.h"
 #include "netmail/segment_file.h"
@@ -103,46 +104,28 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
     if (!has_node_number_place(s.recent_spec)) {
         walk.reporter.fatal(ERROR_NO_SEGMENT_PATTERN);
     }
-    NodelistReader nodelist(walk, nodelist_path);
+    NodeCursor nodes(walk, nodelist_path);
     start_walk_counters(walk);
     // Every node's file is sought in the one directory of the pattern.
     const std::size_t separator = s.recent_spec.rfind(PATH_SEPARATOR);
     const std::size_t name_start = separator == std::string::npos ? 0 : separator + 1;
     const SegmentDirectory segment_files(walk.files, s.recent_spec.substr(0, name_start));
-
-    std::uint16_t zone = s.walk_zone;
-    std::uint16_t net = 0;
-    std::uint16_t node = 0;
     int with_files = 0;
 
-    NodeLine line;
-    while (nodelist.next(line)) {
-        if (line.zone_line) {
-            zone = line.number;
-            net = line.number;
-            node = 0;
-            if (zone != s.query_zone) {
-                continue;
-            }
-        }
-        if (line.net_line) {
-            net = line.number;
-            node = 0;
-        }
-        if (zone != s.query_zone || !is_included_net(walk.include_nets, net)) {
+    while (nodes.next()) {
+        const NodeAddress& at = nodes.address();
+        if (at.zone != s.query_zone || !is_included_net(walk.include_nets, at.net)) {
             continue;
         }
-        if (!line.net_line) {
-            node = line.number;
-        }
-        if (s.skip_coordinators && (node == 0 || line.hub_line)) {
+        if (s.skip_coordinators && nodes.coordinator()) {
             continue;
         }
-        if (is_excluded(walk.exclude_list, zone, net, node) || is_recent(walk.recent_list, zone, net, node)) {
+        if (is_excluded(walk.exclude_list, at.zone, at.net, at.node) ||
+            is_recent(walk.recent_list, at.zone, at.net, at.node)) {
             continue;
         }
 
-        const SegmentFileName segment = segment_file_name(s.recent_spec, node);
+        const SegmentFileName segment = segment_file_name(s.recent_spec, at.node);
         SegmentFile file;
         if (segment.fits) {
             file = segment_files.open_file_of(std::string_view(segment.name).substr(name_start));
@@ -155,7 +138,7 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
         // date it had when it was opened.
         const std::string& segment_name = found ? file.path : segment.name;
         const MessageKind kind = found ? POINTS_MESSAGE : NO_POINTS_MESSAGE;
-        const Recipient to{line.sysop_name, zone, net, node};
+        const Recipient to = nodes.recipient();
         walk.writer.begin_message(counters.message_number, to, kind, segment_name, file.date);
         int points = 0;
         if (found) {
@@ -164,7 +147,7 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
             ++with_files;
         }
         counters.message_number = walk.writer.finish_message(to, kind, file.date);
-        walk.reporter.report_line(compose_report_line(counters.message_number, line.sysop_name, zone, net, node) +
+        walk.reporter.report_line(compose_report_line(counters.message_number, to.name, at.zone, at.net, at.node) +
                                       format("%3d points.\n", points),
                                   LEVEL_PROGRESS);
         ++counters.message_number;
