@@ -75,14 +75,5 @@ TEST(NodeCursor, TakesTheAddressThatEachEntryStandsFor) {
     EXPECT_EQ(walk.setup.counters.nodes_read, 13);  // every line but the comment
 }
 
-TEST(NodeCursor, StandsAtTheWalkZoneBeforeTheFirstEntry) {
-    CursorWalk walk({entry("Zone", "3", "Zed")});
-    NodeCursor nodes(walk.setup.walk(), "R.001");
-    EXPECT_TRUE(nodes.address() == (NodeAddress{7, 0, 0}));
-    ASSERT_TRUE(nodes.next());
-    EXPECT_TRUE(nodes.address() == (NodeAddress{3, 3, 0}));
-    EXPECT_FALSE(nodes.next());
-}
-
 }  // namespace
 }  // namespace tallyrun

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/format.h"
-#include "common/reporter.h"
 #include "config/settings.h"
 #include "lists/address_lists.h"
 #include "lists/point_table.h"
@@ -15,11 +13,18 @@
 #include "netmail/nodelist_walks.h"
 #include "netmail/run_counters.h"
 #include "netmail/walk_common.h"
+#include "netmail/walk_message.h"
 
 namespace tallyrun {
 namespace {
 
 using Position = std::optional<std::size_t>;
+
+// Positions first to end (not included) of the sorted index.
+struct PointSpan {
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
 
 // Positions in the sorted index of the table, found by forward scans that
 // compare the keys as unsigned numbers.
@@ -67,15 +72,25 @@ public:
         return inside(p) && at(p).zone == address.zone && at(p).net == address.net ? Position(p) : std::nullopt;
     }
 
-    bool holds(std::size_t position, const NodeAddress& address) const {
-        if (!inside(position)) {
-            return false;
+    // The positions of the address's points, sought from the net's start:
+    // they follow one another from the first one found. Empty when the
+    // node has none.
+    PointSpan points_of(Position net_start, const NodeAddress& address) const {
+        PointSpan span;
+        if (Position first = find_node(net_start, address)) {
+            span.first = span.end = *first;
+            while (inside(span.end) && holds(at(span.end), address)) {
+                ++span.end;
+            }
         }
-        const PointEntry& entry = at(position);
-        return entry.zone == address.zone && entry.net == address.net && entry.node == address.node;
+        return span;
     }
 
 private:
+    static bool holds(const PointEntry& entry, const NodeAddress& address) {
+        return entry.zone == address.zone && entry.net == address.net && entry.node == address.node;
+    }
+
     const PointTable& table_;
     std::size_t count_;
 };
@@ -86,7 +101,6 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
                      int point_count) {
     const Settings& s = walk.settings;
     RunCounters& counters = walk.counters;
-    MessageWriter& writer = walk.writer;
     NodeCursor nodes(walk, nodelist_path);
     start_walk_counters(walk);
 
@@ -97,11 +111,10 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
     // Until a ZONE line says otherwise, the segment's nodes lie in the walk
     // zone: their nets are sought from where that zone begins in the table,
     // so that points of a lower zone listed first do not hide theirs.
-    Position zone_start = table.find_zone(nodes.address().zone);
+    Position zone_start = table.find_zone(s.walk_zone);
     Position net_start = zone_start;
     int with_points = 0;
 
-    SegmentFileDate no_date;
     while (nodes.next()) {
         const NodeAddress& at = nodes.address();
         if (nodes.line().zone_line) {
@@ -118,47 +131,29 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
             continue;
         }
 
-        const Recipient to = nodes.recipient();
-        Position node_start = table.find_node(net_start, at);
-        int points = 0;
-        bool message_open = false;
-        if (node_start) {
-            for (std::size_t p = *node_start; table.holds(p, at); ++p) {
-                const PointEntry& entry = table.at(p);
-                if (!s.only_no_points) {
-                    if (!message_open) {
-                        writer.begin_message(counters.message_number, to, POINTS_MESSAGE, "", no_date);
-                        message_open = true;
-                    }
-                    char name[POINT_NAME_MAX + 1];
-                    get_point_name(entry, name);
-                    writer.write_message_text(
-                        compose_point_line(name, entry.zone, entry.net, entry.node, entry.point));
-                }
-                ++counters.points_handled;
-                ++points;
-            }
-        }
-
+        const PointSpan span = table.points_of(net_start, at);
+        const int points = static_cast<int>(span.end - span.first);
         if (points > 0) {
             ++with_points;
-            if (message_open) {
-                counters.message_number = writer.finish_message(to, POINTS_MESSAGE, no_date);
-                walk.reporter.report_line(
-                    compose_report_line(counters.message_number, to.name, at.zone, at.net, at.node) +
-                        format("%3d points.\n", points),
-                    LEVEL_PROGRESS);
-                ++counters.message_number;
+            counters.points_handled += points;
+            if (!s.only_no_points) {
+                send_walk_message(walk, WalkMessage(nodes.recipient(), POINTS_MESSAGE), [&] {
+                    for (std::size_t p = span.first; p < span.end; ++p) {
+                        const PointEntry& entry = table.at(p);
+                        char name[POINT_NAME_MAX + 1];
+                        get_point_name(entry, name);
+                        walk.writer.write_message_text(
+                            compose_point_line(name, entry.zone, entry.net, entry.node, entry.point));
+                    }
+                    return points;
+                });
             }
         } else if (is_included_net(walk.include_nets, at.net) && at.zone == s.query_zone &&
                    (at.node != 0 || s.query_node_zero)) {
-            writer.begin_message(counters.message_number, to, NO_POINTS_MESSAGE, "", no_date);
-            counters.message_number = writer.finish_message(to, NO_POINTS_MESSAGE, no_date);
+            WalkMessage message(nodes.recipient(), NO_POINTS_MESSAGE);
+            message.count = ReportedCount::no_points;
+            send_walk_message(walk, message, nullptr);
             ++counters.no_points_sent;
-            walk.reporter.report_line(
-                compose_report_line(counters.message_number, to.name, at.zone, at.net, at.node) + " No points.\n",
-                LEVEL_PROGRESS);
-            ++counters.message_number;
         }
     }
     return with_points;

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "common/format.h"
 #include "common/reporter.h"
 #include "config/settings.h"
 #include "lists/address_lists.h"
@@ -14,6 +13,7 @@
 #include "netmail/run_counters.h"
 #include "netmail/segment_file.h"
 #include "netmail/walk_common.h"
+#include "netmail/walk_message.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
 #include "platform/listing_lookup.h"
@@ -97,7 +97,6 @@ int quote_segment_file(const WalkContext& walk, TextFile& file) {
 
 int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path) {
     const Settings& s = walk.settings;
-    RunCounters& counters = walk.counters;
     // Without a place for the node number no node could have a file, and
     // every node would be told that it has no points: a mistake in the
     // settings, stopped before anything is written.
@@ -136,21 +135,20 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
         }
         // The subject and %6 name the very file that is quoted, with the
         // date it had when it was opened.
-        const std::string& segment_name = found ? file.path : segment.name;
-        const MessageKind kind = found ? POINTS_MESSAGE : NO_POINTS_MESSAGE;
-        const Recipient to = nodes.recipient();
-        walk.writer.begin_message(counters.message_number, to, kind, segment_name, file.date);
-        int points = 0;
-        if (found) {
-            points = quote_segment_file(walk, *file.text);
+        WalkMessage message(nodes.recipient(), found ? POINTS_MESSAGE : NO_POINTS_MESSAGE);
+        message.segment_file_name = found ? file.path : segment.name;
+        message.date = file.date;
+        send_walk_message(walk, message, [&] {
+            if (!found) {
+                return 0;
+            }
+            const int points = quote_segment_file(walk, *file.text);
             file.text.reset();
+            return points;
+        });
+        if (found) {
             ++with_files;
         }
-        counters.message_number = walk.writer.finish_message(to, kind, file.date);
-        walk.reporter.report_line(compose_report_line(counters.message_number, to.name, at.zone, at.net, at.node) +
-                                      format("%3d points.\n", points),
-                                  LEVEL_PROGRESS);
-        ++counters.message_number;
     }
     return with_files;
 }
