@@ -2,7 +2,6 @@
 
 #include "common/reporter.h"
 #include "platform/dos_file_name.h"
-#include "platform/dos_path.h"
 #include "platform/text_file.h"
 
 namespace tallyrun {
@@ -35,7 +34,6 @@ ConfigFileResult read_config_file(const OptionTarget& target) {
     }
     if (opened.status != FileStatus::ok) {
         result.status = ConfigFileResult::unreadable;
-        result.file_name = file_name_of(path);
         return result;
     }
     TextFile& file = *opened.file;
@@ -49,8 +47,7 @@ ConfigFileResult read_config_file(const OptionTarget& target) {
         if (file.failed()) {
             result.status = ConfigFileResult::unreadable;
             result.line_number = line_number + 1;
-            result.file_name = file_name_of(path);
-            return result;
+                return result;
         }
         if (!got) {
             result.line_number = line_number;

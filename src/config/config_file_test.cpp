@@ -116,31 +116,29 @@ TEST(ConfigFileOnFakeDisk, AFileThatIsThereButCannotBeReadIsNoMissingFile) {
         const char* what;
         void (*set_up)(test::FakeFileSystem& files, const std::string& settings);
         int line;              // being read when the read failed; 0: not opened
-        const char* name;      // as on disk
         bool exclusion_taken;  // the first line was applied before the failure
     } cases[] = {
-        {"a directory", [](auto& files, const auto&) { files.add_directory("TALLYRUN.CFG"); }, 0, "TALLYRUN.CFG",
-         false},
-        {"a FIFO", [](auto& files, const auto&) { files.add_other("tallyrun.cfg"); }, 0, "tallyrun.cfg", false},
+        {"a directory", [](auto& files, const auto&) { files.add_directory("TALLYRUN.CFG"); }, 0, false},
+        {"a FIFO", [](auto& files, const auto&) { files.add_other("tallyrun.cfg"); }, 0, false},
         {"no permission",
          [](auto& files, const auto& text) {
              files.add_file("Tallyrun.Cfg", text);
              files.make_unreadable("Tallyrun.Cfg");
          },
-         0, "Tallyrun.Cfg", false},
+         0, false},
         {"the first read fails",
          [](auto& files, const auto& text) {
              files.add_file("TALLYRUN.CFG", text);
              files.set_reads("TALLYRUN.CFG", {0, 1, std::nullopt});
          },
-         1, "TALLYRUN.CFG", false},
+         1, false},
         // Within "-k": the line is not applied, cut short as it is.
         {"a read fails in the third line",
          [](auto& files, const auto& text) {
              files.add_file("TALLYRUN.CFG", text);
              files.set_reads("TALLYRUN.CFG", {0, 0, 16});
          },
-         3, "TALLYRUN.CFG", true},
+         3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,7 +149,6 @@ TEST(ConfigFileOnFakeDisk, AFileThatIsThereButCannotBeReadIsNoMissingFile) {
         const ConfigFileResult result = read_config_file(options.target());
         EXPECT_EQ(result.status, ConfigFileResult::unreadable);
         EXPECT_EQ(result.line_number, c.line);
-        EXPECT_EQ(result.file_name, c.name);
         EXPECT_EQ(options.exclude_list.count(), c.exclusion_taken ? 1u : 0u);
         EXPECT_TRUE(options.settings.kill_sent);
     }

@@ -25,7 +25,6 @@ struct ConfigFileResult {
     // character (from 1); unreadable: the line being read when a read
     // failed, 0 when the file could not be opened.
     int line_number = 0;
-    std::string file_name;  // unreadable: the name as it is on disk
 };
 
 // Interprets TALLYRUN.CFG of the current directory (found whatever its

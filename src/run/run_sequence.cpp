@@ -68,8 +68,9 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
                                     config.line_number, config.offending));
             return EXIT_CONFIG_LINE_REJECTED;
         case ConfigFileResult::unreadable:
+            // Named as the user knows it, whatever its letter case on disk.
             reporter.console(format("Error reading config file line %d!\n%s cannot be read.", config.line_number,
-                                    config.file_name.c_str()));
+                                    CONFIG_FILE_NAME));
             return EXIT_CONFIG_LINE_REJECTED;
     }
     if (argc > 1) {
