@@ -349,6 +349,15 @@ TEST(SegmentFileWalkOnFakeDisk, AFileThatIsThereButCannotBeReadEndsTheRunWithErr
     }
 }
 
+TEST(SegmentFileWalkOnFakeDisk, ANetmailDirectoryThatCannotBeListedIsError10BeforeAnyMessage) {
+    FakeDiskWalk w;
+    w.files.add_file("netmail/9.msg", "unsent");
+    w.files.make_unreadable("netmail");
+    EXPECT_EQ(fatal_code([&] { w.walk({1, 2}); }), ERROR_MESSAGE_WRITE);
+    EXPECT_EQ(w.fake.console.text(), "Can't open netmail/*.MSG for write.\nProcessing aborted.\n");
+    EXPECT_TRUE(w.files.created().empty());
+}
+
 TEST(SegmentFileWalkOnFakeDisk, AFileWhoseReadFailsEndsTheRunWithError14AndLeavesNoPartOfItsMessage) {
     FakeDiskWalk w;
     w.files.add_file("Seg/PT0001.TXT", "Pvt,1,A\r\n");
