@@ -9,9 +9,11 @@
 // reported and the list files looked up; the own address must read as the
 // C library's "%u:%u/%u.%u" scan reads it.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
