@@ -36,4 +36,8 @@ std::string own_address_range_error_text(std::string_view address_text) {
            " is out of range: zone, net, node and point must be 0 to 65535.";
 }
 
+std::string mailer_config_unreadable_text(std::string_view path) {
+    return std::string(path) + " cannot be read.";
+}
+
 }  // namespace tallyrun

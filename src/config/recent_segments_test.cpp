@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/error_codes.h"
 #include "config/options.h"
+#include "support/fake_file_system.h"
 #include "support/fakes.h"
+#include "support/fatal_code.h"
 #include "support/option_setup.h"
 #include "support/temp_dir.h"
 
@@ -204,6 +207,18 @@ TEST_F(RecentSegmentsTest, NothingToScan) {
     scan_recent_segments(scan, fake.files, fake.clock, "");
     EXPECT_EQ(options.recent_list.count(), 0u);
     EXPECT_EQ(fake.console.text(), "");
+}
+
+TEST(RecentSegmentsOnFakeDisk, ADirectoryThatIsThereButCannotBeListedIsError14) {
+    test::FakeFileSystem files;
+    files.add_file("seg/PNT00123.TXT", "");
+    files.make_unreadable("seg");
+    test::FakePlatform fake(files);
+    test::OptionSetup options{fake};
+    EXPECT_EQ(test::fatal_code([&] { apply_option(options.target(), "e=-14,seg/PNT?????.TXT"); }),
+              ERROR_READING_NODELIST);
+    EXPECT_EQ(fake.console.text(), "Error reading nodelist segment.\nProcessing aborted.\n");
+    EXPECT_EQ(options.recent_list.count(), 0u);
 }
 
 TEST_F(RecentSegmentsTest, ReadingTheRecentForm) {
