@@ -6,6 +6,7 @@
 // node's own nodelist entry (Point layout, as in a nodelist with points).
 // Pure text in, result out; the reader reports what comes back malformed.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ enum class PointlistLineForm {
 // a keyword field directly followed by a comma and a digit, so a name
 // written "Rizad, Zive" or ", Zive" stays name form.
 PointlistLineForm pointlist_line_form(std::string_view line);
+
+// pointlist_line_form gives the same form for the first LINE_FORM_WIDTH
+// characters of a line as for the whole line, so a reader need look no
+// further ahead to tell the forms apart.
+inline constexpr std::size_t LINE_FORM_WIDTH = 8;
 
 // What the reader of a nodelist-form pointlist keeps from line to line.
 // Start it with the own zone; parse_nodelist_form_line moves it on.

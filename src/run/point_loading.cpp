@@ -5,6 +5,7 @@
 #include "common/error_codes.h"
 #include "common/format.h"
 #include "lists/list_files.h"
+#include "lists/nodelist_form.h"
 #include "lists/pointlist_reader.h"
 #include "platform/dos_file_name.h"
 #include "platform/text_file.h"
@@ -35,9 +36,12 @@ void load_point_table(RunState& run) {
     }
     std::unique_ptr<TextFile> file = std::move(opened.file);
     reporter.report_line(format("Reading pointlist: %s\n", path.c_str()), LEVEL_PROGRESS);
+    // Boss addresses without zone, and points before any Zone line, are in
+    // the own zone.
+    NodelistFormState state(run.settings.own_address.zone);
     std::size_t slot = 0;
     while (slot < capacity) {
-        int result = read_point(run.point_table, reporter, *file, slot);
+        int result = read_point(run.point_table, reporter, *file, state, slot);
         if (result == READ_END) {
             break;
         }
@@ -51,7 +55,7 @@ void load_point_table(RunState& run) {
         PointEntry beyond;
         int result = READ_REJECTED;
         while (result == READ_REJECTED) {
-            result = read_point_entry(beyond, reporter, *file, static_cast<int>(slot + 1));
+            result = read_point_entry(beyond, reporter, *file, state, static_cast<int>(slot + 1));
         }
         if (result == READ_STORED) {
             reporter.report_line("Warning: Not enough memory, not all points read!\n", LEVEL_ERROR);
