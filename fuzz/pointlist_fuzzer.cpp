@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::unique_ptr<TextFile> file = open_text_file(fakes.files, path).file;
     check(file != nullptr);
-    NodelistFormState state(size > 0 ? data[0] : 2);
+    NodelistFormState state(size > 0 ? data[0] : 2, size > 1 ? data[1] : 2);
     std::size_t slot = 0;
     // Each call takes at least one character (or ends), so the calls are
     // bounded by the size of the file.

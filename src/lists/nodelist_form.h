@@ -34,13 +34,17 @@ PointlistLineForm pointlist_line_form(std::string_view line);
 inline constexpr std::size_t LINE_FORM_WIDTH = 8;
 
 // What the reader of a nodelist-form pointlist keeps from line to line.
-// Start it with the own zone; parse_nodelist_form_line moves it on.
+// Start it with the own zone and the zone that the nodelist walk starts
+// in; parse_nodelist_form_line moves it on.
 struct NodelistFormState {
-    explicit NodelistFormState(std::uint16_t own) : own_zone(own), zone(own) {}
+    NodelistFormState(std::uint16_t own, std::uint16_t walk) : own_zone(own), zone(walk) {}
 
     std::uint16_t own_zone;  // the zone of a Boss address written without one
     // Where the nodelist walk stands: Zone lines set zone and net, Region
-    // and Host lines the net. Unknown after a malformed line that set them.
+    // and Host lines the net; before any Zone line the zone is the one the
+    // walk of the nodelist segment starts in, so that the points of a node
+    // listed under its own line get the address the walk gives the node.
+    // Unknown after a malformed line that set them.
     std::uint16_t zone;
     std::uint16_t net = 0;
     bool zone_known = true;

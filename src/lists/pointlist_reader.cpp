@@ -41,7 +41,10 @@ bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n'; }
 // the file is no character and takes no column. A record ends at a line end
 // that a nodelist-form line follows, as it ends at the end of the file:
 // from there on get() gives END and at_nodelist_line() is true, with the
-// file at the start of that line.
+// file at the start of that line. Inside a record a line that begins with
+// ';' is part of the name (a line end does not end the record); only when
+// the record then ends before a nodelist-form line does it count as the
+// comment line it was meant to be.
 class RecordInput {
 public:
     explicit RecordInput(TextFile& file) : file_(file) {}
@@ -50,7 +53,8 @@ public:
         if (at_nodelist_line_) {
             return END;
         }
-        if (after_line_end_) {
+        const bool line_start = after_line_end_;
+        if (line_start) {
             after_line_end_ = false;
             if (form_of_next_line(file_) == PointlistLineForm::nodelist) {
                 at_nodelist_line_ = true;
@@ -60,7 +64,10 @@ public:
         int c = file_.get();
         if (c != END) {
             ++column_;
-            blank_ = blank_ && is_blank(c);
+            if (line_start) {
+                in_comment_line_ = c == ';';
+            }
+            blank_ = blank_ && (in_comment_line_ || is_blank(c));
             after_line_end_ = c == '\n';
         }
         return c;
@@ -68,7 +75,8 @@ public:
     int column() const { return column_; }
     // True when the record ended before a nodelist-form line.
     bool at_nodelist_line() const { return at_nodelist_line_; }
-    // True while every character read was a space, a tab or a line end.
+    // True while every line read holds nothing but spaces and tabs, or is a
+    // comment line after the record's first line.
     bool blank() const { return blank_; }
 
 private:
@@ -76,6 +84,7 @@ private:
     int column_ = 0;
     bool after_line_end_ = false;
     bool at_nodelist_line_ = false;
+    bool in_comment_line_ = false;
     bool blank_ = true;
 };
 
@@ -197,8 +206,9 @@ int read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file,
         return READ_REJECTED;
     };
     // The end of the file before a complete address ends the reading; a
-    // nodelist-form line there ends only this record: blank lines are read
-    // past, anything else lacks its address, which was due at the line end.
+    // nodelist-form line there ends only this record: blank and comment
+    // lines are read past, anything else lacks its address, which was due
+    // at the line end.
     auto ended = [&] {
         if (!in.at_nodelist_line()) {
             return READ_END;

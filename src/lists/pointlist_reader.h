@@ -29,7 +29,7 @@ inline constexpr std::size_t NODELIST_FORM_LINE_MAX = 1024;
 // line ends, but never into a nodelist-form line) or one nodelist-form line,
 // parsed with `state` (started with the own zone by the caller and kept for
 // the whole file); comment lines, Boss and node lines, and blank lines
-// before a nodelist-form line are read past. READ_STORED (also for a last
+// (and comment lines among them) before a nodelist-form line are read past. READ_STORED (also for a last
 // line without line end), READ_REJECTED after error 5 was reported (file at
 // the line after the record's first), READ_END when the file ended first or
 // slot lies outside the table.

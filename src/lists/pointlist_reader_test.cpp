@@ -26,7 +26,8 @@ struct Address {
 // Reads a pointlist the way the run does: the same slot again after a
 // rejected line, the next one after a stored point, until READ_END.
 struct Reading {
-    explicit Reading(const std::string& bytes, std::uint16_t own_zone = 2) : state(own_zone) {
+    explicit Reading(const std::string& bytes, std::uint16_t own_zone = 2, std::uint16_t walk_zone = 2)
+        : state(own_zone, walk_zone) {
         if (!create_point_table(table, POINT_TABLE_MIN)) {
             ADD_FAILURE() << "no table";
             return;
@@ -132,7 +133,7 @@ TEST(ReadPoint, TakesTheAddressForms) {
         {"Ctrl-Z right after the point", "A, B  2:512/34.5\x1A" "C, D  2:512/34.6\n", {2, 512, 34, 5}},
     };
     for (const Case& c : cases) {
-        Reading reading(c.bytes, 1);  // a name-form address never takes the own zone
+        Reading reading(c.bytes, 1, 3);  // a name-form address takes neither the own zone nor the walk's
         EXPECT_EQ(reading.results, (Results{READ_STORED, READ_END})) << c.label;
         reading.expect_address(0, c.address, c.label);
         EXPECT_EQ(reading.console(), "") << c.label;
@@ -217,6 +218,7 @@ TEST(ReadPoint, ReadsBothLayoutsOfTheNodelistForm) {
         std::string bytes;
         std::vector<std::string> points;
         std::uint16_t own_zone = 2;
+        std::uint16_t walk_zone = 2;
     } cases[] = {
         {"Boss layout, as a real net keeps it",
          ";\r\n; Net 2801 pointlist\r\nBoss,2:2801/1\r\n"
@@ -226,12 +228,12 @@ TEST(ReadPoint, ReadsBothLayoutsOfTheNodelistForm) {
          {"2:2801/1.1 Karel_Ober", "2:2801/1.20 Some_Sysop", "2:2801/2.7777 Bram_Tolk"}},
         {"Boss address without zone takes the own zone",
          "Boss,2801/5\n,1,A,B,Ann_Ek\nboss,4:2801/6\nhold,2,A,B,Bo_Ek\n", {"3:2801/5.1 Ann_Ek", "4:2801/6.2 Bo_Ek"},
-         3},
-        {"Point layout before any Zone line takes the own zone",
+         3, 5},
+        {"Point layout before any Zone line takes the walk's zone",
          "Host,2801,Net_Fenwick,Fenwick,Hal_Hostley,-Unpublished-,300,CM\n"
          "Point,1,A,B,Host_Point\n,7,Attic_BBS,Fenwick,Anna_Ober,-Unpublished-,300,CM\n"
          "Point,2,A,B,Anna_Point\nZone,1,A,B,C\nHost,100,A,B,C\n,3,A,B,C\nPoint,4,A,B,Zone_1_Point\n",
-         {"3:2801/0.1 Host_Point", "3:2801/7.2 Anna_Point", "1:100/3.4 Zone_1_Point"}, 3},
+         {"3:2801/0.1 Host_Point", "3:2801/7.2 Anna_Point", "1:100/3.4 Zone_1_Point"}, 4, 3},
         {"name cut to 29 characters",
          "Boss,2:1/1\n,1,A,B,Abcdefghijklmnopqrstuvwxyz_0123456789,-Unpublished-,300\n",
          {"2:1/1.1 Abcdefghijklmnopqrstuvwxyz_01"}},
@@ -239,7 +241,7 @@ TEST(ReadPoint, ReadsBothLayoutsOfTheNodelistForm) {
         {"Boss and node lines only", "Boss,2:1/1\nHost,2801,A,B,C\n,1,A,B,C\n", {}},
     };
     for (const Case& c : cases) {
-        Reading reading(c.bytes, c.own_zone);
+        Reading reading(c.bytes, c.own_zone, c.walk_zone);
         Results results(c.points.size(), READ_STORED);
         results.push_back(READ_END);
         EXPECT_EQ(reading.results, results) << c.label;
@@ -294,6 +296,10 @@ TEST(ReadPoint, ANameFormRecordEndsBeforeANodelistFormLine) {
         std::vector<std::string> points;
     } cases[] = {
         {"blank lines before", "\n \t\n\n" + boss, {READ_STORED, READ_END}, "", {"2:1/1.1 Ann"}},
+        {"comment lines among blank lines before", "\n;c\n\n; Net 1, Boss 1\n" + boss, {READ_STORED, READ_END},
+         "", {"2:1/1.1 Ann"}},
+        {"a line without comma, then a comment line", "Solo\n;c\n" + boss, {READ_REJECTED, READ_STORED, READ_END},
+         report(1, ";c ", 3), {"2:1/1.1 Ann"}},
         {"blank lines between", "Rizad, Zive  2:512/34.5\n\n\n" + boss, {READ_STORED, READ_STORED, READ_END}, "",
          {"2:512/34.5 Rizad, Zive_", "2:1/1.1 Ann"}},
         {"one space before the address", "Rizad, Zive 2:512/34.5\n" + boss, {READ_REJECTED, READ_STORED, READ_END},

@@ -121,6 +121,7 @@ const std::string HELP =
     "   25  a net of another zone than the own one in option i\n"
     "   26  segment-file mode without ? in the pattern of e=-age,pattern\n"
     "   27  a number of the own address (option s) beyond 65535\n"
+    "   30  pointlist not understood: lines rejected, no point read\n"
     "   98  the operator did not confirm an old nodelist segment, or did not answer\n"
     "   99  not enough memory\n"
     "\n"
