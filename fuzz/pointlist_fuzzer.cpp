@@ -1,8 +1,8 @@
 // Arbitrary bytes as a pointlist, in either form or both mixed: every call
 // of read_point must end in one of its three answers, stored records must
 // be sound, reading must end, and nothing may be read or written outside
-// its buffer (the sanitizers watch that). The first byte is also the own
-// zone.
+// its buffer (the sanitizers watch that). The first two bytes are also the
+// own zone and the zone the walk starts in.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
