@@ -9,9 +9,11 @@
 // reported and the list files looked up; the own address must read as the
 // C library's "%u:%u/%u.%u" scan reads it.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,6 +68,12 @@ public:
         return machine_.rename_without_replacing(from, to);
     }
     bool remove(const std::string& path) override { return machine_.remove(path); }
+    bool rename_replacing(const std::string& from, const std::string& to) override {
+        return machine_.rename_replacing(from, to);
+    }
+    std::unique_ptr<FileLock> lock_exclusive(const std::string& path, std::chrono::milliseconds patience) override {
+        return machine_.lock_exclusive(path, patience);
+    }
 
 private:
     DirectoryListing listing_;
