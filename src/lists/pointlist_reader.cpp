@@ -12,8 +12,9 @@ namespace tallyrun {
 namespace {
 
 constexpr int END = TextFile::END;
-// What a record that holds nothing but blanks before a nodelist-form line
-// answers inside the reader: it is read past, like a comment line.
+// What a Boss or node line, or a record of nothing but blank and comment
+// lines before a nodelist-form line, answers inside the reader: it is read
+// past, like a comment line.
 constexpr int READ_PASSED_OVER = -2;
 
 // The form of the line that begins where the file stands; the file stays

@@ -133,6 +133,31 @@ TEST_F(PointLoadingTest, ASkippedLineOutranksAFullTable) {
     EXPECT_EQ(run.reporter.exit_code(), 5);
 }
 
+// The run hands the reader its own zone, for Boss addresses without one,
+// and the zone the walk starts in, for points under their node's line.
+TEST_F(PointLoadingTest, NodelistFormPointsTakeTheOwnZoneAndTheWalksZone) {
+    run.settings.own_address.zone = 3;
+    run.settings.walk_zone = 4;
+    EXPECT_EQ(load("Boss,512/34\r\nPoint,1,A,B,Ann_Ek\r\nHost,600,A,B,C\r\n,7,A,B,C\r\nPoint,2,A,B,Bo_Ek\r\n"
+                   "Ek, Cy  512/34.3\r\n",
+                   ROOM_FOR_2000),
+              0);
+    ASSERT_EQ(run.points_read, 3);
+    struct Expected {
+        std::uint16_t zone, net, node, point;
+        const char* name;
+    } expected[] = {{2, 512, 34, 3, "Ek, Cy_"}, {3, 512, 34, 1, "Ann_Ek"}, {4, 600, 7, 2, "Bo_Ek"}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const PointEntry& entry = point_at(run.point_table, k);
+        EXPECT_EQ(entry.zone, expected[k].zone) << k;
+        EXPECT_EQ(entry.net, expected[k].net) << k;
+        EXPECT_EQ(entry.node, expected[k].node) << k;
+        EXPECT_EQ(entry.point, expected[k].point) << k;
+        EXPECT_EQ(std::string(entry.name), expected[k].name) << k;
+    }
+    EXPECT_EQ(run.reporter.exit_code(), 0);
+}
+
 // A list that yields no point but had lines rejected is not understood:
 // the run ends before any node is told it has no points. Without a
 // rejected line an empty list is read as empty.
