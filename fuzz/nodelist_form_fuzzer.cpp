@@ -26,7 +26,7 @@ bool same_state(const NodelistFormState& a, const NodelistFormState& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view rest(reinterpret_cast<const char*>(data), size);
-    NodelistFormState state(size > 0 ? data[0] : 2);
+    NodelistFormState state(size > 0 ? data[0] : 2, size > 1 ? data[1] : 2);
     while (!rest.empty()) {
         std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);

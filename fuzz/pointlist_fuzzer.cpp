@@ -1,7 +1,8 @@
-// Arbitrary bytes as a pointlist: every call of read_point must end in one
-// of its three answers, stored records must be sound, reading must end,
-// and nothing may be read or written outside its buffer (the sanitizers
-// watch that).
+// Arbitrary bytes as a pointlist, in either form or both mixed: every call
+// of read_point must end in one of its three answers, stored records must
+// be sound, reading must end, and nothing may be read or written outside
+// its buffer (the sanitizers watch that). The first two bytes are also the
+// own zone and the zone the walk starts in.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "common/reporter.h"
 #include "fuzz_support.h"
+#include "lists/nodelist_form.h"
 #include "lists/point_table.h"
 #include "lists/pointlist_reader.h"
 #include "platform/text_file.h"
@@ -43,12 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::unique_ptr<TextFile> file = open_text_file(fakes.files, path).file;
     check(file != nullptr);
+    NodelistFormState state(size > 0 ? data[0] : 2, size > 1 ? data[1] : 2);
     std::size_t slot = 0;
     // Each call takes at least one character (or ends), so the calls are
     // bounded by the size of the file.
     for (std::size_t calls = 0;; ++calls) {
         check(calls <= size + 1);
-        int result = read_point(table, reporter, *file, slot);
+        int result = read_point(table, reporter, *file, state, slot);
         check(result == READ_END || result == READ_REJECTED || result == READ_STORED);
         if (result == READ_END) {
             break;

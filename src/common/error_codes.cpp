@@ -20,6 +20,8 @@ std::string error_text(int code) {
         case ERROR_INCLUDE_ZONE: return "Zone in include list, must be your own zone.";
         case ERROR_NO_SEGMENT_PATTERN:
             return "Segment-file mode needs e=-age,pattern with '?' for the node number.";
+        case ERROR_POINTLIST_NOT_UNDERSTOOD:
+            return "Pointlist not understood: every point line was rejected, no point read.";
         case ERROR_USER_ABORT: return "User abort or timeout.";
         case ERROR_NO_MEMORY: return "Not enough memory.";
         default: return "";

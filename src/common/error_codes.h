@@ -27,6 +27,7 @@ enum ErrorCode : int {
     ERROR_NO_SEGMENT_PATTERN = 26,     // segment-file mode without '?' in the pattern
     ERROR_OWN_ADDRESS_RANGE = 27,      // a number of the own address beyond 0 to 65535
     ERROR_MAILER_CONFIG_UNREADABLE = 29,  // the mailer's configuration is there but cannot be read
+    ERROR_POINTLIST_NOT_UNDERSTOOD = 30,  // lines of the pointlist rejected and no point read
     ERROR_USER_ABORT = 98,             // the operator said no, or did not answer
     ERROR_NO_MEMORY = 99,              // no room for the point table
 };
@@ -38,7 +39,8 @@ inline constexpr ErrorCode ERROR_CODES[] = {
     ERROR_NO_SENDER_ADDRESS, ERROR_OPENING_NODELIST,    ERROR_READING_NODELIST,    ERROR_OPENING_POINTLIST,
     ERROR_POINTLIST_NOT_FOUND, ERROR_NODELIST_NOT_FOUND, ERROR_NO_SENDER_NAME,     ERROR_NO_NETMAIL_DIR,
     ERROR_BODY_FILE_MISSING, ERROR_NO_POINTS_FILE_MISSING, ERROR_INCLUDE_ZONE,     ERROR_NO_SEGMENT_PATTERN,
-    ERROR_OWN_ADDRESS_RANGE, ERROR_MAILER_CONFIG_UNREADABLE, ERROR_USER_ABORT, ERROR_NO_MEMORY,
+    ERROR_OWN_ADDRESS_RANGE, ERROR_MAILER_CONFIG_UNREADABLE, ERROR_POINTLIST_NOT_UNDERSTOOD, ERROR_USER_ABORT,
+    ERROR_NO_MEMORY,
 };
 
 // Errors up to this number are warnings: they neither skip a line nor

@@ -1,5 +1,6 @@
 #include "lists/nodelist_form.h"
 
+#include <algorithm>
 #include <array>
 
 #include "common/ascii.h"
@@ -11,24 +12,37 @@ namespace {
 
 enum class Keyword { none, ordinary, boss, point, pvt, hold, down, zone, region, host, hub };
 
+struct KeywordEntry {
+    std::string_view text;
+    Keyword keyword;
+};
+
+constexpr std::array<KeywordEntry, 10> KEYWORDS{{
+    {"", Keyword::ordinary},
+    {"BOSS", Keyword::boss},
+    {"POINT", Keyword::point},
+    {"PVT", Keyword::pvt},
+    {"HOLD", Keyword::hold},
+    {"DOWN", Keyword::down},
+    {"ZONE", Keyword::zone},
+    {"REGION", Keyword::region},
+    {"HOST", Keyword::host},
+    {"HUB", Keyword::hub},
+}};
+
+constexpr std::size_t longest_keyword() {
+    std::size_t longest = 0;
+    for (const KeywordEntry& entry : KEYWORDS) {
+        longest = std::max(longest, entry.text.size());
+    }
+    return longest;
+}
+
+// The keyword, its comma and the digit after it decide the form.
+static_assert(LINE_FORM_WIDTH == longest_keyword() + 2, "LINE_FORM_WIDTH must cover the longest keyword");
+
 Keyword keyword_of(std::string_view field) {
-    struct Entry {
-        std::string_view text;
-        Keyword keyword;
-    };
-    static constexpr std::array<Entry, 10> KEYWORDS{{
-        {"", Keyword::ordinary},
-        {"BOSS", Keyword::boss},
-        {"POINT", Keyword::point},
-        {"PVT", Keyword::pvt},
-        {"HOLD", Keyword::hold},
-        {"DOWN", Keyword::down},
-        {"ZONE", Keyword::zone},
-        {"REGION", Keyword::region},
-        {"HOST", Keyword::host},
-        {"HUB", Keyword::hub},
-    }};
-    for (const Entry& entry : KEYWORDS) {
+    for (const KeywordEntry& entry : KEYWORDS) {
         if (equal_ignoring_case(field, entry.text)) {
             return entry.keyword;
         }

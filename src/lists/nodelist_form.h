@@ -6,6 +6,7 @@
 // node's own nodelist entry (Point layout, as in a nodelist with points).
 // Pure text in, result out; the reader reports what comes back malformed.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,14 +28,23 @@ enum class PointlistLineForm {
 // written "Rizad, Zive" or ", Zive" stays name form.
 PointlistLineForm pointlist_line_form(std::string_view line);
 
+// pointlist_line_form gives the same form for the first LINE_FORM_WIDTH
+// characters of a line as for the whole line, so a reader need look no
+// further ahead to tell the forms apart.
+inline constexpr std::size_t LINE_FORM_WIDTH = 8;
+
 // What the reader of a nodelist-form pointlist keeps from line to line.
-// Start it with the own zone; parse_nodelist_form_line moves it on.
+// Start it with the own zone and the zone that the nodelist walk starts
+// in; parse_nodelist_form_line moves it on.
 struct NodelistFormState {
-    explicit NodelistFormState(std::uint16_t own) : own_zone(own), zone(own) {}
+    NodelistFormState(std::uint16_t own, std::uint16_t walk) : own_zone(own), zone(walk) {}
 
     std::uint16_t own_zone;  // the zone of a Boss address written without one
     // Where the nodelist walk stands: Zone lines set zone and net, Region
-    // and Host lines the net. Unknown after a malformed line that set them.
+    // and Host lines the net; before any Zone line the zone is the one the
+    // walk of the nodelist segment starts in, so that the points of a node
+    // listed under its own line get the address the walk gives the node.
+    // Unknown after a malformed line that set them.
     std::uint16_t zone;
     std::uint16_t net = 0;
     bool zone_known = true;

@@ -75,8 +75,8 @@ std::string describe(const NodelistFormLine& result) {
 }
 
 // Parses the lines in order with one state, as the reader does.
-Lines parse_lines(const Lines& lines, std::uint16_t own_zone) {
-    NodelistFormState state(own_zone);
+Lines parse_lines(const Lines& lines, std::uint16_t own_zone, std::uint16_t walk_zone) {
+    NodelistFormState state(own_zone, walk_zone);
     Lines results;
     for (const std::string& line : lines) {
         results.push_back(describe(parse_nodelist_form_line(line, state)));
@@ -89,11 +89,12 @@ struct Case {
     Lines lines;
     Lines results;
     std::uint16_t own_zone = 2;
+    std::uint16_t walk_zone = 2;
 };
 
 void expect_cases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
-        EXPECT_EQ(parse_lines(c.lines, c.own_zone), c.results) << c.what;
+        EXPECT_EQ(parse_lines(c.lines, c.own_zone, c.walk_zone), c.results) << c.what;
     }
 }
 
@@ -111,10 +112,11 @@ TEST(NodelistFormLine, BossLayout) {
           "PVT,6,A,B,Ed_Ek\n"},
          {"context", "2:2801/5.2 Ann_Ek", "2:2801/5.3 Bo_Ek", "2:2801/5.4 Cy_Ek", "2:2801/5.5 Di_Ek",
           "2:2801/5.6 Ed_Ek"}},
-        {"an address without zone takes the own zone",
+        {"an address without zone takes the own zone, not the walk's",
          {"Boss,2801/5\n", ",1,A,B,Ann\n", "Boss,4:2801/6 \t\n", ",1,A,B,Bo\n"},
          {"context", "3:2801/5.1 Ann", "context", "4:2801/6.1 Bo"},
-         3},
+         3,
+         5},
         {"the next Boss line takes over", {"Boss,2:1/1\n", ",1,A,B,Ann\n", "Boss,2:1/2\n", ",1,A,B,Bo\n"},
          {"context", "2:1/1.1 Ann", "context", "2:1/2.1 Bo"}},
         {"the largest numbers", {"Boss,65535:65535/65535\n", ",65535,A,B,Ann\n"},
@@ -135,8 +137,12 @@ TEST(NodelistFormLine, PointLayoutFollowsTheNodelistWalk) {
           "Host,301,A,B,C\n", ",7,A,B,C\n", "Point,3,A,B,Node_Point\n"},
          {"context", "3:3/0.1 Zone_Point", "context", "3:30/0.2 Region_Point", "context", "context",
           "3:301/7.3 Node_Point"}},
-        {"before any Zone line the zone is the own zone", {"Host,5045,A,B,C\n", "Point,1,A,B,Ann\n"},
-         {"context", "4:5045/0.1 Ann"}, 4},
+        // The points of a node get the zone that the walk gives the node.
+        {"before any Zone line the zone is the walk's, not the own zone",
+         {"Host,5045,A,B,C\n", "Point,1,A,B,Ann\n"},
+         {"context", "5:5045/0.1 Ann"},
+         4,
+         5},
         // A hub is a node of the nodelist, never a point of a boss.
         {"Host and Hub lines end a Boss section",
          {"Host,100,A,B,C\n", "Boss,2:5045/1\n", "Pvt,1,A,B,Boss_Point\n", "Hub,200,A,B,C\n", "Pvt,2,A,B,C\n",
@@ -216,7 +222,7 @@ TEST(NodelistFormLine, ReadsARealNetsPointlist) {
     }
     std::unique_ptr<TextFile> file = test::open_real_text_file(path.string());
     ASSERT_NE(file, nullptr);
-    NodelistFormState state(2);
+    NodelistFormState state(2, 2);
     std::string line;
     int comments = 0, name_form = 0, points = 0, contexts = 0, malformed = 0;
     unsigned highest_point = 0;

@@ -4,6 +4,7 @@
 
 #include "common/ascii.h"
 #include "common/reporter.h"
+#include "lists/nodelist_form.h"
 #include "lists/point_table.h"
 #include "platform/text_file.h"
 
@@ -11,27 +12,81 @@ namespace tallyrun {
 namespace {
 
 constexpr int END = TextFile::END;
+// What a Boss or node line, or a record of nothing but blank and comment
+// lines before a nodelist-form line, answers inside the reader: it is read
+// past, like a comment line.
+constexpr int READ_PASSED_OVER = -2;
 
-// The characters of one record, with the column of the last one read: the
-// number of characters read for the record so far, comment lines not
-// counted. The end of the file is no character and takes no column.
+// The form of the line that begins where the file stands; the file stays
+// there.
+PointlistLineForm form_of_next_line(TextFile& file) {
+    const long start = file.tell();
+    std::string prefix;
+    file.read_line(prefix, LINE_FORM_WIDTH);
+    file.seek(start);
+    return pointlist_line_form(prefix);
+}
+
+// Reads on up to and including the next line end, or to the end of the file.
+void skip_line(TextFile& file) {
+    int c;
+    do {
+        c = file.get();
+    } while (c != '\n' && c != END);
+}
+
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// The characters of one name-form record, with the column of the last one
+// read: the number of characters read for the record so far. The end of
+// the file is no character and takes no column. A record ends at a line end
+// that a nodelist-form line follows, as it ends at the end of the file:
+// from there on get() gives END and at_nodelist_line() is true, with the
+// file at the start of that line. Inside a record a line that begins with
+// ';' is part of the name (a line end does not end the record); only when
+// the record then ends before a nodelist-form line does it count as the
+// comment line it was meant to be.
 class RecordInput {
 public:
     explicit RecordInput(TextFile& file) : file_(file) {}
 
     int get() {
+        if (at_nodelist_line_) {
+            return END;
+        }
+        const bool line_start = after_line_end_;
+        if (line_start) {
+            after_line_end_ = false;
+            if (form_of_next_line(file_) == PointlistLineForm::nodelist) {
+                at_nodelist_line_ = true;
+                return END;
+            }
+        }
         int c = file_.get();
         if (c != END) {
             ++column_;
+            if (line_start) {
+                in_comment_line_ = c == ';';
+            }
+            blank_ = blank_ && (in_comment_line_ || is_blank(c));
+            after_line_end_ = c == '\n';
         }
         return c;
     }
     int column() const { return column_; }
-    void restart() { column_ = 0; }
+    // True when the record ended before a nodelist-form line.
+    bool at_nodelist_line() const { return at_nodelist_line_; }
+    // True while every line read holds nothing but spaces and tabs, or is a
+    // comment line after the record's first line.
+    bool blank() const { return blank_; }
 
 private:
     TextFile& file_;
     int column_ = 0;
+    bool after_line_end_ = false;
+    bool at_nodelist_line_ = false;
+    bool in_comment_line_ = false;
+    bool blank_ = true;
 };
 
 char as_name_char(int c) { return (c == ' ' || c == '_') ? '_' : static_cast<char>(c); }
@@ -132,31 +187,14 @@ std::string join_name(std::string first, std::string second) {
     return first + ", " + second;
 }
 
-}  // namespace
-
-int read_point(PointTable& table, Reporter& reporter, TextFile& file, std::size_t slot) {
-    if (slot >= table.records.size() || slot >= table.index.size()) {
-        return READ_END;
-    }
-    table.index[slot] = static_cast<std::uint16_t>(slot);
-    return read_point_entry(table.records[slot], reporter, file, static_cast<int>(slot + 1));
-}
-
-int read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, int ordinal) {
+// One name-form record, from where the file stands (the start of a line
+// that is no comment line). The record is written before its address has
+// been read; after READ_REJECTED the next call overwrites it.
+int read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file, int ordinal) {
+    const long line_start = file.tell();
     RecordInput in(file);
-    long line_start = file.tell();
-    int c = in.get();
-    while (c == ';') {
-        do {
-            c = in.get();
-        } while (c != '\n' && c != END);
-        line_start = file.tell();
-        in.restart();
-        c = in.get();
-    }
-
     bool comma = false;
-    std::string name = read_first_part(in, c, comma);
+    std::string name = read_first_part(in, in.get(), comma);
     if (comma) {
         std::string second = read_second_part(in);
         name = join_name(std::move(name), std::move(second));
@@ -168,13 +206,24 @@ int read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, int 
         reporter.report_error(ERROR_IN_NUMBER, ordinal, &file, line_start, column, Severity::non_fatal);
         return READ_REJECTED;
     };
+    // The end of the file before a complete address ends the reading; a
+    // nodelist-form line there ends only this record: blank and comment
+    // lines are read past, anything else lacks its address, which was due
+    // at the line end.
+    auto ended = [&] {
+        if (!in.at_nodelist_line()) {
+            return READ_END;
+        }
+        return in.blank() ? READ_PASSED_OVER : reject(in.column());
+    };
 
+    int c;
     do {
         c = in.get();
     } while (c == ' ' || c == '\t');
     std::uint16_t number = read_number(in, c);
     if (c == END) {
-        return READ_END;
+        return ended();
     }
     std::uint16_t zone = DEFAULT_POINT_ZONE;
     std::uint16_t net = number;
@@ -183,7 +232,7 @@ int read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, int 
         c = in.get();
         net = read_number(in, c);
         if (c == END) {
-            return READ_END;
+            return ended();
         }
         if (c != '/') {
             return reject(in.column());
@@ -194,7 +243,7 @@ int read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, int 
     c = in.get();
     std::uint16_t node = read_number(in, c);
     if (c == END) {
-        return READ_END;
+        return ended();
     }
     if (c != '.') {
         return reject(in.column());
@@ -212,10 +261,72 @@ int read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, int 
     entry.point = point;
     // A last line without a line end still counts: the next call finds the
     // end of the file and answers READ_END.
-    while (c != '\n' && c != END) {
-        c = in.get();
+    if (c != '\n' && c != END) {
+        skip_line(file);
     }
     return READ_STORED;
+}
+
+// One nodelist-form line, from where the file stands (its start). A Boss or
+// node line only moves the state on: READ_PASSED_OVER.
+int read_nodelist_form_line(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state,
+                            int ordinal) {
+    const long line_start = file.tell();
+    std::string line;
+    file.read_line(line, NODELIST_FORM_LINE_MAX + 1);
+    if (line.size() > NODELIST_FORM_LINE_MAX && line.back() != '\n') {
+        reporter.report_error(ERROR_IN_NUMBER, ordinal, &file, line_start,
+                              static_cast<int>(NODELIST_FORM_LINE_MAX) + 1, Severity::non_fatal);
+        return READ_REJECTED;
+    }
+    const NodelistFormLine parsed = parse_nodelist_form_line(line, state);
+    switch (parsed.kind) {
+        case NodelistFormKind::point:
+            entry = PointEntry{};
+            put_point_name(entry, parsed.name.c_str());
+            entry.zone = parsed.address.zone;
+            entry.net = parsed.address.net;
+            entry.node = parsed.address.node;
+            entry.point = parsed.address.point;
+            return READ_STORED;
+        case NodelistFormKind::context:
+            return READ_PASSED_OVER;
+        case NodelistFormKind::malformed:
+            break;
+    }
+    reporter.report_error(ERROR_IN_NUMBER, ordinal, &file, line_start, parsed.column, Severity::non_fatal);
+    return READ_REJECTED;
+}
+
+}  // namespace
+
+int read_point(PointTable& table, Reporter& reporter, TextFile& file, NodelistFormState& state, std::size_t slot) {
+    if (slot >= table.records.size() || slot >= table.index.size()) {
+        return READ_END;
+    }
+    table.index[slot] = static_cast<std::uint16_t>(slot);
+    return read_point_entry(table.records[slot], reporter, file, state, static_cast<int>(slot + 1));
+}
+
+int read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state, int ordinal) {
+    // Each turn reads at least one character, so the loop ends with the file.
+    for (;;) {
+        int result = READ_PASSED_OVER;
+        switch (form_of_next_line(file)) {
+            case PointlistLineForm::comment:
+                skip_line(file);
+                break;
+            case PointlistLineForm::nodelist:
+                result = read_nodelist_form_line(entry, reporter, file, state, ordinal);
+                break;
+            case PointlistLineForm::name:
+                result = read_name_form_record(entry, reporter, file, ordinal);
+                break;
+        }
+        if (result != READ_PASSED_OVER) {
+            return result;
+        }
+    }
 }
 
 }  // namespace tallyrun

@@ -7,6 +7,7 @@ namespace tallyrun {
 
 class Reporter;
 class TextFile;
+struct NodelistFormState;
 struct PointEntry;
 struct PointTable;
 
@@ -16,18 +17,27 @@ inline constexpr int READ_STORED = 1;
 
 // Longest part of a point's name that is read before the rest is skipped.
 inline constexpr std::size_t POINT_PART_MAX = 39;
-// Zone of a point address written without one, whatever the own zone is.
+// Zone of a name-form point address written without one, whatever the own
+// zone is (nodelist-form lines take the own zone from their state instead).
 inline constexpr std::uint16_t DEFAULT_POINT_ZONE = 2;
+// Longest nodelist-form line read; a longer one is rejected at the first
+// character beyond it (no real nodelist line comes near it).
+inline constexpr std::size_t NODELIST_FORM_LINE_MAX = 1024;
 
-// Reads one point line into record `slot` of the table: READ_STORED (also
-// for a last line without line end), READ_REJECTED after error 5 was
-// reported (file at the line after the record's first), READ_END when the
-// file ended first or slot lies outside the table.
-int read_point(PointTable& table, Reporter& reporter, TextFile& file, std::size_t slot);
+// Reads the next point record into record `slot` of the table. A record is
+// a name-form point line ("Rizad, Zive  2:512/34.5", which may run on over
+// line ends, but never into a nodelist-form line) or one nodelist-form line,
+// parsed with `state` (started with the own zone by the caller and kept for
+// the whole file); comment lines, Boss and node lines, and blank lines
+// (and comment lines among them) before a nodelist-form line are read past. READ_STORED (also for a last
+// line without line end), READ_REJECTED after error 5 was reported (file at
+// the line after the record's first), READ_END when the file ended first or
+// slot lies outside the table.
+int read_point(PointTable& table, Reporter& reporter, TextFile& file, NodelistFormState& state, std::size_t slot);
 
 // read_point into an entry of the caller's, outside any table (to look for
 // a point beyond a full table). A rejected line is reported with "Line
 // number" ordinal, the number of the point being read.
-int read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, int ordinal);
+int read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state, int ordinal);
 
 }  // namespace tallyrun

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/reporter.h"
+#include "lists/nodelist_form.h"
 #include "lists/point_table.h"
 #include "platform/text_file.h"
 #include "support/fakes.h"
@@ -25,7 +26,8 @@ struct Address {
 // Reads a pointlist the way the run does: the same slot again after a
 // rejected line, the next one after a stored point, until READ_END.
 struct Reading {
-    explicit Reading(const std::string& bytes) {
+    explicit Reading(const std::string& bytes, std::uint16_t own_zone = 2, std::uint16_t walk_zone = 2)
+        : state(own_zone, walk_zone) {
         if (!create_point_table(table, POINT_TABLE_MIN)) {
             ADD_FAILURE() << "no table";
             return;
@@ -34,7 +36,7 @@ struct Reading {
         std::unique_ptr<TextFile> file = test::open_real_text_file(dir.file("POINTPL.001"));
         std::size_t slot = 0;
         while (results.size() < 50) {  // a reader that never ends fails here
-            int result = read_point(table, reporter, *file, slot);
+            int result = read_point(table, reporter, *file, state, slot);
             results.push_back(result);
             if (result == READ_END) {
                 break;
@@ -62,6 +64,7 @@ struct Reading {
     test::FakePlatform fake;
     PointTable table;
     Reporter reporter{fake.console, fake.clock};
+    NodelistFormState state;
     Results results;
     std::size_t stored = 0;
 };
@@ -130,7 +133,7 @@ TEST(ReadPoint, TakesTheAddressForms) {
         {"Ctrl-Z right after the point", "A, B  2:512/34.5\x1A" "C, D  2:512/34.6\n", {2, 512, 34, 5}},
     };
     for (const Case& c : cases) {
-        Reading reading(c.bytes);  // the reader knows no own zone to take instead
+        Reading reading(c.bytes, 1, 3);  // a name-form address takes neither the own zone nor the walk's
         EXPECT_EQ(reading.results, (Results{READ_STORED, READ_END})) << c.label;
         reading.expect_address(0, c.address, c.label);
         EXPECT_EQ(reading.console(), "") << c.label;
@@ -192,11 +195,139 @@ TEST(ReadPoint, FillsTheSlotsInOrder) {
     reading.expect_address(1, {1, 2, 3, 4}, "second point");
 }
 
+// One stored point as a short text: "2:5045/1.20 Some_Sysop".
+std::string describe(const Reading& reading, std::size_t slot) {
+    const PointEntry& entry = reading.table.records[slot];
+    EXPECT_EQ(entry.flags, 0) << slot;
+    EXPECT_EQ(reading.table.index[slot], slot) << slot;
+    return std::to_string(entry.zone) + ":" + std::to_string(entry.net) + "/" + std::to_string(entry.node) + "." +
+           std::to_string(entry.point) + " " + entry.name;
+}
+
+std::vector<std::string> stored_points(const Reading& reading) {
+    std::vector<std::string> points;
+    for (std::size_t slot = 0; slot < reading.stored; ++slot) {
+        points.push_back(describe(reading, slot));
+    }
+    return points;
+}
+
+TEST(ReadPoint, ReadsBothLayoutsOfTheNodelistForm) {
+    struct Case {
+        const char* label;
+        std::string bytes;
+        std::vector<std::string> points;
+        std::uint16_t own_zone = 2;
+        std::uint16_t walk_zone = 2;
+    } cases[] = {
+        {"Boss layout, as a real net keeps it",
+         ";\r\n; Net 2801 pointlist\r\nBoss,2:2801/1\r\n"
+         "Point,1,Attic_Point,Fenwick,Karel_Ober,7-423-228-3318,2400,MO,V42\r\n"
+         "Point,20,Fire_Fly,Fenwick,Some Sysop,-Unpublished-,2400,XA\r\n;\r\n"
+         "Boss,2:2801/2\r\nPvt,7777,P,Fenwick,Bram_Tolk,-Unpublished-,300\r\n;\r\n\x1A",
+         {"2:2801/1.1 Karel_Ober", "2:2801/1.20 Some_Sysop", "2:2801/2.7777 Bram_Tolk"}},
+        {"Boss address without zone takes the own zone",
+         "Boss,2801/5\n,1,A,B,Ann_Ek\nboss,4:2801/6\nhold,2,A,B,Bo_Ek\n", {"3:2801/5.1 Ann_Ek", "4:2801/6.2 Bo_Ek"},
+         3, 5},
+        {"Point layout before any Zone line takes the walk's zone",
+         "Host,2801,Net_Fenwick,Fenwick,Hal_Hostley,-Unpublished-,300,CM\n"
+         "Point,1,A,B,Host_Point\n,7,Attic_BBS,Fenwick,Anna_Ober,-Unpublished-,300,CM\n"
+         "Point,2,A,B,Anna_Point\nZone,1,A,B,C\nHost,100,A,B,C\n,3,A,B,C\nPoint,4,A,B,Zone_1_Point\n",
+         {"3:2801/0.1 Host_Point", "3:2801/7.2 Anna_Point", "1:100/3.4 Zone_1_Point"}, 4, 3},
+        {"name cut to 29 characters",
+         "Boss,2:1/1\n,1,A,B,Abcdefghijklmnopqrstuvwxyz_0123456789,-Unpublished-,300\n",
+         {"2:1/1.1 Abcdefghijklmnopqrstuvwxyz_01"}},
+        {"last line without line end", "Boss,2:1/1\n,1,A,B,Ann", {"2:1/1.1 Ann"}},
+        {"Boss and node lines only", "Boss,2:1/1\nHost,2801,A,B,C\n,1,A,B,C\n", {}},
+    };
+    for (const Case& c : cases) {
+        Reading reading(c.bytes, c.own_zone, c.walk_zone);
+        Results results(c.points.size(), READ_STORED);
+        results.push_back(READ_END);
+        EXPECT_EQ(reading.results, results) << c.label;
+        EXPECT_EQ(stored_points(reading), c.points) << c.label;
+        EXPECT_EQ(reading.console(), "") << c.label;
+        EXPECT_EQ(reading.reporter.exit_code(), 0) << c.label;
+    }
+}
+
+TEST(ReadPoint, RejectsMalformedNodelistFormLinesAtTheirColumn) {
+    const std::string boss = "Boss,2:1/1\n";
+    const std::string too_long = "Point,2,A,B,C," + std::string(NODELIST_FORM_LINE_MAX - 14 + 1, 'x');
+    struct Case {
+        const char* label;
+        std::string bytes;
+        Results results;
+        std::string console;
+        std::vector<std::string> points;
+    } cases[] = {
+        {"point 0, then the next point", boss + "Point,0,A,B,C\r\nPoint,2,A,B,Bo\n",
+         {READ_REJECTED, READ_STORED, READ_END}, report(1, "Point,0,A,B,C ", 7), {"2:1/1.2 Bo"}},
+        {"too few fields, after a point", boss + ",1,A,B,Ann\n,2,A,B\n", {READ_STORED, READ_REJECTED, READ_END},
+         report(2, ",2,A,B ", 7), {"2:1/1.1 Ann"}},
+        {"a point before any boss or node", "Point,1,A,B,C\n", {READ_REJECTED, READ_END},
+         report(1, "Point,1,A,B,C ", 1), {}},
+        // No point of a boss whose address is wrong goes to the boss before.
+        {"a malformed Boss line and its points", boss + "Boss,2:1/x\n,1,A,B,C\nBoss,2:1/3\n,1,A,B,Cy\n",
+         {READ_REJECTED, READ_REJECTED, READ_STORED, READ_END},
+         report(1, "Boss,2:1/x ", 10) + report(1, ",1,A,B,C ", 1), {"2:1/3.1 Cy"}},
+        {"a line beyond the longest", boss + too_long + "\n,3,A,B,Cy\n", {READ_REJECTED, READ_STORED, READ_END},
+         report(1, too_long.substr(NODELIST_FORM_LINE_MAX - 40) + " ", 41), {"2:1/1.3 Cy"}},
+    };
+    for (const Case& c : cases) {
+        Reading reading(c.bytes);
+        EXPECT_EQ(reading.results, c.results) << c.label;
+        EXPECT_EQ(reading.console(), c.console) << c.label;
+        EXPECT_EQ(stored_points(reading), c.points) << c.label;
+        EXPECT_EQ(reading.reporter.exit_code(), 5) << c.label;
+    }
+}
+
+// A name-form record may run on over line ends, but it ends before a
+// nodelist-form line: blank lines there are read past, anything else
+// lacks its address at the line end.
+TEST(ReadPoint, ANameFormRecordEndsBeforeANodelistFormLine) {
+    const std::string boss = "Boss,2:1/1\n,1,A,B,Ann\n";
+    struct Case {
+        const char* label;
+        std::string bytes;
+        Results results;
+        std::string console;
+        std::vector<std::string> points;
+    } cases[] = {
+        {"blank lines before", "\n \t\n\n" + boss, {READ_STORED, READ_END}, "", {"2:1/1.1 Ann"}},
+        {"comment lines among blank lines before", "\n;c\n\n; Net 1, Boss 1\n" + boss, {READ_STORED, READ_END},
+         "", {"2:1/1.1 Ann"}},
+        {"a line without comma, then a comment line", "Solo\n;c\n" + boss, {READ_REJECTED, READ_STORED, READ_END},
+         report(1, ";c ", 3), {"2:1/1.1 Ann"}},
+        {"blank lines between", "Rizad, Zive  2:512/34.5\n\n\n" + boss, {READ_STORED, READ_STORED, READ_END}, "",
+         {"2:512/34.5 Rizad, Zive_", "2:1/1.1 Ann"}},
+        {"one space before the address", "Rizad, Zive 2:512/34.5\n" + boss, {READ_REJECTED, READ_STORED, READ_END},
+         report(1, "Rizad, Zive 2:512/34.5 ", 23), {"2:1/1.1 Ann"}},
+        {"a line without comma", "Solo  2:512/34.4\n" + boss, {READ_REJECTED, READ_STORED, READ_END},
+         report(1, "Solo  2:512/34.4 ", 17), {"2:1/1.1 Ann"}},
+        {"over two lines", "Solo\nRizad, Zive\n" + boss, {READ_REJECTED, READ_REJECTED, READ_STORED, READ_END},
+         report(1, "Rizad, Zive ", 12) + report(1, "Rizad, Zive ", 12), {"2:1/1.1 Ann"}},
+        // Name-form lines move nothing of where the nodelist-form lines are.
+        {"name-form points among Boss lines", boss + "Rizad, Zive  2:512/34.5\n;\n,2,A,B,Bo\n",
+         {READ_STORED, READ_STORED, READ_STORED, READ_END}, "",
+         {"2:1/1.1 Ann", "2:512/34.5 Rizad, Zive_", "2:1/1.2 Bo"}},
+        {"a comment-like line within the record", "Solo\n;c\nA, B  2:1/2.3\n", {READ_STORED, READ_END}, "",
+         {"2:1/2.3 Solo\n;c\nA, B_"}},
+    };
+    for (const Case& c : cases) {
+        Reading reading(c.bytes);
+        EXPECT_EQ(reading.results, c.results) << c.label;
+        EXPECT_EQ(reading.console(), c.console) << c.label;
+        EXPECT_EQ(stored_points(reading), c.points) << c.label;
+    }
+}
+
 TEST(ReadPoint, ASlotOutsideTheTableEndsReading) {
     Reading reading("");
     test::write_file(reading.dir.file("more"), "A, B  2:512/34.5\n");
     std::unique_ptr<TextFile> file = test::open_real_text_file(reading.dir.file("more"));
-    EXPECT_EQ(read_point(reading.table, reading.reporter, *file, POINT_TABLE_MIN), READ_END);
+    EXPECT_EQ(read_point(reading.table, reading.reporter, *file, reading.state, POINT_TABLE_MIN), READ_END);
     EXPECT_EQ(file->tell(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "common/error_codes.h"
 #include "common/format.h"
 #include "lists/list_files.h"
+#include "lists/nodelist_form.h"
 #include "lists/pointlist_reader.h"
 #include "platform/dos_file_name.h"
 #include "platform/text_file.h"
@@ -35,14 +36,21 @@ void load_point_table(RunState& run) {
     }
     std::unique_ptr<TextFile> file = std::move(opened.file);
     reporter.report_line(format("Reading pointlist: %s\n", path.c_str()), LEVEL_PROGRESS);
+    // A Boss address without zone is in the own zone; points listed under
+    // their node's own line before any Zone line are in the zone that the
+    // walk gives their node.
+    NodelistFormState state(run.settings.own_address.zone, run.settings.walk_zone);
     std::size_t slot = 0;
+    bool rejected = false;
     while (slot < capacity) {
-        int result = read_point(run.point_table, reporter, *file, slot);
+        int result = read_point(run.point_table, reporter, *file, state, slot);
         if (result == READ_END) {
             break;
         }
         if (result == READ_STORED) {
             ++slot;
+        } else {
+            rejected = true;
         }
     }
     // A full table is only too small when a further point follows: look
@@ -51,7 +59,7 @@ void load_point_table(RunState& run) {
         PointEntry beyond;
         int result = READ_REJECTED;
         while (result == READ_REJECTED) {
-            result = read_point_entry(beyond, reporter, *file, static_cast<int>(slot + 1));
+            result = read_point_entry(beyond, reporter, *file, state, static_cast<int>(slot + 1));
         }
         if (result == READ_STORED) {
             reporter.report_line("Warning: Not enough memory, not all points read!\n", LEVEL_ERROR);
@@ -67,6 +75,12 @@ void load_point_table(RunState& run) {
     run.points_read = static_cast<int>(slot);
     run.point_table.count = slot;
     reporter.report_line(format("%d Points read.\n", run.points_read), LEVEL_PROGRESS);
+    // A list of which not one point line could be read is a list of
+    // another format, not a net without points: the walk would send every
+    // node the false news that it has none.
+    if (slot == 0 && rejected) {
+        reporter.fatal(ERROR_POINTLIST_NOT_UNDERSTOOD);
+    }
     reporter.report_line("Sorting points.\n", LEVEL_PROGRESS);
     sort_points(run.point_table, slot);
 }

@@ -169,6 +169,75 @@ TEST(PointLoadingOnFakeDisk, AReadThatFailsIsError15NeverTheEndOfTheList) {
     }
 }
 
+// The run hands the reader its own zone, for Boss addresses without one,
+// and the zone the walk starts in, for points under their node's line.
+TEST_F(PointLoadingTest, NodelistFormPointsTakeTheOwnZoneAndTheWalksZone) {
+    run.settings.own_address.zone = 3;
+    run.settings.walk_zone = 4;
+    EXPECT_EQ(load("Boss,512/34\r\nPoint,1,A,B,Ann_Ek\r\nHost,600,A,B,C\r\n,7,A,B,C\r\nPoint,2,A,B,Bo_Ek\r\n"
+                   "Ek, Cy  512/34.3\r\n",
+                   ROOM_FOR_2000),
+              0);
+    ASSERT_EQ(run.points_read, 3);
+    struct Expected {
+        std::uint16_t zone, net, node, point;
+        const char* name;
+    } expected[] = {{2, 512, 34, 3, "Ek, Cy_"}, {3, 512, 34, 1, "Ann_Ek"}, {4, 600, 7, 2, "Bo_Ek"}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const PointEntry& entry = point_at(run.point_table, k);
+        EXPECT_EQ(entry.zone, expected[k].zone) << k;
+        EXPECT_EQ(entry.net, expected[k].net) << k;
+        EXPECT_EQ(entry.node, expected[k].node) << k;
+        EXPECT_EQ(entry.point, expected[k].point) << k;
+        EXPECT_EQ(std::string(entry.name), expected[k].name) << k;
+    }
+    EXPECT_EQ(run.reporter.exit_code(), 0);
+}
+
+// A list that yields no point but had lines rejected is not understood:
+// the run ends before any node is told it has no points. Without a
+// rejected line an empty list is read as empty.
+TEST_F(PointLoadingTest, NoPointAndARejectedLineIsError30) {
+    const std::string not_understood =
+        "Pointlist not understood: every point line was rejected, no point read.\nProcessing aborted.\n";
+    auto rejected = [](const std::string& echo, int column) {
+        return "Line number 1 : Error in number.\n" + echo + " \n" + std::string(column - 1, ' ') +
+               "^\nOffending line skipped\n";
+    };
+    struct Case {
+        const char* label;
+        std::string pointlist;
+        int fatal_code;
+        std::string reports;  // between the reading line and "0 Points read."
+        int exit_code;        // of a run that goes on
+    } cases[] = {
+        {"a name-form line without its point", "; list\nBad, Line  2:512/34\n", 30,
+         rejected("Bad, Line  2:512/34", 20), 0},
+        {"nodelist-form lines without a point",
+         "Boss,2:512/34\r\nPoint,0,A,B,C\r\nPoint,1,A,B\r\n", 30,
+         rejected("Point,0,A,B,C", 7) + rejected("Point,1,A,B", 12), 0},
+        {"comment lines only", ";\r\n; no points yet\r\n", 0, "", 0},
+        {"an empty file", "", 0, "", 0},
+        {"Boss and node lines only", "Boss,2:512/34\nHost,512,A,B,C\n,34,A,B,C\n", 0, "", 0},
+        {"one point among rejected lines", "Bad, Line  2:512/34\nBoss,2:512/34\nPoint,1,A,B,Ann\n", 0,
+         rejected("Bad, Line  2:512/34", 20), 5},
+    };
+    for (const Case& c : cases) {
+        fake.console.clear();
+        RunState fresh{fake.platform};
+        EXPECT_EQ(load(fresh, c.pointlist, ROOM_FOR_2000), c.fatal_code) << c.label;
+        const int points = c.fatal_code == 0 && c.exit_code == 5 ? 1 : 0;
+        std::string expected = "\nMemory for 2000 points.\nReading pointlist: " + dir.path() + "pointpl.123\n" +
+                               c.reports + std::to_string(points) + " Points read.\n";
+        expected += c.fatal_code == 0 ? "Sorting points.\n" : not_understood;
+        EXPECT_EQ(fake.console.text(), expected) << c.label;
+        if (c.fatal_code == 0) {
+            EXPECT_EQ(fresh.points_read, points) << c.label;
+            EXPECT_EQ(fresh.reporter.exit_code(), c.exit_code) << c.label;
+        }
+    }
+}
+
 TEST_F(PointLoadingTest, MissingPointlistIsError16) {
     fake.memory.set(ROOM_FOR_2000);
     run.settings.pointlist_name = dir.path() + "nothing/";

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/ftn_packet.h"
@@ -72,15 +73,29 @@ protected:
         test::set_file_time(dir.file("seg/PNT00001.TXT"), static_cast<long long>(std::time(nullptr)) - 10 * 86400);
     }
 
-    // The own address is a point, so that the messages carry FMPT.
-    void run_tallyrun() {
-        auto result = test::run_tallyrun_binary(test::BinaryRun{
-            dir.path(),
-            {"s=2:2801/0.9", "+f=" + SENDER, "m=netmail", "n=NODES.001", "-a", "e=-5,seg/PNT?????.TXT",
-             "r=" + SUBJECT_START},
-            {},
-            ""});
+    // The own address is a point, so that the messages carry FMPT. The
+    // run is in segment-file mode unless the mode words say otherwise.
+    void run_tallyrun(const std::vector<std::string>& mode = {"e=-5,seg/PNT?????.TXT"}) {
+        std::vector<std::string> arguments = {"s=2:2801/0.9", "+f=" + SENDER, "m=netmail", "n=NODES.001", "-a",
+                                              "r=" + SUBJECT_START};
+        arguments.insert(arguments.end(), mode.begin(), mode.end());
+        auto result = test::run_tallyrun_binary(test::BinaryRun{dir.path(), arguments, {}, ""});
         ASSERT_EQ(result.exit_code, 0) << result.output;
+    }
+
+    // What tallyrun wrote, by to name, read before the tosser marks the
+    // messages sent.
+    std::map<std::string, StoredMessageFile> written_messages() {
+        std::map<std::string, StoredMessageFile> written;
+        for (const std::string& name : test::file_names(dir.file("netmail"))) {
+            std::optional<StoredMessageFile> m =
+                test::parse_stored_message(test::read_file(dir.file("netmail/" + name)));
+            EXPECT_TRUE(m.has_value()) << name;
+            if (m) {
+                written[m->to] = *m;
+            }
+        }
+        return written;
     }
 
     // Scans the netmail area and packs its messages for the host 2:2801/0.
@@ -132,13 +147,7 @@ protected:
 
 TEST_F(CrashmailTest, PacksOurMessagesAsWritten) {
     run_tallyrun();
-    // What tallyrun wrote, read before the tosser marks the messages sent.
-    std::map<std::string, StoredMessageFile> written;
-    for (const std::string& name : test::file_names(dir.file("netmail"))) {
-        std::optional<StoredMessageFile> m = test::parse_stored_message(test::read_file(dir.file("netmail/" + name)));
-        ASSERT_TRUE(m.has_value()) << name;
-        written[m->to] = *m;
-    }
+    std::map<std::string, StoredMessageFile> written = written_messages();
     ASSERT_EQ(written.size(), 2u);
     run_crashmail();
     std::map<std::string, PackedMessage> packed = packed_messages();
@@ -182,6 +191,38 @@ TEST_F(CrashmailTest, PacksOurMessagesAsWritten) {
         EXPECT_TRUE(test::text_after_kludges(m.text).starts_with(e.body)) << e.to << "\n" << m.text;
     }
     EXPECT_NE(test::kludge_lines(packed["Anna Ober"].text)[2], test::kludge_lines(packed["Bram Tolk"].text)[2]);
+}
+
+// Pointlist mode with a pointlist in the nodelist format (Boss layout):
+// the tosser packs the point lines that tallyrun made of its Boss and
+// Point lines as it packs any other message.
+TEST_F(CrashmailTest, PacksTheMessagesOfANodelistFormPointlist) {
+    test::write_file(dir.file("POINTS.PVT"),
+                     ";\r\n; Points of net 2801\r\n;\r\nBoss,2:2801/1\r\n"
+                     "Point,2,Mill_Point,Fenwick,Lotte_Ober,-Unpublished-,300,XA\r\n"
+                     "Point,1,Karel_at_Home,Fenwick,Karel_Ober,-Unpublished-,300,XA\r\n\x1A");
+    run_tallyrun({"p=POINTS.PVT"});
+    std::map<std::string, StoredMessageFile> written = written_messages();
+    ASSERT_EQ(written.size(), 2u);
+    run_crashmail();
+    std::map<std::string, PackedMessage> packed = packed_messages();
+    ASSERT_EQ(packed.size(), 2u) << test::read_file(dir.file("crashmail.log"));
+
+    const std::string points = "Hello Anna,\r\nyour segment reads:\r\n"
+                               "Karel Ober                                   2:2801/1.1\r\n"
+                               "Lotte Ober                                   2:2801/1.2\r\n"
+                               "-- \r\nHal Hostley, coordinator of net Fenwick! at 2:2801/0.9\r\n";
+    const std::string no_points = "Hello Bram Tolk,\r\nwe have no points of yours.\r\n";
+    for (const auto& [to, node, body] : {std::tuple{std::string("Anna Ober"), 1, points},
+                                         std::tuple{std::string("Bram Tolk"), 2, no_points}}) {
+        ASSERT_EQ(packed.count(to), 1u) << to;
+        const PackedMessage& m = packed[to];
+        EXPECT_EQ(m.dest_net, 2801) << to;
+        EXPECT_EQ(m.dest_node, node) << to;
+        EXPECT_TRUE(m.text.starts_with(written[to].text)) << to << "\n" << m.text;
+        EXPECT_EQ(test::kludge_lines(m.text).at(0), "INTL 2:2801/" + std::to_string(node) + " 2:2801/0") << to;
+        EXPECT_TRUE(test::text_after_kludges(m.text).starts_with(body)) << to << "\n" << m.text;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// Pointlists in the nodelist format, through the built program: a made-up
+// net's points in the Boss layout and in the Point layout mail exactly what
+// the same points in the name form mail, byte for byte but for the date and
+// the MSGID serial; a list of which no point can be read mails nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+#include "support/stored_message_reader.h"
+#include "support/temp_dir.h"
+
+namespace tallyrun {
+namespace {
+
+const std::string FIXTURES = std::string(TALLYRUN_FIXTURES_DIR) + "/pointforms";
+
+// One run over the fixture net (tests/fixtures/pointforms) in a fresh
+// directory, with the pointlist named.
+struct FormRun {
+    explicit FormRun(const std::string& pointlist, const std::string& pointlist_bytes = "") {
+        std::filesystem::copy(FIXTURES, work.path(), std::filesystem::copy_options::recursive);
+        std::filesystem::create_directory(work.file("netmail"));
+        if (!pointlist_bytes.empty()) {
+            test::write_file(work.file(pointlist), pointlist_bytes);
+        }
+        result = test::run_tallyrun_binary(test::BinaryRun{
+            work.path(), {"s=2:2801/0", "m=netmail", "n=REGION28.200", "p=" + pointlist, "-a", "-l"}, {}, ""});
+        for (const std::string& name : test::file_names(work.file("netmail"))) {
+            std::uint32_t serial = 0;
+            std::optional<std::string> masked =
+                test::mask_date_and_serial(test::read_file(work.file("netmail/" + name)), serial);
+            EXPECT_TRUE(masked.has_value()) << pointlist << ": " << name;
+            messages.push_back(name + "\n" + masked.value_or(""));
+        }
+    }
+
+    // The console without the line that names the pointlist.
+    std::string console_but_pointlist_name() const {
+        std::string text = result.output;
+        const std::string reading = "Reading pointlist: ";
+        std::size_t start = text.find(reading);
+        if (start != std::string::npos) {
+            text.erase(start, text.find('\n', start) - start);
+        }
+        return text;
+    }
+
+    test::TempDir work;
+    test::BinaryResult result;
+    std::vector<std::string> messages;  // file name, LF, masked bytes
+};
+
+// The text of one message after its kludge lines.
+std::string message_text(const std::string& masked) {
+    std::optional<test::StoredMessageFile> m = test::parse_stored_message(masked.substr(masked.find('\n') + 1));
+    return m ? test::text_after_kludges(m->text) : "";
+}
+
+std::string point_line(const std::string& name, const std::string& address) {
+    return name + std::string(45 - name.size(), ' ') + address + "\r\n";
+}
+
+TEST(PointlistForms, BothLayoutsMailWhatTheNameFormMails) {
+    const FormRun names("NAMES.PVT");
+    ASSERT_EQ(names.result.exit_code, 0) << names.result.output;
+    EXPECT_NE(names.result.output.find("\n5 Points read.\n"), std::string::npos) << names.result.output;
+    ASSERT_EQ(names.messages.size(), 4u) << names.result.output;
+    // The twin itself gives each node its points, names with blanks, in
+    // address order, the long one cut to 29 characters.
+    EXPECT_EQ(message_text(names.messages[0]),
+              "Hello Anna,\r\nthese points of yours are on file:\r\n" + point_line("Karel Ober", "2:2801/1.1") +
+                  point_line("Lotte Ober", "2:2801/1.2") +
+                  point_line("Maximiliaan van der Velde-Hoo", "2:2801/1.20") + "Regards, 2:2801/0\r\n");
+    EXPECT_EQ(message_text(names.messages[1]), "Hello Bram,\r\nno points of yours are on file.\r\n");
+    EXPECT_EQ(message_text(names.messages[2]),
+              "Hello Dirk,\r\nthese points of yours are on file:\r\n" + point_line("Sem", "2:2801/4.3") +
+                  point_line("Pim Stille", "2:2801/4.7") + "Regards, 2:2801/0\r\n");
+
+    for (const char* layout : {"BOSS.PVT", "POINT.PVT"}) {
+        const FormRun run(layout);
+        EXPECT_EQ(run.result.exit_code, 0) << layout << "\n" << run.result.output;
+        EXPECT_EQ(run.console_but_pointlist_name(), names.console_but_pointlist_name()) << layout;
+        EXPECT_EQ(run.messages, names.messages) << layout;
+    }
+}
+
+// Every line rejected and no point read: the run stops before the walk,
+// with exit code 30, and writes no message; the log says why.
+TEST(PointlistForms, AListNotUnderstoodMailsNothing) {
+    const std::string not_understood = "Pointlist not understood: every point line was rejected, no point read.\n";
+    struct Case {
+        const char* label;
+        std::string bytes;
+    } cases[] = {
+        {"name form without point numbers", "Ober, Karel  2:2801/1\r\nOber, Lotte  2:2801/1.0\r\n"},
+        {"Boss layout without a sysop field", "Boss,2:2801/1\r\nPoint,1,Attic_Point,Fenwick\r\n"},
+        {"points before any boss", ";\r\nPoint,1,A,Fenwick,Karel_Ober,-Unpublished-,300\r\n"},
+    };
+    for (const Case& c : cases) {
+        const FormRun run("BAD.PVT", c.bytes);
+        EXPECT_EQ(run.result.exit_code, 30) << c.label << "\n" << run.result.output;
+        EXPECT_TRUE(run.messages.empty()) << c.label;
+        const std::string& out = run.result.output;
+        EXPECT_NE(out.find("Error in number."), std::string::npos) << c.label << "\n" << out;
+        EXPECT_TRUE(out.ends_with("0 Points read.\n" + not_understood + "Processing aborted.\n")) << c.label << "\n"
+                                                                                                   << out;
+        EXPECT_EQ(out.find("Reading nodelist"), std::string::npos) << c.label;
+        EXPECT_NE(test::read_file(run.work.file("TALLYRUN.LOG")).find(not_understood), std::string::npos) << c.label;
+    }
+}
+
+// A list without points and without a rejected line is read as empty, and
+// the queried nodes get the no-points message, as always.
+TEST(PointlistForms, AListWithoutPointsOrRejectedLinesRunsAsUsual) {
+    const FormRun run("EMPTY.PVT", ";\r\n; no points yet\r\nBoss,2:2801/1\r\n");
+    EXPECT_EQ(run.result.exit_code, 0) << run.result.output;
+    EXPECT_NE(run.result.output.find("\n0 Points read.\n"), std::string::npos) << run.result.output;
+    ASSERT_EQ(run.messages.size(), 4u) << run.result.output;
+    for (const std::string& message : run.messages) {
+        EXPECT_NE(message_text(message).find("no points of yours"), std::string::npos) << message;
+    }
+}
+
+// A real net's pointlist in the Boss layout with the nodelist of its zone,
+// kept outside the repository: set TALLYRUN_REAL_DATA to the folder that
+// holds pnt5045.pvt and NODELIST.122; without it the test is skipped.
+TEST(PointlistForms, ARealBossLayoutListMailsTheNetItsPoints) {
+    const char* folder = std::getenv("TALLYRUN_REAL_DATA");
+    const std::filesystem::path real = folder != nullptr ? std::filesystem::path(folder) : std::filesystem::path();
+    if (real.empty() || !std::filesystem::exists(real / "pnt5045.pvt") ||
+        !std::filesystem::exists(real / "NODELIST.122")) {
+        GTEST_SKIP() << "no real data: TALLYRUN_REAL_DATA names no folder holding pnt5045.pvt and NODELIST.122";
+    }
+    test::TempDir work;
+    for (const char* name : {"pnt5045.pvt", "NODELIST.122"}) {
+        test::write_file(work.file(name), test::read_file((real / name).string()));
+    }
+    std::filesystem::copy(FIXTURES + "/TALLYRUN.MSG", work.file("TALLYRUN.MSG"));
+    std::filesystem::copy(FIXTURES + "/TALLYRUN.MIS", work.file("TALLYRUN.MIS"));
+    std::filesystem::create_directory(work.file("netmail"));
+    test::BinaryResult result = test::run_tallyrun_binary(test::BinaryRun{
+        work.path(), {"-a", "s=2:5045/0", "f=Coord", "m=netmail", "n=NODELIST.122", "p=pnt5045.pvt", "i=5045"}, {},
+        ""});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    // Every Point line of the list is read; the nodes of net 5045 that are
+    // bosses in it (hubs and down nodes are not mailed) get their points.
+    EXPECT_NE(result.output.find("\n685 Points read.\n"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Error in number."), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(", 7 of them have points.\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("(2:5045/17)       58 points.\n"), std::string::npos) << result.output;
+}
+
+}  // namespace
+}  // namespace tallyrun
