@@ -21,7 +21,7 @@ std::string error_text(int code) {
         case ERROR_NO_SEGMENT_PATTERN:
             return "Segment-file mode needs e=-age,pattern with '?' for the node number.";
         case ERROR_POINTLIST_NOT_UNDERSTOOD:
-            return "Pointlist not understood: every point line was rejected, no point read.";
+            return "Pointlist not understood: no line of it could be read as a point.";
         case ERROR_USER_ABORT: return "User abort or timeout.";
         case ERROR_NO_MEMORY: return "Not enough memory.";
         default: return "";

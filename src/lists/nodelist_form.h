@@ -57,6 +57,10 @@ struct NodelistFormState {
     // After a Boss line, until a Zone, Region, Host or Hub line (a hub is a
     // node of the nodelist, never a point of a boss).
     bool in_boss = false;
+    // The file ended inside a name-form record that held more than blanks:
+    // lines that never reached an address, as a list of another format
+    // gives them. Set by the pointlist reader.
+    bool ended_in_record = false;
 };
 
 enum class NodelistFormKind {

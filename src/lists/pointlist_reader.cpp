@@ -190,7 +190,8 @@ std::string join_name(std::string first, std::string second) {
 // One name-form record, from where the file stands (the start of a line
 // that is no comment line). The record is written before its address has
 // been read; after READ_REJECTED the next call overwrites it.
-int read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file, int ordinal) {
+int read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file, int ordinal,
+                          bool& ended_in_record) {
     const long line_start = file.tell();
     RecordInput in(file);
     bool comma = false;
@@ -212,6 +213,7 @@ int read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file,
     // at the line end.
     auto ended = [&] {
         if (!in.at_nodelist_line()) {
+            ended_in_record = name.find_first_not_of("_\t\r\n") != std::string::npos;
             return READ_END;
         }
         return in.blank() ? READ_PASSED_OVER : reject(in.column());
@@ -320,7 +322,7 @@ int read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, Node
                 result = read_nodelist_form_line(entry, reporter, file, state, ordinal);
                 break;
             case PointlistLineForm::name:
-                result = read_name_form_record(entry, reporter, file, ordinal);
+                result = read_name_form_record(entry, reporter, file, ordinal, state.ended_in_record);
                 break;
         }
         if (result != READ_PASSED_OVER) {

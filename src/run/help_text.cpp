@@ -53,7 +53,7 @@ constexpr std::array EXIT_CODES{
     ExitCodeMeaning{ERROR_NO_SEGMENT_PATTERN, "segment-file mode without ? in the pattern of e=-age,pattern"},
     ExitCodeMeaning{ERROR_OWN_ADDRESS_RANGE, "a number of the own address (option s) beyond 65535"},
     ExitCodeMeaning{ERROR_MAILER_CONFIG_UNREADABLE, "the mailer's configuration file is there but cannot be read"},
-    ExitCodeMeaning{ERROR_POINTLIST_NOT_UNDERSTOOD, "pointlist not understood: lines rejected, no point read"},
+    ExitCodeMeaning{ERROR_POINTLIST_NOT_UNDERSTOOD, "pointlist not understood: lines in it, but no point read"},
     ExitCodeMeaning{ERROR_USER_ABORT, "the operator did not confirm an old nodelist segment, or did not answer"},
     ExitCodeMeaning{ERROR_NO_MEMORY, "not enough memory"},
 };

@@ -77,8 +77,9 @@ void load_point_table(RunState& run) {
     reporter.report_line(format("%d Points read.\n", run.points_read), LEVEL_PROGRESS);
     // A list of which not one point line could be read is a list of
     // another format, not a net without points: the walk would send every
-    // node the false news that it has none.
-    if (slot == 0 && rejected) {
+    // node the false news that it has none. Its lines were rejected, or ran
+    // on into one record that the file ended in.
+    if (slot == 0 && (rejected || state.ended_in_record)) {
         reporter.fatal(ERROR_POINTLIST_NOT_UNDERSTOOD);
     }
     reporter.report_line("Sorting points.\n", LEVEL_PROGRESS);

@@ -194,12 +194,13 @@ TEST_F(PointLoadingTest, NodelistFormPointsTakeTheOwnZoneAndTheWalksZone) {
     EXPECT_EQ(run.reporter.exit_code(), 0);
 }
 
-// A list that yields no point but had lines rejected is not understood:
-// the run ends before any node is told it has no points. Without a
-// rejected line an empty list is read as empty.
-TEST_F(PointLoadingTest, NoPointAndARejectedLineIsError30) {
+// A list that yields no point from lines that are there (rejected, or run
+// on into one record that the file ends in) is not understood: the run
+// ends before any node is told it has no points. A list of comments,
+// blank lines or Boss and node lines alone is read as empty.
+TEST_F(PointLoadingTest, NoPointFromTheLinesThereIsError30) {
     const std::string not_understood =
-        "Pointlist not understood: every point line was rejected, no point read.\nProcessing aborted.\n";
+        "Pointlist not understood: no line of it could be read as a point.\nProcessing aborted.\n";
     auto rejected = [](const std::string& echo, int column) {
         return "Line number 1 : Error in number.\n" + echo + " \n" + std::string(column - 1, ' ') +
                "^\nOffending line skipped\n";
@@ -216,7 +217,10 @@ TEST_F(PointLoadingTest, NoPointAndARejectedLineIsError30) {
         {"nodelist-form lines without a point",
          "Boss,2:512/34\r\nPoint,0,A,B,C\r\nPoint,1,A,B\r\n", 30,
          rejected("Point,0,A,B,C", 7) + rejected("Point,1,A,B", 12), 0},
+        {"lines that run on into one record to the end", "; list\r\nOber Karel 2:2801/1.1\r\n", 30, "", 0},
+        {"a name without its address at the end", "Ober, Karel\r\n", 30, "", 0},
         {"comment lines only", ";\r\n; no points yet\r\n", 0, "", 0},
+        {"blank lines only", "\r\n \r\n\t\r\n", 0, "", 0},
         {"an empty file", "", 0, "", 0},
         {"Boss and node lines only", "Boss,2:512/34\nHost,512,A,B,C\n,34,A,B,C\n", 0, "", 0},
         {"one point among rejected lines", "Bad, Line  2:512/34\nBoss,2:512/34\nPoint,1,A,B,Ann\n", 0,

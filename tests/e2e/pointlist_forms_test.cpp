@@ -88,15 +88,19 @@ TEST(PointlistForms, BothLayoutsMailWhatTheNameFormMails) {
     }
 }
 
-// Every line rejected and no point read: the run stops before the walk,
-// with exit code 30, and writes no message; the log says why.
+// No point read from the lines of the list (every line rejected, or all of
+// them run on into one record): the run stops before the walk, with exit
+// code 30, and writes no message; the log says why.
 TEST(PointlistForms, AListNotUnderstoodMailsNothing) {
-    const std::string not_understood = "Pointlist not understood: every point line was rejected, no point read.\n";
+    const std::string not_understood = "Pointlist not understood: no line of it could be read as a point.\n";
     struct Case {
         const char* label;
         std::string bytes;
+        bool rejected = true;
     } cases[] = {
         {"name form without point numbers", "Ober, Karel  2:2801/1\r\nOber, Lotte  2:2801/1.0\r\n"},
+        {"lines without a comma, as another format has them", "Karel Ober 2:2801/1.1\r\nLotte Ober 2:2801/1.2\r\n",
+         false},
         {"Boss layout without a sysop field", "Boss,2:2801/1\r\nPoint,1,Attic_Point,Fenwick\r\n"},
         {"points before any boss", ";\r\nPoint,1,A,Fenwick,Karel_Ober,-Unpublished-,300\r\n"},
     };
@@ -105,7 +109,7 @@ TEST(PointlistForms, AListNotUnderstoodMailsNothing) {
         EXPECT_EQ(run.result.exit_code, 30) << c.label << "\n" << run.result.output;
         EXPECT_TRUE(run.messages.empty()) << c.label;
         const std::string& out = run.result.output;
-        EXPECT_NE(out.find("Error in number."), std::string::npos) << c.label << "\n" << out;
+        EXPECT_EQ(out.find("Error in number.") != std::string::npos, c.rejected) << c.label << "\n" << out;
         EXPECT_TRUE(out.ends_with("0 Points read.\n" + not_understood + "Processing aborted.\n")) << c.label << "\n"
                                                                                                    << out;
         EXPECT_EQ(out.find("Reading nodelist"), std::string::npos) << c.label;

@@ -122,7 +122,7 @@ const std::string HELP =
     "   26  segment-file mode without ? in the pattern of e=-age,pattern\n"
     "   27  a number of the own address (option s) beyond 65535\n"
     "   29  the mailer's configuration file is there but cannot be read\n"
-    "   30  pointlist not understood: lines rejected, no point read\n"
+    "   30  pointlist not understood: lines in it, but no point read\n"
     "   98  the operator did not confirm an old nodelist segment, or did not answer\n"
     "   99  not enough memory\n"
     "\n"
