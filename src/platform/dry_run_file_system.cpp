@@ -68,7 +68,9 @@ void DryRunFileSystem::make(const std::string& path) {
 }
 
 void DryRunFileSystem::drop(const std::string& path) {
-    if (made_.erase(path) == 0) {
+    made_.erase(path);
+    // A name of the disk stays gone, even when the run had made it anew.
+    if (files_.stat(path).status != FileStatus::missing) {
         removed_.insert(path);
     }
 }
