@@ -4,6 +4,9 @@
 #                           the pointlist holds for it (the main job)
 #   ./example.sh segments   segment-file mode: each node is sent its own
 #                           point segment file
+#   ./example.sh [segments] --dry-run
+#                           the same run without writing anything: what would
+#                           be sent, and the check of the lists
 # The example is copied into a fresh work folder first (WORK_DIR, default
 # out/example), so examples/ stays as it is; the messages are written into
 # its netmail folder. BUILD_DIR is the build folder, as for ./test.sh.
@@ -11,13 +14,21 @@ set -e
 here=$(cd "$(dirname "$0")" && pwd)
 build=${BUILD_DIR:-$here/build}
 work=${WORK_DIR:-$here/out/example}
-mode=${1:-pointlist}
+mode=pointlist
+dry_run=
+for word in "$@"; do
+    case $word in
+        --dry-run) dry_run=--dry-run ;;
+        *) mode=$word ;;
+    esac
+done
 
 case $mode in
     pointlist) set -- ;;
     segments) set -- -p b=SEGMENT.MSG "r=Your point segment %l" ;;
-    *) echo "usage: $0 [pointlist|segments]" >&2; exit 2 ;;
+    *) echo "usage: $0 [pointlist|segments] [--dry-run]" >&2; exit 2 ;;
 esac
+if [ -n "$dry_run" ]; then set -- "$dry_run" "$@"; fi
 
 generator=
 if command -v ninja >/dev/null 2>&1; then generator="-G Ninja"; fi
@@ -38,6 +49,10 @@ cd "$work"
 status=0
 "$build/src/tallyrun" "$@" || status=$?
 
+if [ -n "$dry_run" ]; then
+    echo "Exit code $status. Tallyrun wrote nothing into $work."
+    exit "$status"
+fi
 echo "Exit code $status. The messages are in $work/netmail:"
 echo "  $(cd "$work/netmail" && ls | sort -n | tr '\n' ' ')"
 first=$(cd "$work/netmail" && ls | sort -n | head -n 1)

@@ -5,12 +5,18 @@
 namespace tallyrun {
 
 NodeCursor::NodeCursor(const WalkContext& walk, const std::string& path)
-    : reader_(walk, path), address_{walk.settings.walk_zone, 0, 0} {}
+    : reader_(walk, path), address_{walk.settings.walk_zone, 0, 0}, ledger_(walk.ledger) {}
 
 bool NodeCursor::next() {
-    if (!reader_.next(line_)) {
-        return false;
-    }
+    do {
+        if (!reader_.next(line_)) {
+            return false;
+        }
+        if (line_.left_out) {
+            // It would have been the node of its number in the current net.
+            note_outcome(ledger_, {address_.zone, address_.net, line_.number}, *line_.left_out);
+        }
+    } while (line_.left_out);
     if (line_.zone_line) {
         address_.zone = line_.number;
     }

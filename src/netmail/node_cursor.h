@@ -10,6 +10,7 @@
 #include "netmail/message_writer.h"
 #include "netmail/walk_common.h"
 #include "netmail/walk_context.h"
+#include "netmail/walk_ledger.h"
 
 namespace tallyrun {
 
@@ -21,10 +22,12 @@ public:
     // first entry the zone is the walk_zone setting, net and node are 0.
     NodeCursor(const WalkContext& walk, const std::string& path);
 
-    // Moves to the next entry that passes the reader's filters and takes
-    // its address: a ZONE line sets zone and net to its number, a REGION
-    // or HOST line the net, both with node 0; any other line sets the
-    // node. False at the end; errors as NodelistReader::next.
+    // Moves to the next entry that passes the reader's filters and is no
+    // DOWN or HOLD line that the settings leave out (those are noted in the
+    // walk's ledger, if it keeps one), and takes its address: a ZONE line
+    // sets zone and net to its number, a REGION or HOST line the net, both
+    // with node 0; any other line sets the node. False at the end; errors
+    // as NodelistReader::next.
     bool next();
 
     // The entry moved to last; its kind flags tell what it changed: a
@@ -34,6 +37,10 @@ public:
     const NodeAddress& address() const { return address_; }
     // Node 0 of its net or a HUB line: what skip_coordinators leaves out.
     bool coordinator() const { return address_.node == 0 || line_.hub_line; }
+    // Why skip_coordinators leaves the entry out, as the ledger notes it.
+    NodeOutcome coordinator_outcome() const {
+        return address_.node == 0 ? NodeOutcome::coordinator_skipped : NodeOutcome::hub_skipped;
+    }
     // The entry's sysop (underscores as blanks) at the current address;
     // valid until the next move.
     Recipient recipient() const { return {line_.sysop_name, address_.zone, address_.net, address_.node}; }
@@ -42,6 +49,7 @@ private:
     NodelistReader reader_;
     NodeLine line_;
     NodeAddress address_;
+    WalkLedger* ledger_;
 };
 
 }  // namespace tallyrun

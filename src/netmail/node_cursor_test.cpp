@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/format.h"
+#include "netmail/walk_ledger.h"
 #include "support/fake_file_system.h"
 #include "support/walk_fixture.h"
 
@@ -73,6 +74,36 @@ TEST(NodeCursor, TakesTheAddressThatEachEntryStandsFor) {
                                   "1:1/0 Nil coordinator",
                               }));
     EXPECT_EQ(walk.setup.counters.nodes_read, 13);  // every line but the comment
+}
+
+TEST(NodeCursor, NotesTheDownAndHoldLinesItLeavesOutWithTheNodeTheyStandFor) {
+    CursorWalk walk({entry("Host", "2801", "Hal"), entry("Down", "5", "Ed"), entry("", "1", "Ann"),
+                     entry("hold", "6", "Fi"), entry("Point", "1", "Io"), entry("Zone", "3", "Zed"),
+                     entry("DOWN", "", "Same_As_Zone")});
+    WalkLedger ledger;
+    WalkContext context = walk.setup.walk();
+    context.ledger = &ledger;
+    // The entries the cursor yields, and what the ledger noted meanwhile.
+    auto walk_through = [&] {
+        ledger = {};
+        NodeCursor nodes(context, "R.001");
+        int entries = 0;
+        while (nodes.next()) {
+            ++entries;
+        }
+        std::vector<std::string> noted;
+        for (const LedgerEntry& e : ledger.entries()) {
+            noted.push_back(format("%u:%u/%u %s", e.address.zone, e.address.net, e.address.node,
+                                   e.outcome == NodeOutcome::down_left_out ? "down" : "hold"));
+        }
+        return std::make_pair(entries, noted);
+    };
+    EXPECT_EQ(walk_through(), std::make_pair(3, std::vector<std::string>{"7:2801/5 down", "7:2801/6 hold",
+                                                                         "3:3/3 down"}));
+    // Admitted, they are entries of the walk and nothing is noted.
+    walk.setup.settings.include_down = true;
+    walk.setup.settings.include_hold = true;
+    EXPECT_EQ(walk_through(), std::make_pair(6, std::vector<std::string>{}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "netmail/nodelist_walks.h"
 #include "netmail/run_counters.h"
 #include "netmail/walk_common.h"
+#include "netmail/walk_ledger.h"
 #include "netmail/walk_message.h"
 
 namespace tallyrun {
@@ -123,11 +124,12 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
         if (nodes.line().net_line) {
             net_start = table.find_net(zone_start, at);
         }
-        if (is_excluded(walk.exclude_list, at.zone, at.net, at.node) ||
-            is_recent(walk.recent_list, at.zone, at.net, at.node)) {
+        if (std::optional<NodeOutcome> listed = listed_out(walk, at)) {
+            note_outcome(walk.ledger, at, *listed);
             continue;
         }
         if (s.skip_coordinators && nodes.coordinator()) {
+            note_outcome(walk.ledger, at, nodes.coordinator_outcome());
             continue;
         }
 
@@ -136,6 +138,7 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
         if (points > 0) {
             ++with_points;
             counters.points_handled += points;
+            note_outcome(walk.ledger, at, s.only_no_points ? NodeOutcome::points_not_mailed : NodeOutcome::mailed);
             if (!s.only_no_points) {
                 send_walk_message(walk, WalkMessage(nodes.recipient(), POINTS_MESSAGE), [&] {
                     for (std::size_t p = span.first; p < span.end; ++p) {
@@ -148,8 +151,11 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
                     return points;
                 });
             }
-        } else if (is_included_net(walk.include_nets, at.net) && at.zone == s.query_zone &&
-                   (at.node != 0 || s.query_node_zero)) {
+            continue;
+        }
+        note_outcome(walk.ledger, at, NodeOutcome::none_found);
+        if (is_included_net(walk.include_nets, at.net) && at.zone == s.query_zone &&
+            (at.node != 0 || s.query_node_zero)) {
             WalkMessage message(nodes.recipient(), NO_POINTS_MESSAGE);
             message.count = ReportedCount::no_points;
             send_walk_message(walk, message, nullptr);

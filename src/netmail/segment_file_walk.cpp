@@ -3,6 +3,7 @@
 // no-points message when it has none.
 
 #include <memory>
+#include <optional>
 
 #include "common/reporter.h"
 #include "config/settings.h"
@@ -13,6 +14,7 @@
 #include "netmail/run_counters.h"
 #include "netmail/segment_file.h"
 #include "netmail/walk_common.h"
+#include "netmail/walk_ledger.h"
 #include "netmail/walk_message.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
@@ -155,13 +157,16 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
     while (nodes.next()) {
         const NodeAddress& at = nodes.address();
         if (at.zone != s.query_zone || !is_included_net(walk.include_nets, at.net)) {
+            note_outcome(walk.ledger, at,
+                         at.zone != s.query_zone ? NodeOutcome::outside_query_zone : NodeOutcome::net_not_included);
             continue;
         }
         if (s.skip_coordinators && nodes.coordinator()) {
+            note_outcome(walk.ledger, at, nodes.coordinator_outcome());
             continue;
         }
-        if (is_excluded(walk.exclude_list, at.zone, at.net, at.node) ||
-            is_recent(walk.recent_list, at.zone, at.net, at.node)) {
+        if (std::optional<NodeOutcome> listed = listed_out(walk, at)) {
+            note_outcome(walk.ledger, at, *listed);
             continue;
         }
 
@@ -174,6 +179,10 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
             }
         }
         const bool found = file.text != nullptr;
+        note_outcome(walk.ledger, at,
+                     !found                ? NodeOutcome::none_found
+                     : s.only_no_points    ? NodeOutcome::points_not_mailed
+                                           : NodeOutcome::mailed);
         if ((s.only_no_points && found) || (s.only_points && !found)) {
             continue;
         }

@@ -6,6 +6,7 @@
 #include "common/reporter.h"
 #include "config/number_scan.h"
 #include "config/settings.h"
+#include "lists/address_lists.h"
 #include "netmail/message_writer.h"
 #include "netmail/run_counters.h"
 #include "platform/dos_file_name.h"
@@ -29,18 +30,15 @@ void pad_to(std::string& text, std::size_t width) {
 // would end it in every message and report it goes into.
 std::string_view c_text(std::string_view text) { return text.substr(0, text.find('\0')); }
 
-// Which lines the settings leave out before their address is looked at.
-bool passed_over_by_keyword(const Settings& settings, std::string_view keyword) {
-    if (equal_ignoring_case(keyword, "POINT")) {
-        return true;
+// Which Down and Hold lines the settings leave out.
+std::optional<NodeOutcome> left_out_by_keyword(const Settings& settings, std::string_view keyword) {
+    if (equal_ignoring_case(keyword, "DOWN") && !settings.include_down) {
+        return NodeOutcome::down_left_out;
     }
-    if (equal_ignoring_case(keyword, "DOWN")) {
-        return !settings.include_down;
+    if (equal_ignoring_case(keyword, "HOLD") && !settings.include_hold) {
+        return NodeOutcome::hold_left_out;
     }
-    if (equal_ignoring_case(keyword, "HOLD")) {
-        return !settings.include_hold;
-    }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -73,9 +71,10 @@ bool NodelistReader::next(NodeLine& line) {
         std::replace(line.sysop_name.begin(), line.sysop_name.end(), '_', ' ');
 
         const std::string& keyword = line.fields.texts[FIELD_KEYWORD];
-        if (passed_over_by_keyword(walk_.settings, keyword)) {
+        if (equal_ignoring_case(keyword, "POINT")) {
             continue;
         }
+        line.left_out = left_out_by_keyword(walk_.settings, keyword);
         line.zone_line = equal_ignoring_case(keyword, "ZONE");
         line.net_line = line.zone_line || equal_ignoring_case(keyword, "REGION") ||
                         equal_ignoring_case(keyword, "HOST");
@@ -98,6 +97,16 @@ void start_walk_counters(const WalkContext& walk) {
     if (counters.message_number < 1) {
         walk.reporter.fatal_message_write(walk.settings.netmail_dir, counters.message_number);
     }
+}
+
+std::optional<NodeOutcome> listed_out(const WalkContext& walk, const NodeAddress& node) {
+    if (is_excluded(walk.exclude_list, node.zone, node.net, node.node)) {
+        return NodeOutcome::excluded;
+    }
+    if (is_recent(walk.recent_list, node.zone, node.net, node.node)) {
+        return NodeOutcome::recent;
+    }
+    return std::nullopt;
 }
 
 std::string compose_report_line(int message_number, std::string_view sysop_name, std::uint16_t zone,

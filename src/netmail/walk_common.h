@@ -6,18 +6,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "netmail/nodelist_line.h"
 #include "netmail/walk_context.h"
+#include "netmail/walk_ledger.h"
 
 namespace tallyrun {
 
 class TextFile;
 
-// One nodelist entry that is neither a comment nor a POINT line, nor a
-// DOWN or HOLD line that the settings leave out.
+// One nodelist entry that is neither a comment nor a POINT line.
 struct NodeLine {
     NodelistFields fields;
     std::string sysop_name;    // the sysop field with every '_' as a blank
@@ -25,6 +26,9 @@ struct NodeLine {
     bool zone_line = false;    // keyword ZONE
     bool net_line = false;     // keyword ZONE, REGION or HOST: the line stands for node 0
     bool hub_line = false;     // keyword HUB
+    // Set for a DOWN or HOLD line that the settings leave out: it stands
+    // for no node of the walk, and changes neither zone nor net.
+    std::optional<NodeOutcome> left_out;
 };
 
 // The nodelist segment read the way both walks read it.
@@ -37,7 +41,7 @@ public:
     NodelistReader(const NodelistReader&) = delete;
     NodelistReader& operator=(const NodelistReader&) = delete;
 
-    // The next entry that passes the comment and keyword filters, counting
+    // The next entry that is no comment and no POINT line, counting
     // every line but comments in the walk's nodes_read. False at the end
     // of the segment. Error 14 (fatal) for a line that does not split and
     // for a read that fails.
@@ -55,6 +59,9 @@ private:
 // of the netmail directory for the walk (MessageWriter::start_walk);
 // error 10 (fatal) below 1.
 void start_walk_counters(const WalkContext& walk);
+
+// Whether the exclusion list (first) or the recent list holds the node.
+std::optional<NodeOutcome> listed_out(const WalkContext& walk, const NodeAddress& node);
 
 // The report line of a message up to its count part: "%3d.MSG to:  %s"
 // filled with blanks to 40 characters, then "(%u:%u/%u)" filled to 17.

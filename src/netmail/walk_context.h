@@ -10,12 +10,14 @@ struct IncludeNets;
 struct RecentList;
 struct RunCounters;
 struct Settings;
+class WalkLedger;
 
 // What a nodelist walk reads, keeps and writes through: the settings and
 // the three address lists it asks, the reporter of its lines and errors,
 // the counters it keeps for the summary, the writer of its messages and the
-// files it reads (the nodelist segment, the nodes' point segment files).
-// All are the caller's and must outlive the walk.
+// files it reads (the nodelist segment, the nodes' point segment files),
+// and where a dry run has the walk note what each node got (none in a
+// real run). All are the caller's and must outlive the walk.
 struct WalkContext {
     const Settings& settings;
     const ExcludeList& exclude_list;
@@ -25,6 +27,7 @@ struct WalkContext {
     RunCounters& counters;
     MessageWriter& writer;
     FileReader& files;
+    WalkLedger* ledger = nullptr;
 };
 
 }  // namespace tallyrun

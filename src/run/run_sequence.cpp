@@ -1,6 +1,8 @@
 #include "run/run_sequence.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/error_codes.h"
 #include "common/fatal_error.h"
@@ -8,8 +10,11 @@
 #include "common/version.h"
 #include "config/options.h"
 #include "lists/list_files.h"
+#include "netmail/list_check.h"
 #include "netmail/nodelist_walks.h"
 #include "platform/dos_file_name.h"
+#include "platform/dry_run_file_system.h"
+#include "run/dry_run.h"
 #include "run/help_text.h"
 #include "run/nodelist_age_check.h"
 #include "run/point_loading.h"
@@ -46,6 +51,17 @@ int run_nodelist_walk(RunState& run, const std::string& nodelist_path, int point
         return walk_point_table(run.walk_context(), run.point_table, nodelist_path, points_read);
     }
     return walk_segment_files(run.walk_context(), nodelist_path);
+}
+
+// What a dry run adds to the summary: the entries of the lists that no
+// message carried, and why.
+void report_list_check(RunState& run) {
+    const std::vector<std::string> lines =
+        run.settings.pointlist_mode ? check_point_table(run.point_table, run.points_read, run.ledger)
+                                    : check_segment_files(run.platform.files, run.settings.recent_spec, run.ledger);
+    for (const std::string& line : lines) {
+        run.reporter.report_line(line, LEVEL_PROGRESS);
+    }
 }
 
 int run_steps(RunState& run, int argc, const char* const* argv) {
@@ -101,6 +117,9 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
                                  run.include_nets);
     }
     reporter.report_line(format("%d Points handled.\n", run.counters.points_handled), LEVEL_PROGRESS);
+    if (run.dry_run) {
+        report_list_check(run);
+    }
     reporter.console("Ready...\n\n");
 
     if (run.settings.pointlist_mode) {
@@ -114,19 +133,40 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     return reporter.exit_code();
 }
 
-}  // namespace
-
-int run_tallyrun(Platform& platform, int argc, const char* const* argv) {
+// The run on the platform given, its arguments without the dry-run word.
+int run_on(Platform& platform, bool dry_run, const std::vector<const char*>& arguments) {
+    const int argc = static_cast<int>(arguments.size());
+    const char* const* argv = arguments.data();
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
         platform.console.write(format("Tallyrun %s\n", VERSION_TEXT));
         return 0;
     }
     RunState run(platform);
+    run.dry_run = dry_run;
     try {
         return run_steps(run, argc, argv);
     } catch (const FatalError& error) {
         return error.code;
     }
+}
+
+}  // namespace
+
+int run_tallyrun(Platform& platform, int argc, const char* const* argv) {
+    std::vector<const char*> arguments(argv, argv + argc);
+    if (!take_dry_run_word(arguments)) {
+        return run_on(platform, false, arguments);
+    }
+    // One seam keeps the dry run from writing: everything the run would
+    // make, change or remove (messages, their temporaries, the log, the
+    // MSGID serial state) goes to a file system that only pretends to, so
+    // that every step, check and report line stays that of a real run.
+    DryRunFileSystem files(platform.files);
+    Platform dry{platform.console, platform.keyboard, platform.clock,     platform.tone,
+                 platform.environment, platform.memory, files, platform.processes};
+    const int exit_code = run_on(dry, true, arguments);
+    platform.console.write(DRY_RUN_LAST_LINE);
+    return exit_code;
 }
 
 }  // namespace tallyrun

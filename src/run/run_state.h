@@ -9,6 +9,7 @@
 #include "netmail/run_counters.h"
 #include "netmail/serial_store.h"
 #include "netmail/walk_context.h"
+#include "netmail/walk_ledger.h"
 #include "platform/platform.h"
 
 namespace tallyrun {
@@ -29,10 +30,15 @@ struct RunState {
 
     // What the nodelist walk of this run reads, keeps and writes through.
     WalkContext walk_context() {
-        return {settings, exclude_list, recent_list, include_nets, reporter, counters, writer, platform.files};
+        return {settings, exclude_list, recent_list, include_nets, reporter, counters, writer, platform.files,
+                dry_run ? &ledger : nullptr};
     }
 
     Platform& platform;
+    // A dry run: the platform's file system writes nothing, and the walk
+    // notes in the ledger what each node got, for the check of the lists.
+    bool dry_run = false;
+    WalkLedger ledger;
     Settings settings;
     ExcludeList exclude_list;
     RecentList recent_list;
