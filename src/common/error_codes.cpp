@@ -36,4 +36,8 @@ std::string own_address_range_error_text(std::string_view address_text) {
            " is out of range: zone, net, node and point must be 0 to 65535.";
 }
 
+std::string log_write_error_text(const std::string& log_path) {
+    return "Warning: can't write to the log file " + log_path + "; the log is incomplete.";
+}
+
 }  // namespace tallyrun

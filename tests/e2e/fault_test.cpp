@@ -258,6 +258,51 @@ TEST_F(FaultTest, ALogInADirectoryThatDoesNotExistEndsTheRunWithError4OnTheConso
     }
 }
 
+TEST_F(FaultTest, ALogThatFillsUpIsReportedOnceAndTheMailingGoesOn) {
+    // The log is already so large that the file-size cap lets it take only
+    // part of this run's header: from there on the disk is full for it,
+    // while the messages, each far below the cap, still fit.
+    constexpr long long CAP = 4096;
+    const std::string earlier(CAP - 20, 'x');
+    const std::string lost = "Warning: can't write to the log file TALLYRUN.LOG; the log is incomplete.\n";
+    struct Case {
+        const char* what;
+        const char* removed;  // a file the run needs, or nullptr
+        int exit_code;
+    } cases[] = {
+        {"a run that ends normally", nullptr, 28},
+        {"a run that an error ends keeps the error's code", "TALLYRUN.MIS", 23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(work.path());
+        std::filesystem::create_directory(work.path());
+        write_net(MadeUpNet{3, {{2, 1}}});
+        if (c.removed != nullptr) {
+            std::filesystem::remove(work.file(c.removed));
+        }
+        // The same run with room for its log shows what the console must.
+        const BinaryResult roomy = run({"-a", "l=ROOMY.LOG"});
+        std::filesystem::remove_all(netmail());
+        std::filesystem::create_directory(netmail());
+        test::write_file(work.file("TALLYRUN.LOG"), earlier);
+
+        BinaryResult result = run({"-a", "l"}, test::FileSizeLimit{CAP, true});
+        EXPECT_EQ(result.exit_code, c.exit_code) << result.output;
+        ASSERT_TRUE(roomy.output.starts_with(START));
+        EXPECT_EQ(result.output, START + lost + roomy.output.substr(START.size()));
+        const std::string log = test::read_file(work.file("TALLYRUN.LOG"));
+        EXPECT_EQ(log.size(), static_cast<std::size_t>(CAP));
+        EXPECT_TRUE(log.starts_with(earlier + "\n----------  ")) << log.substr(earlier.size());
+        if (c.removed == nullptr) {
+            EXPECT_EQ(test::file_names(netmail()), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
+            for (int node = 1; node <= 3; ++node) {
+                expect_message_to(std::to_string(node + 1) + ".msg", node);
+            }
+        }
+    }
+}
+
 TEST_F(FaultTest, MessagesBesideNumbers999And1000TakeFreeNumbersAndReplaceNothing) {
     write_net(MadeUpNet{4, {{2, 1}}});
     // A tosser's messages, their names in other letter cases; 1000 is past
