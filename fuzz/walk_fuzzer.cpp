@@ -225,6 +225,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int points_handled = 0;
     {
         RunState run(fakes.platform);
+        // Every input is a run of its own whose serials come from the fixed
+        // clock: the serials that earlier inputs would record are kept out.
+        run.serials.choose(SerialStore::Mode::read_only);
         set_up(run, mode, dirs);
         try {
             if (setup.pointlist_mode) {

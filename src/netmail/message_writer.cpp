@@ -10,6 +10,7 @@
 #include "netmail/message_header.h"
 #include "netmail/message_number.h"
 #include "netmail/message_temporaries.h"
+#include "netmail/serial_store.h"
 #include "platform/clock.h"
 #include "platform/dos_file_name.h"
 #include "platform/processes.h"
@@ -45,14 +46,15 @@ std::string kludge_lines(const FtnAddress& own, const Recipient& to, std::uint32
 }  // namespace
 
 MessageWriter::MessageWriter(Reporter& reporter, Clock& clock, FileSystem& files, Processes& processes,
-                             const Settings& settings, const MessageTexts& texts)
+                             const Settings& settings, const MessageTexts& texts, SerialStore* serials)
     : reporter_(reporter),
       clock_(clock),
       files_(files),
       processes_(processes),
       settings_(settings),
       texts_(texts),
-      current_message_(files, processes.own_id()) {}
+      current_message_(files, processes.own_id()),
+      serials_(serials) {}
 
 int MessageWriter::start_walk() {
     // One listing serves the whole walk: reading the directory again, or
@@ -70,13 +72,17 @@ int MessageWriter::start_walk() {
 }
 
 // The clock's seconds, or one more than the last serial when the clock has
-// not moved past it, so serials rise strictly through a run.
+// not moved past it, so serials rise strictly through a run; the store
+// raises that above what other runs have recorded.
 std::uint32_t MessageWriter::take_msgid_serial() {
     std::int64_t now = clock_.now_seconds();
     if (now > static_cast<std::int64_t>(msgid_serial_) && now <= static_cast<std::int64_t>(UINT32_MAX)) {
         msgid_serial_ = static_cast<std::uint32_t>(now);
     } else {
         ++msgid_serial_;
+    }
+    if (serials_ != nullptr) {
+        msgid_serial_ = serials_->take(msgid_serial_);
     }
     return msgid_serial_;
 }

@@ -14,6 +14,7 @@ class Clock;
 class FileSystem;
 class Processes;
 class Reporter;
+class SerialStore;
 struct Settings;
 
 // Which body text and subject a message gets.
@@ -42,11 +43,14 @@ struct Recipient {
 // and finish_message; one still open when the writer goes (a fatal error
 // ended the run) is removed with it. The reporter, clock, file system,
 // processes, settings and texts are the caller's and must outlive the
-// writer; settings and texts are read anew for every message.
+// writer; settings and texts are read anew for every message. With a
+// serial store (the caller's too) the MSGID serials also stay above those
+// of earlier and simultaneous runs; without one they come from the clock
+// alone.
 class MessageWriter {
 public:
     MessageWriter(Reporter& reporter, Clock& clock, FileSystem& files, Processes& processes,
-                  const Settings& settings, const MessageTexts& texts);
+                  const Settings& settings, const MessageTexts& texts, SerialStore* serials = nullptr);
     MessageWriter(const MessageWriter&) = delete;
     MessageWriter& operator=(const MessageWriter&) = delete;
 
@@ -97,6 +101,7 @@ private:
     std::size_t body_position_ = 0;
     int number_ = -1;  // the number chosen or tried last; -1 before the first
     std::uint32_t msgid_serial_ = 1;
+    SerialStore* serials_;
     TakenNumbers taken_numbers_;  // held in the netmail directory, or refused meanwhile
 };
 

@@ -19,6 +19,7 @@
 #include "netmail/message_header.h"
 #include "netmail/message_number.h"
 #include "netmail/run_counters.h"
+#include "netmail/serial_store.h"
 #include "platform/directory_search.h"
 #include "support/fake_file_system.h"
 #include "support/fakes.h"
@@ -192,6 +193,29 @@ TEST(MessageWriter, MsgidSerialsRiseStrictly) {
     EXPECT_EQ(msgid_of(3), "6553f101");
     EXPECT_EQ(msgid_of(4), "6553f102");
     EXPECT_EQ(msgid_of(5), "6553f164");
+}
+
+TEST(MessageWriter, MsgidSerialsStayAboveWhatTheSerialStoreHolds) {
+    WriterFixture f;
+    test::FakeFileSystem state_files;
+    state_files.add_file(SERIAL_FILE_NAME, "6553f200\n");
+    SerialStore serials(state_files, f.fake.processes, f.reporter);
+    MessageWriter writer(f.reporter, f.fake.clock, f.fake.files, f.fake.processes, f.settings, f.texts, &serials);
+    writer.start_walk();
+    auto msgid_of_next = [&] {
+        SegmentFileDate date;
+        writer.begin_message(2, Recipient{"A", 2, 2448, 1}, NO_POINTS_MESSAGE, "", date);
+        int number = writer.finish_message(Recipient{"A"}, NO_POINTS_MESSAGE, date);
+        std::string text = f.message(number);
+        std::size_t at = text.find("\x01MSGID: ");
+        return at == std::string::npos ? std::string() : text.substr(at + 20, 8);
+    };
+    EXPECT_EQ(msgid_of_next(), "6553f201");
+    EXPECT_EQ(msgid_of_next(), "6553f202");
+    f.fake.clock.set(NOW + 0x10000);  // past the stored serial: the clock again
+    EXPECT_EQ(msgid_of_next(), "6554f100");
+    serials.finish();
+    EXPECT_EQ(state_files.contents(SERIAL_FILE_NAME), "6554f100\n");
 }
 
 TEST(MessageWriter, BodyWithoutSplitMarkGetsTheWalkLinesAtItsEnd) {

@@ -5,20 +5,26 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/format.h"
-#include "common/reporter.h"
 #include "config/settings.h"
 #include "lists/address_lists.h"
 #include "lists/point_table.h"
 #include "netmail/message_writer.h"
+#include "netmail/node_cursor.h"
 #include "netmail/nodelist_walks.h"
 #include "netmail/run_counters.h"
 #include "netmail/walk_common.h"
+#include "netmail/walk_message.h"
 
 namespace tallyrun {
 namespace {
 
 using Position = std::optional<std::size_t>;
+
+// Positions first to end (not included) of the sorted index.
+struct PointSpan {
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
 
 // Positions in the sorted index of the table, found by forward scans that
 // compare the keys as unsigned numbers.
@@ -39,40 +45,52 @@ public:
     }
 
     // From the zone's start, the first position whose net is not below the
-    // net; none when that entry lies past the end or in another zone.
-    Position find_net(Position zone_start, std::uint16_t zone, std::uint16_t net) const {
+    // address's net; none when that entry lies past the end or in another
+    // zone.
+    Position find_net(Position zone_start, const NodeAddress& address) const {
         if (!zone_start) {
             return std::nullopt;
         }
         std::size_t p = *zone_start;
-        while (inside(p) && at(p).net < net) {
+        while (inside(p) && at(p).net < address.net) {
             ++p;
         }
-        return inside(p) && at(p).zone == zone ? Position(p) : std::nullopt;
+        return inside(p) && at(p).zone == address.zone ? Position(p) : std::nullopt;
     }
 
     // From the net's start, the first position whose node is not below the
-    // node; none when that entry lies past the end or in another zone or net.
-    Position find_node(Position net_start, std::uint16_t zone, std::uint16_t net, std::uint16_t node) const {
+    // address's node; none when that entry lies past the end or in another
+    // zone or net.
+    Position find_node(Position net_start, const NodeAddress& address) const {
         if (!net_start) {
             return std::nullopt;
         }
         std::size_t p = *net_start;
-        while (inside(p) && at(p).node < node) {
+        while (inside(p) && at(p).node < address.node) {
             ++p;
         }
-        return inside(p) && at(p).zone == zone && at(p).net == net ? Position(p) : std::nullopt;
+        return inside(p) && at(p).zone == address.zone && at(p).net == address.net ? Position(p) : std::nullopt;
     }
 
-    bool holds(std::size_t position, std::uint16_t zone, std::uint16_t net, std::uint16_t node) const {
-        if (!inside(position)) {
-            return false;
+    // The positions of the address's points, sought from the net's start:
+    // they follow one another from the first one found. Empty when the
+    // node has none.
+    PointSpan points_of(Position net_start, const NodeAddress& address) const {
+        PointSpan span;
+        if (Position first = find_node(net_start, address)) {
+            span.first = span.end = *first;
+            while (inside(span.end) && holds(at(span.end), address)) {
+                ++span.end;
+            }
         }
-        const PointEntry& entry = at(position);
-        return entry.zone == zone && entry.net == net && entry.node == node;
+        return span;
     }
 
 private:
+    static bool holds(const PointEntry& entry, const NodeAddress& address) {
+        return entry.zone == address.zone && entry.net == address.net && entry.node == address.node;
+    }
+
     const PointTable& table_;
     std::size_t count_;
 };
@@ -83,88 +101,59 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
                      int point_count) {
     const Settings& s = walk.settings;
     RunCounters& counters = walk.counters;
-    MessageWriter& writer = walk.writer;
-    NodelistReader nodelist(walk, nodelist_path);
+    NodeCursor nodes(walk, nodelist_path);
     start_walk_counters(walk);
 
     std::size_t count = point_count > 0 ? static_cast<std::size_t>(point_count) : 0;
     count = std::min({count, point_table.count, point_table.records.size()});
     TableCursor table(point_table, count);
 
-    std::uint16_t zone = s.walk_zone;
-    std::uint16_t net = 0;
-    std::uint16_t node = 0;
     // Until a ZONE line says otherwise, the segment's nodes lie in the walk
     // zone: their nets are sought from where that zone begins in the table,
     // so that points of a lower zone listed first do not hide theirs.
-    Position zone_start = table.find_zone(zone);
+    Position zone_start = table.find_zone(s.walk_zone);
     Position net_start = zone_start;
     int with_points = 0;
 
-    NodeLine line;
-    SegmentFileDate no_date;
-    while (nodelist.next(line)) {
-        if (line.zone_line) {
-            zone = line.number;
-            net = line.number;
-            node = 0;
-            zone_start = table.find_zone(zone);
+    while (nodes.next()) {
+        const NodeAddress& at = nodes.address();
+        if (nodes.line().zone_line) {
+            zone_start = table.find_zone(at.zone);
         }
-        if (line.net_line) {
-            net = line.number;
-            node = 0;
-            net_start = table.find_net(zone_start, zone, net);
-        } else {
-            node = line.number;
+        if (nodes.line().net_line) {
+            net_start = table.find_net(zone_start, at);
         }
-        if (is_excluded(walk.exclude_list, zone, net, node) || is_recent(walk.recent_list, zone, net, node)) {
+        if (is_excluded(walk.exclude_list, at.zone, at.net, at.node) ||
+            is_recent(walk.recent_list, at.zone, at.net, at.node)) {
             continue;
         }
-        if (s.skip_coordinators && (node == 0 || line.hub_line)) {
+        if (s.skip_coordinators && nodes.coordinator()) {
             continue;
         }
 
-        const Recipient to{line.sysop_name, zone, net, node};
-        Position node_start = table.find_node(net_start, zone, net, node);
-        int points = 0;
-        bool message_open = false;
-        if (node_start) {
-            for (std::size_t p = *node_start; table.holds(p, zone, net, node); ++p) {
-                const PointEntry& entry = table.at(p);
-                if (!s.only_no_points) {
-                    if (!message_open) {
-                        writer.begin_message(counters.message_number, to, POINTS_MESSAGE, "", no_date);
-                        message_open = true;
-                    }
-                    char name[POINT_NAME_MAX + 1];
-                    get_point_name(entry, name);
-                    writer.write_message_text(
-                        compose_point_line(name, entry.zone, entry.net, entry.node, entry.point));
-                }
-                ++counters.points_handled;
-                ++points;
-            }
-        }
-
+        const PointSpan span = table.points_of(net_start, at);
+        const int points = static_cast<int>(span.end - span.first);
         if (points > 0) {
             ++with_points;
-            if (message_open) {
-                counters.message_number = writer.finish_message(to, POINTS_MESSAGE, no_date);
-                walk.reporter.report_line(
-                    compose_report_line(counters.message_number, line.sysop_name, zone, net, node) +
-                        format("%3d points.\n", points),
-                    LEVEL_PROGRESS);
-                ++counters.message_number;
+            counters.points_handled += points;
+            if (!s.only_no_points) {
+                send_walk_message(walk, WalkMessage(nodes.recipient(), POINTS_MESSAGE), [&] {
+                    for (std::size_t p = span.first; p < span.end; ++p) {
+                        const PointEntry& entry = table.at(p);
+                        char name[POINT_NAME_MAX + 1];
+                        get_point_name(entry, name);
+                        walk.writer.write_message_text(
+                            compose_point_line(name, entry.zone, entry.net, entry.node, entry.point));
+                    }
+                    return points;
+                });
             }
-        } else if (is_included_net(walk.include_nets, net) && zone == s.query_zone &&
-                   (node != 0 || s.query_node_zero)) {
-            writer.begin_message(counters.message_number, to, NO_POINTS_MESSAGE, "", no_date);
-            counters.message_number = writer.finish_message(to, NO_POINTS_MESSAGE, no_date);
+        } else if (is_included_net(walk.include_nets, at.net) && at.zone == s.query_zone &&
+                   (at.node != 0 || s.query_node_zero)) {
+            WalkMessage message(nodes.recipient(), NO_POINTS_MESSAGE);
+            message.count = ReportedCount::no_points;
+            send_walk_message(walk, message, nullptr);
             ++counters.no_points_sent;
-            walk.reporter.report_line(
-                compose_report_line(counters.message_number, line.sysop_name, zone, net, node) + " No points.\n",
-                LEVEL_PROGRESS);
-            ++counters.message_number;
         }
     }
     return with_points;

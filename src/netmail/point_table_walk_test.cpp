@@ -145,6 +145,40 @@ TEST_F(PointTableWalkTest, SettingsChooseWhoIsMailed) {
     }
 }
 
+TEST_F(PointTableWalkTest, ZoneRegionAndHostLinesSetTheNetOfTheNodesAfterThem) {
+    // Each of these lines is node 0 of its net: passed over by default
+    // although its points are in the table, while the node after it gets
+    // the points of that net.
+    setup.include_nets.slots[1] = 28;
+    setup.include_nets.slots[2] = 2;
+    int count = set_points({{2, 2801, 0, 1, "Hal_Home"},
+                            {2, 2801, 1, 1, "Ann_Home"},
+                            {2, 28, 0, 1, "Rex_Home"},
+                            {2, 28, 1, 1, "Ro_Home"},
+                            {2, 2, 0, 1, "Zed_Home"},
+                            {2, 2, 1, 1, "Zo_Home"}});
+    struct Case {
+        const char* keyword;
+        std::vector<std::string> lines;
+        std::string console;
+    } cases[] = {
+        {"Host", {entry("Host", "2801", "Hal_Host"), entry("", "1", "Ann_Ek")},
+         report(2, "Ann Ek", "2:2801/1", points(1))},
+        {"Region", {entry("Host", "2801", "Hal_Host"), entry("Region", "28", "Rex_Region"), entry("", "1", "Ro_Ek")},
+         report(2, "Ro Ek", "2:28/1", points(1))},
+        {"Zone", {entry("Host", "2801", "Hal_Host"), entry("Zone", "2", "Zed_Zone"), entry("", "1", "Zo_Ek")},
+         report(2, "Zo Ek", "2:2/1", points(1))},
+    };
+    for (const Case& c : cases) {
+        clear_outputs();
+        test::WalkSetup fresh(fake);
+        copy_setup_to(fresh);
+        EXPECT_EQ(walk_point_table(fresh.walk(), fresh.point_table, write_lines("net.001", c.lines), count), 1)
+            << c.keyword;
+        EXPECT_EQ(fake.console.text(), c.console) << c.keyword;
+    }
+}
+
 TEST_F(PointTableWalkTest, FollowsTheZonesThroughTheTable) {
     std::string path = write_lines(
         "zones.001", {entry("Zone", "1", "Zed_One"), entry("Host", "100", "Hy_Host"), entry("", "1", "Al_One"),

@@ -4,15 +4,16 @@
 
 #include <memory>
 
-#include "common/format.h"
 #include "common/reporter.h"
 #include "config/settings.h"
 #include "lists/address_lists.h"
 #include "netmail/message_writer.h"
+#include "netmail/node_cursor.h"
 #include "netmail/nodelist_walks.h"
 #include "netmail/run_counters.h"
 #include "netmail/segment_file.h"
 #include "netmail/walk_common.h"
+#include "netmail/walk_message.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
 #include "platform/listing_lookup.h"
@@ -96,53 +97,34 @@ int quote_segment_file(const WalkContext& walk, TextFile& file) {
 
 int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path) {
     const Settings& s = walk.settings;
-    RunCounters& counters = walk.counters;
     // Without a place for the node number no node could have a file, and
     // every node would be told that it has no points: a mistake in the
     // settings, stopped before anything is written.
     if (!has_node_number_place(s.recent_spec)) {
         walk.reporter.fatal(ERROR_NO_SEGMENT_PATTERN);
     }
-    NodelistReader nodelist(walk, nodelist_path);
+    NodeCursor nodes(walk, nodelist_path);
     start_walk_counters(walk);
     // Every node's file is sought in the one directory of the pattern.
     const std::size_t separator = s.recent_spec.rfind(PATH_SEPARATOR);
     const std::size_t name_start = separator == std::string::npos ? 0 : separator + 1;
     const SegmentDirectory segment_files(walk.files, s.recent_spec.substr(0, name_start));
-
-    std::uint16_t zone = s.walk_zone;
-    std::uint16_t net = 0;
-    std::uint16_t node = 0;
     int with_files = 0;
 
-    NodeLine line;
-    while (nodelist.next(line)) {
-        if (line.zone_line) {
-            zone = line.number;
-            net = line.number;
-            node = 0;
-            if (zone != s.query_zone) {
-                continue;
-            }
-        }
-        if (line.net_line) {
-            net = line.number;
-            node = 0;
-        }
-        if (zone != s.query_zone || !is_included_net(walk.include_nets, net)) {
+    while (nodes.next()) {
+        const NodeAddress& at = nodes.address();
+        if (at.zone != s.query_zone || !is_included_net(walk.include_nets, at.net)) {
             continue;
         }
-        if (!line.net_line) {
-            node = line.number;
-        }
-        if (s.skip_coordinators && (node == 0 || line.hub_line)) {
+        if (s.skip_coordinators && nodes.coordinator()) {
             continue;
         }
-        if (is_excluded(walk.exclude_list, zone, net, node) || is_recent(walk.recent_list, zone, net, node)) {
+        if (is_excluded(walk.exclude_list, at.zone, at.net, at.node) ||
+            is_recent(walk.recent_list, at.zone, at.net, at.node)) {
             continue;
         }
 
-        const SegmentFileName segment = segment_file_name(s.recent_spec, node);
+        const SegmentFileName segment = segment_file_name(s.recent_spec, at.node);
         SegmentFile file;
         if (segment.fits) {
             file = segment_files.open_file_of(std::string_view(segment.name).substr(name_start));
@@ -153,21 +135,20 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
         }
         // The subject and %6 name the very file that is quoted, with the
         // date it had when it was opened.
-        const std::string& segment_name = found ? file.path : segment.name;
-        const MessageKind kind = found ? POINTS_MESSAGE : NO_POINTS_MESSAGE;
-        const Recipient to{line.sysop_name, zone, net, node};
-        walk.writer.begin_message(counters.message_number, to, kind, segment_name, file.date);
-        int points = 0;
-        if (found) {
-            points = quote_segment_file(walk, *file.text);
+        WalkMessage message(nodes.recipient(), found ? POINTS_MESSAGE : NO_POINTS_MESSAGE);
+        message.segment_file_name = found ? file.path : segment.name;
+        message.date = file.date;
+        send_walk_message(walk, message, [&] {
+            if (!found) {
+                return 0;
+            }
+            const int points = quote_segment_file(walk, *file.text);
             file.text.reset();
+            return points;
+        });
+        if (found) {
             ++with_files;
         }
-        counters.message_number = walk.writer.finish_message(to, kind, file.date);
-        walk.reporter.report_line(compose_report_line(counters.message_number, line.sysop_name, zone, net, node) +
-                                      format("%3d points.\n", points),
-                                  LEVEL_PROGRESS);
-        ++counters.message_number;
     }
     return with_files;
 }

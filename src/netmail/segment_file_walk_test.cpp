@@ -91,6 +91,31 @@ TEST_F(SegmentFileWalkTest, QuotesEachNodesFileOrSendsTheNoPointsMessage) {
     }
 }
 
+TEST_F(SegmentFileWalkTest, ZoneRegionAndHostLinesSetTheNetOfTheNodesAfterThem) {
+    // Each of these lines is node 0 of its net, passed over by default; the
+    // node after it lies in that net and quotes its file (PT0001.TXT).
+    setup.include_nets.slots[1] = 28;
+    setup.include_nets.slots[2] = 2;
+    struct Case {
+        const char* keyword;
+        std::vector<std::string> lines;
+        std::string console;
+    } cases[] = {
+        {"Host", {entry("Host", "2801", "Hal_Host"), entry("", "1", "Ann_Ek")}, report(2, "Ann Ek", "2:2801/1", 3)},
+        {"Region", {entry("Host", "2801", "Hal_Host"), entry("Region", "28", "Rex_Region"), entry("", "1", "Ro_Ek")},
+         report(2, "Ro Ek", "2:28/1", 3)},
+        {"Zone", {entry("Host", "2801", "Hal_Host"), entry("Zone", "2", "Zed_Zone"), entry("", "1", "Zo_Ek")},
+         report(2, "Zo Ek", "2:2/1", 3)},
+    };
+    for (const Case& c : cases) {
+        clear_outputs();
+        test::WalkSetup fresh(fake);
+        copy_setup_to(fresh);
+        EXPECT_EQ(walk_segment_files(fresh.walk(), write_lines("net.001", c.lines)), 1) << c.keyword;
+        EXPECT_EQ(fake.console.text(), c.console) << c.keyword;
+    }
+}
+
 TEST_F(SegmentFileWalkTest, OnlyPointsAndOnlyNoPoints) {
     struct Case {
         bool only_points, only_no_points;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -88,6 +89,14 @@ struct CreateResult {
 // keeps its old name.
 enum class RenameResult { renamed, taken, failed };
 
+// An exclusive lock on one file, held until it is destroyed. The lock
+// belongs to the file, not to its name: a file that is replaced by a rename
+// takes its lock with it.
+class FileLock {
+public:
+    virtual ~FileLock() = default;
+};
+
 // The reading half of the file system, for the parts that only read.
 // Paths are as the user or the settings give them; a directory may end in
 // '/', and the empty path stands for the current directory.
@@ -112,6 +121,19 @@ public:
     virtual RenameResult rename_without_replacing(const std::string& from, const std::string& to) = 0;
     // Removes a file (not a directory); false when nothing was removed.
     virtual bool remove(const std::string& path) = 0;
+    // Gives the file named from the name to, replacing a file of that name
+    // in one step: to names the old file or the new one, never neither and
+    // never part of one. False when nothing was renamed (to is a directory, or on
+    // another file system; no permission).
+    virtual bool rename_replacing(const std::string& from, const std::string& to) = 0;
+    // Locks the regular file at path for this holder alone, creating it
+    // empty when nothing of that name exists. The lock is on the file that
+    // path names once it is granted (a file replaced meanwhile is let go and
+    // its successor locked). Waits at most patience for another holder to
+    // let go; nullptr when that is not enough, or when the file cannot be
+    // opened for reading and writing or created (a directory, no permission).
+    virtual std::unique_ptr<FileLock> lock_exclusive(const std::string& path,
+                                                     std::chrono::milliseconds patience) = 0;
 };
 
 }  // namespace tallyrun

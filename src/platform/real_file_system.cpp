@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -122,6 +124,39 @@ public:
 private:
     int descriptor_;
 };
+
+class PosixFileLock final : public FileLock {
+public:
+    explicit PosixFileLock(int descriptor) : descriptor_(descriptor) {}
+    // Closing the only descriptor of this open lets the lock go.
+    ~PosixFileLock() override { ::close(descriptor_); }
+    PosixFileLock(const PosixFileLock&) = delete;
+    PosixFileLock& operator=(const PosixFileLock&) = delete;
+
+private:
+    int descriptor_;
+};
+
+std::int64_t monotonic_ms() {
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void sleep_ms(long milliseconds) {
+    timespec pause {milliseconds / 1000, (milliseconds % 1000) * 1000000};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+// True while the path names the file open as descriptor: a holder that
+// replaced the file by a rename before letting go has left this one behind.
+bool still_named(int descriptor, const char* path) {
+    struct stat open_file {};
+    struct stat named {};
+    return fstat(descriptor, &open_file) == 0 && ::stat(path, &named) == 0 && open_file.st_dev == named.st_dev &&
+           open_file.st_ino == named.st_ino;
+}
 
 }  // namespace
 
@@ -244,5 +279,53 @@ RenameResult RealFileSystem::rename_without_replacing(const std::string& from, c
 }
 
 bool RealFileSystem::remove(const std::string& path) { return unlink(system_path(path)) == 0; }
+
+bool RealFileSystem::rename_replacing(const std::string& from, const std::string& to) {
+    return ::rename(system_path(from), system_path(to)) == 0;
+}
+
+std::unique_ptr<FileLock> RealFileSystem::lock_exclusive(const std::string& path,
+                                                         std::chrono::milliseconds patience) {
+    const char* name = system_path(path);
+    const std::int64_t deadline = monotonic_ms() + patience.count();
+    long pause = 1;
+    int replacements = 0;
+    for (;;) {
+        // O_NONBLOCK: a FIFO of that name must not make the run wait.
+        int descriptor = open_retrying(name, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            return nullptr;
+        }
+        struct stat info {};
+        if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(descriptor);
+            return nullptr;
+        }
+        int locked = -1;
+        do {
+            locked = flock(descriptor, LOCK_EX | LOCK_NB);
+        } while (locked != 0 && errno == EINTR);
+        if (locked == 0 && still_named(descriptor, name)) {
+            return std::make_unique<PosixFileLock>(descriptor);
+        }
+        const bool busy = locked != 0 && errno == EWOULDBLOCK;
+        ::close(descriptor);
+        if (locked != 0 && !busy) {
+            return nullptr;  // a file system that has no locks
+        }
+        // Busy, or granted on a file that has been replaced since: the
+        // file now named is tried while patience lasts. A replaced one is
+        // tried again at once, a few times even without patience, since no
+        // one holds its successor yet.
+        const bool replaced_again = !busy && ++replacements > 3;
+        if (monotonic_ms() >= deadline && (busy || replaced_again)) {
+            return nullptr;
+        }
+        if (busy || replaced_again) {
+            sleep_ms(pause);
+            pause = std::min(pause * 2, 20L);
+        }
+    }
+}
 
 }  // namespace tallyrun

@@ -18,6 +18,13 @@ public:
     // removed.
     RenameResult rename_without_replacing(const std::string& from, const std::string& to) override;
     bool remove(const std::string& path) override;
+    bool rename_replacing(const std::string& from, const std::string& to) override;
+    // flock(), which every open of the file holds on its own (two locks in
+    // one process exclude each other as two processes do) and which Linux
+    // also keeps across NFS clients. While the lock is busy it is tried
+    // again every few milliseconds until patience is used up.
+    std::unique_ptr<FileLock> lock_exclusive(const std::string& path,
+                                             std::chrono::milliseconds patience) override;
 };
 
 }  // namespace tallyrun

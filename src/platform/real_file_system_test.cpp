@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/text_file.h"
 #include "support/fake_file_system.h"
@@ -242,6 +244,55 @@ TEST_P(FileSystemContract, RemovesFilesButNoDirectory) {
     EXPECT_EQ(files().stat(path("sub")).status, FileStatus::ok);
 }
 
+TEST_P(FileSystemContract, RenameReplacingTakesTheNameInOneStep) {
+    backend->file("new", "fresh", 0);
+    OpenedInput reader = files().open_for_reading(path("a.txt"));
+    ASSERT_TRUE(reader.file);
+    EXPECT_TRUE(files().rename_replacing(path("new"), path("a.txt")));
+    EXPECT_EQ(backend->contents("a.txt"), "fresh");
+    EXPECT_EQ(files().stat(path("new")).status, FileStatus::missing);
+    // A reader of the replaced file goes on reading the old bytes.
+    EXPECT_EQ(read_all(*reader.file), "hello");
+
+    EXPECT_TRUE(files().rename_replacing(path("a.txt"), path("moved")));
+    EXPECT_EQ(backend->contents("moved"), "fresh");
+
+    // A directory is never replaced; what fails leaves both names as they were.
+    EXPECT_FALSE(files().rename_replacing(path("moved"), path("sub")));
+    EXPECT_FALSE(files().rename_replacing(path("moved"), path("nodir/x")));
+    EXPECT_FALSE(files().rename_replacing(path("none"), path("other")));
+    EXPECT_EQ(backend->contents("moved"), "fresh");
+    EXPECT_EQ(backend->contents("sub/inner"), "in");
+}
+
+TEST_P(FileSystemContract, OneLockAtATimeAndItGoesWithItsFile) {
+    using std::chrono::milliseconds;
+    std::unique_ptr<FileLock> first = files().lock_exclusive(path("state"), milliseconds(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(backend->contents("state"), "");  // made empty for the lock
+    EXPECT_EQ(files().lock_exclusive(path("state"), milliseconds(0)), nullptr);
+    first.reset();
+    std::unique_ptr<FileLock> second = files().lock_exclusive(path("state"), milliseconds(0));
+    ASSERT_TRUE(second);
+
+    // Replaced while locked: the lock stays with the old file, and the
+    // file the name now names can be locked at once.
+    backend->file("state.new", "2", 0);
+    ASSERT_TRUE(files().rename_replacing(path("state.new"), path("state")));
+    std::unique_ptr<FileLock> third = files().lock_exclusive(path("state"), milliseconds(0));
+    EXPECT_TRUE(third);
+    EXPECT_EQ(backend->contents("state"), "2");
+
+    // An existing file keeps its bytes; no lock on what is no regular file
+    // or cannot be made.
+    EXPECT_TRUE(files().lock_exclusive(path("a.txt"), milliseconds(0)));
+    EXPECT_EQ(backend->contents("a.txt"), "hello");
+    for (const char* name : {"sub", "sub/", "pipe", "nodir/state", "a.txt/x"}) {
+        EXPECT_EQ(files().lock_exclusive(path(name), milliseconds(0)), nullptr) << name;
+    }
+    EXPECT_EQ(backend->contents("sub/inner"), "in");
+}
+
 INSTANTIATE_TEST_SUITE_P(RealAndDouble, FileSystemContract,
                          testing::Values(MakeBackend([] { return std::make_unique<RealBackend>(); }),
                                          MakeBackend([] { return std::make_unique<FakeBackend>(); })),
@@ -326,6 +377,41 @@ TEST(RealFileSystem, NewFilesGetTheUsualPermissionsUnderTheUmask) {
         ASSERT_EQ(::stat(dir.file(name).c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0640u) << name;
     }
+}
+
+TEST(RealFileSystem, ALockLetGoMeanwhileIsTakenWithinThePatience) {
+    using std::chrono::milliseconds;
+    TempDir dir;
+    RealFileSystem files;
+    std::unique_ptr<FileLock> held = files.lock_exclusive(dir.file("state"), milliseconds(0));
+    ASSERT_TRUE(held);
+    // Another open in this process is refused like another process: the
+    // lock belongs to the open file, not to the process.
+    EXPECT_EQ(files.lock_exclusive(dir.file("state"), milliseconds(0)), nullptr);
+
+    // The holder lets go on a thread of its own, whenever it gets to it;
+    // the second lock waits for that (or finds it done already).
+    std::promise<void> let_go;
+    std::thread holder([&held, done = let_go.get_future()]() mutable {
+        done.wait();
+        held.reset();
+    });
+    let_go.set_value();
+    EXPECT_TRUE(files.lock_exclusive(dir.file("state"), milliseconds(60000)));
+    holder.join();
+}
+
+TEST(RealFileSystem, NoLockWithoutTheRightToWrite) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not stop the superuser";
+    }
+    TempDir dir;
+    test::write_file(dir.file("read-only"), "1");
+    ASSERT_EQ(chmod(dir.file("read-only").c_str(), 0444), 0);
+    ASSERT_EQ(mkdir(dir.file("closed").c_str(), 0500), 0);
+    RealFileSystem files;
+    EXPECT_EQ(files.lock_exclusive(dir.file("read-only"), std::chrono::milliseconds(0)), nullptr);
+    EXPECT_EQ(files.lock_exclusive(dir.file("closed/state"), std::chrono::milliseconds(0)), nullptr);
 }
 
 TEST(RealFileSystem, TheEmptyNameIsTheCurrentDirectory) {

@@ -85,6 +85,7 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     report_lists(run);
 
     int with_points = run_nodelist_walk(run, run.settings.nodelist_name, run.points_read);
+    run.serials.finish();
 
     reporter.report_line(format("%d Nodes read, %d of them have points.\n", run.counters.nodes_read, with_points),
                          LEVEL_PROGRESS);

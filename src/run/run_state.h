@@ -7,6 +7,7 @@
 #include "lists/point_table.h"
 #include "netmail/message_writer.h"
 #include "netmail/run_counters.h"
+#include "netmail/serial_store.h"
 #include "netmail/walk_context.h"
 #include "platform/platform.h"
 
@@ -45,7 +46,10 @@ struct RunState {
     PointTable point_table;
     int points_read = 0;
 
-    MessageWriter writer{reporter, platform.clock, platform.files, platform.processes, settings, texts};
+    // The MSGID serials of this run, kept apart from other runs' in the
+    // current directory.
+    SerialStore serials{platform.files, platform.processes, reporter};
+    MessageWriter writer{reporter, platform.clock, platform.files, platform.processes, settings, texts, &serials};
 };
 
 }  // namespace tallyrun

@@ -100,6 +100,20 @@ private:
     int reads_done_ = 0;
 };
 
+// Holds the lock of its inode until it goes.
+class FakeFileLock final : public FileLock {
+public:
+    explicit FakeFileLock(std::shared_ptr<FakeFileSystem::Inode> inode) : inode_(std::move(inode)) {
+        inode_->locked = true;
+    }
+    ~FakeFileLock() override { inode_->locked = false; }
+    FakeFileLock(const FakeFileLock&) = delete;
+    FakeFileLock& operator=(const FakeFileLock&) = delete;
+
+private:
+    std::shared_ptr<FakeFileSystem::Inode> inode_;
+};
+
 }  // namespace
 
 // Writes into its inode, within the room the disk has left.
@@ -366,6 +380,51 @@ bool FakeFileSystem::remove(const std::string& path) {
     nodes_.erase(key);
     removed_.push_back(key);
     return true;
+}
+
+bool FakeFileSystem::rename_replacing(const std::string& from, const std::string& to) {
+    const std::string source = normalised(from);
+    const std::string target = normalised(to);
+    auto moving = find(from);
+    if (moving == nullptr || is_root(source) || moving->kind == FileKind::directory) {
+        return false;
+    }
+    if (source == target) {
+        return true;
+    }
+    auto replaced = nodes_.find(target);
+    if ((replaced != nodes_.end() && replaced->second->kind == FileKind::directory) ||
+        parent_directory(target) == nullptr || asks_for_directory(to) || faulted(failing_renames_, target)) {
+        return false;
+    }
+    nodes_[target] = moving;
+    nodes_.erase(source);
+    renamed_.emplace_back(source, target);
+    return true;
+}
+
+std::unique_ptr<FileLock> FakeFileSystem::lock_exclusive(const std::string& path, std::chrono::milliseconds) {
+    const std::string key = normalised(path);
+    auto inode = find(path);
+    if (inode == nullptr) {
+        if (nodes_.find(key) != nodes_.end() || asks_for_directory(path) || parent_directory(key) == nullptr ||
+            faulted(failing_creates_, key)) {
+            return nullptr;
+        }
+        inode = std::make_shared<Inode>();
+        inode->modified = now_;
+        nodes_[key] = inode;
+        created_.push_back(key);
+    }
+    if (inode->kind != FileKind::regular || inode->unreadable || inode->locked) {
+        return nullptr;
+    }
+    return std::make_unique<FakeFileLock>(inode);
+}
+
+bool FakeFileSystem::is_locked(const std::string& path) const {
+    auto inode = find(path);
+    return inode != nullptr && inode->locked;
 }
 
 }  // namespace tallyrun::test

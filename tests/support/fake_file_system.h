@@ -77,6 +77,15 @@ public:
     CreateResult create_new(const std::string& path) override;
     RenameResult rename_without_replacing(const std::string& from, const std::string& to) override;
     bool remove(const std::string& path) override;
+    // A directory is never renamed by this, nor replaced.
+    bool rename_replacing(const std::string& from, const std::string& to) override;
+    // Never waits: with one thread a lock that is held would be held for
+    // ever, so a second lock on the same file answers nullptr at once,
+    // whatever the patience. A file created for the lock counts as created.
+    std::unique_ptr<FileLock> lock_exclusive(const std::string& path,
+                                             std::chrono::milliseconds patience) override;
+    // True while a lock is held on the file that path names.
+    bool is_locked(const std::string& path) const;
 
     // What one file is, shared with the files opened on it.
     struct Inode {
@@ -84,6 +93,7 @@ public:
         std::string bytes;
         std::int64_t modified = 0;
         bool unreadable = false;
+        bool locked = false;
     };
 
 private:

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tallyrun {
+
+class FileSystem;
+class Processes;
+class Reporter;
+
+// Where the runs in one directory keep their last MSGID serial: beside
+// TALLYRUN.CFG and the log, found whatever its letter case, created with
+// this name.
+inline constexpr const char* SERIAL_FILE_NAME = "TALLYRUN.SEQ";
+
+// The serial in the text of the state file: one hexadecimal number of at
+// most 32 bits, with or without "0x", digits in either case, blanks, CR
+// and line ends around it. nullopt for anything else (two numbers, an empty
+// text, a number too big).
+std::optional<std::uint32_t> parse_serial_text(std::string_view text);
+
+// The text the state file is written with: eight lower-case hexadecimal
+// digits and a line end, as the serial appears in the MSGID lines.
+std::string serial_text(std::uint32_t serial);
+
+// Keeps the MSGID serials of one run apart from those of every earlier run
+// in the directory and of any run at the same time. The state file holds a
+// serial that no run has gone past; a run takes serials above it.
+//
+// The file is rewritten once per block of serials, not per message: before
+// the first serial of a block is used, the block's end is recorded, so a
+// run that is killed has recorded at least every serial it used. A run's
+// first block holds FIRST_BLOCK serials and each further one twice as many
+// as the one before, up to LARGEST_BLOCK: a small run reserves little it
+// does not use, a large one rewrites the file a few times only. Each
+// rewrite is a short read-modify-write under the lock of the state file
+// itself (no lock file beside it, so deleting the one file resets the
+// store), and replaces the file by a complete temporary one; the lock is
+// never held while a message is written, nor while the operator is asked.
+// Nothing is touched before the first serial is taken.
+//
+// When the file cannot be read or written (or its lock is not granted), the
+// run is told once, at level 2, and goes on with the serials the clock
+// gives (above the file's serial when that could be read). The file
+// system, processes (whose own number names the temporary file) and
+// reporter are the caller's and must outlive the store.
+class SerialStore {
+public:
+    // read_only: the file is read for the first serial and never written,
+    // created or locked.
+    enum class Mode { read_write, read_only };
+
+    SerialStore(FileSystem& files, Processes& processes, Reporter& reporter,
+                std::string path = SERIAL_FILE_NAME);
+    SerialStore(const SerialStore&) = delete;
+    SerialStore& operator=(const SerialStore&) = delete;
+
+    // Takes effect at the first serial taken; read_write unless chosen.
+    void choose(Mode mode) { mode_ = mode; }
+
+    // The serial for the next MSGID. proposed is what the clock gives (the
+    // clock's seconds, or one above the last serial when the clock has not
+    // passed it): that, or the first serial above what the state file holds
+    // when the file is ahead. Serials taken rise strictly while the file can
+    // be used.
+    std::uint32_t take(std::uint32_t proposed);
+
+    // At the normal end of the run: the file gets the last serial taken in
+    // place of the block's end, unless another run has recorded a higher one
+    // meanwhile. Nothing when no serial was recorded. Should that fail the
+    // block's end stays, which no run repeats: no warning. A later take
+    // reserves anew.
+    void finish();
+
+    static constexpr std::uint32_t FIRST_BLOCK = 256;
+    static constexpr std::uint32_t LARGEST_BLOCK = 4096;
+    // How long a rewrite waits for another run's; it takes milliseconds.
+    static constexpr std::chrono::milliseconds LOCK_PATIENCE{5000};
+
+private:
+    // What the state file says.
+    struct Reading {
+        enum class Kind { nothing, serial, unreadable } kind = Kind::nothing;
+        std::uint32_t serial = 0;
+    };
+    enum class Warning { cannot_read, cannot_write, used_up };
+    // unopened: nothing read yet. recording: blocks are reserved in the
+    // file. passive: the proposals are taken as they come.
+    enum class State { unopened, recording, passive };
+
+    std::uint32_t first_take(std::uint32_t proposed);
+    std::uint32_t reserve(std::uint32_t proposed);
+    // The first take when the lock is refused: the file read without it,
+    // so that at least its serial is stayed above.
+    std::uint32_t take_without_lock(std::uint32_t proposed);
+    Reading read_state();
+    bool write_state(std::uint32_t serial);
+    void warn(Warning warning);
+    // The serial above the one read, for a proposal at or below it; nullopt
+    // when the file holds the highest serial there is.
+    static std::optional<std::uint32_t> above(const Reading& reading, std::uint32_t proposed);
+
+    FileSystem& files_;
+    Processes& processes_;
+    Reporter& reporter_;
+    std::string path_;         // as given until the first take, then as found
+    std::string shown_name_;   // the name the warnings give
+    Mode mode_ = Mode::read_write;
+    State state_ = State::unopened;
+    std::uint32_t reserved_ = 0;  // the end of the block recorded last
+    bool reserved_any_ = false;   // since the first take, or since finish()
+    std::uint32_t next_block_ = FIRST_BLOCK;  // serials the next block holds
+    std::uint32_t last_ = 0;      // the serial taken last
+    bool warned_ = false;
+};
+
+}  // namespace tallyrun

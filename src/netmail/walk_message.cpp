@@ -1,0 +1,25 @@
+#include "netmail/walk_message.h"
+
+#include "common/format.h"
+#include "common/reporter.h"
+#include "netmail/run_counters.h"
+#include "netmail/walk_common.h"
+
+namespace tallyrun {
+
+void send_walk_message(const WalkContext& walk, const WalkMessage& message,
+                       const std::function<int()>& write_lines) {
+    RunCounters& counters = walk.counters;
+    const Recipient& to = message.to;
+    walk.writer.begin_message(counters.message_number, to, message.kind, message.segment_file_name, message.date);
+    const int points = write_lines ? write_lines() : 0;
+    // The number can differ from the one begun with when another program
+    // took that one meanwhile; the report names the file as written.
+    counters.message_number = walk.writer.finish_message(to, message.kind, message.date);
+    std::string line = compose_report_line(counters.message_number, to.name, to.zone, to.net, to.node);
+    line += message.count == ReportedCount::no_points ? std::string(" No points.\n") : format("%3d points.\n", points);
+    walk.reporter.report_line(line, LEVEL_PROGRESS);
+    ++counters.message_number;
+}
+
+}  // namespace tallyrun
