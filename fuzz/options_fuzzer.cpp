@@ -66,6 +66,7 @@ public:
         return machine_.rename_without_replacing(from, to);
     }
     bool remove(const std::string& path) override { return machine_.remove(path); }
+    bool sync_to_disk(const std::string& directory) override { return machine_.sync_to_disk(directory); }
 
 private:
     DirectoryListing listing_;
