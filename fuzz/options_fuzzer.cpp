@@ -66,6 +66,12 @@ public:
         return machine_.rename_without_replacing(from, to);
     }
     bool remove(const std::string& path) override { return machine_.remove(path); }
+    bool rename_replacing(const std::string& from, const std::string& to) override {
+        return machine_.rename_replacing(from, to);
+    }
+    std::unique_ptr<FileLock> lock_exclusive(const std::string& path, std::chrono::milliseconds patience) override {
+        return machine_.lock_exclusive(path, patience);
+    }
     bool sync_to_disk(const std::string& directory) override { return machine_.sync_to_disk(directory); }
 
 private:
