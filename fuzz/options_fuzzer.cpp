@@ -9,9 +9,11 @@
 // reported and the list files looked up; the own address must read as the
 // C library's "%u:%u/%u.%u" scan reads it.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -223,10 +225,11 @@ void config_file(std::string_view bytes) {
     FixedDirectory files;
     Fakes fakes(files);
     RunState run(fakes.platform);
-    int line_number = -1;
     try {
-        char offending = read_config_file(run.option_target(), line_number);
-        check(offending == 0 || line_number >= 1);
+        const ConfigFileResult result = read_config_file(run.option_target());
+        check(result.status != ConfigFileResult::unreadable);
+        check((result.status == ConfigFileResult::rejected) == (result.offending != 0));
+        check(result.status != ConfigFileResult::rejected || result.line_number >= 1);
     } catch (const FatalError& error) {
         check(error.code == ERROR_INCLUDE_ZONE);
     }

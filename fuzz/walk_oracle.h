@@ -91,9 +91,9 @@ inline std::uint16_t word_at(const std::string& bytes, std::size_t offset) {
 }
 
 // The lines of a file as a text-mode read gives them: CR dropped, Ctrl-Z
-// the end, pieces of at most 254 characters, each with its LF if it has
-// one.
-inline std::vector<std::string> text_lines(std::string_view file) {
+// the end, each with its LF if it has one; a line longer than width keeps
+// its first width characters and the rest of it is dropped.
+inline std::vector<std::string> text_lines(std::string_view file, std::size_t width = std::string::npos) {
     std::string text;
     for (char c : file) {
         if (c == '\x1A') {
@@ -106,9 +106,8 @@ inline std::vector<std::string> text_lines(std::string_view file) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = std::min(text.find('\n', start), text.size() - 1);
-        end = std::min(end + 1, start + 254);
-        lines.push_back(text.substr(start, end - start));
+        const std::size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+        lines.push_back(text.substr(start, std::min(end - start, width)));
         start = end;
     }
     return lines;
@@ -240,7 +239,8 @@ inline ExpectedWalk expected_walk(const WalkSetup& setup, std::string_view nodel
     std::uint16_t node = 0;
     std::uint16_t number = 0;
     NodelistFields fields;
-    for (const std::string& line : text_lines(nodelist)) {
+    // A nodelist line is read to its width of 254 characters.
+    for (const std::string& line : text_lines(nodelist, 254)) {
         if (line[0] == ';') {
             continue;
         }

@@ -40,4 +40,8 @@ std::string log_write_error_text(const std::string& log_path) {
     return "Warning: can't write to the log file " + log_path + "; the log is incomplete.";
 }
 
+std::string mailer_config_unreadable_text(std::string_view path) {
+    return std::string(path) + " cannot be read.";
+}
+
 }  // namespace tallyrun

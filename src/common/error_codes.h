@@ -28,6 +28,7 @@ enum ErrorCode : int {
     ERROR_NO_SEGMENT_PATTERN = 26,     // segment-file mode without '?' in the pattern
     ERROR_OWN_ADDRESS_RANGE = 27,      // a number of the own address beyond 0 to 65535
     ERROR_LOG_INCOMPLETE = 28,         // the log cannot be written any more (the run goes on)
+    ERROR_MAILER_CONFIG_UNREADABLE = 29,  // the mailer's configuration is there but cannot be read
     ERROR_USER_ABORT = 98,             // the operator said no, or did not answer
     ERROR_NO_MEMORY = 99,              // no room for the point table
 };
@@ -39,7 +40,8 @@ inline constexpr ErrorCode ERROR_CODES[] = {
     ERROR_NO_SENDER_ADDRESS, ERROR_OPENING_NODELIST,    ERROR_READING_NODELIST,    ERROR_OPENING_POINTLIST,
     ERROR_POINTLIST_NOT_FOUND, ERROR_NODELIST_NOT_FOUND, ERROR_NO_SENDER_NAME,     ERROR_NO_NETMAIL_DIR,
     ERROR_BODY_FILE_MISSING, ERROR_NO_POINTS_FILE_MISSING, ERROR_INCLUDE_ZONE,     ERROR_NO_SEGMENT_PATTERN,
-    ERROR_OWN_ADDRESS_RANGE, ERROR_LOG_INCOMPLETE,      ERROR_USER_ABORT,          ERROR_NO_MEMORY,
+    ERROR_OWN_ADDRESS_RANGE, ERROR_LOG_INCOMPLETE, ERROR_MAILER_CONFIG_UNREADABLE, ERROR_USER_ABORT,
+    ERROR_NO_MEMORY,
 };
 
 // Errors up to this number are warnings: they neither skip a line nor
@@ -49,12 +51,15 @@ inline constexpr int HIGHEST_WARNING_CODE = 3;
 // Exit codes that are not the number of an error.
 inline constexpr int EXIT_POINT_TABLE_FULL = 1;       // the pointlist did not fit; the run went on
 inline constexpr int EXIT_ARGUMENT_REJECTED = 20;     // an unknown option word on the command line
-inline constexpr int EXIT_CONFIG_LINE_REJECTED = 23;  // an unknown option word in TALLYRUN.CFG
+// An unknown option word in TALLYRUN.CFG, or a TALLYRUN.CFG that is there
+// but cannot be read.
+inline constexpr int EXIT_CONFIG_LINE_REJECTED = 23;
 
 // The message of an error number, exactly as the operator sees it; empty
-// for a number without a message. Errors 10, 27 and 28 name what they
-// concern: use message_write_error_text, own_address_range_error_text and
-// log_write_error_text for them (here they are empty too).
+// for a number without a message. Errors 10, 27, 28 and 29 name what they
+// concern: use message_write_error_text, own_address_range_error_text,
+// log_write_error_text and mailer_config_unreadable_text for them (here
+// they are empty too).
 std::string error_text(int code);
 
 // The message of error 10: "Can't open " + netmail_dir + the number, or "*"
@@ -70,5 +75,9 @@ std::string own_address_range_error_text(std::string_view address_text);
 // can't write to the log file " + the path opened + "; the log is
 // incomplete.".
 std::string log_write_error_text(const std::string& log_path);
+
+// The message of error 29: the path of the mailer's file as it was opened
+// + " cannot be read.".
+std::string mailer_config_unreadable_text(std::string_view path);
 
 }  // namespace tallyrun

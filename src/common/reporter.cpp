@@ -167,6 +167,11 @@ void Reporter::fatal_own_address_range(std::string_view address_text) {
     throw FatalError{ERROR_OWN_ADDRESS_RANGE};  // not reached: the fatal report throws
 }
 
+void Reporter::fatal_mailer_config_unreadable(std::string_view path) {
+    report(ERROR_MAILER_CONFIG_UNREADABLE, mailer_config_unreadable_text(path), 0, nullptr, 0, 0, Severity::fatal);
+    throw FatalError{ERROR_MAILER_CONFIG_UNREADABLE};  // not reached: the fatal report throws
+}
+
 void Reporter::print_usage() {
     console_.write(
         "\n"

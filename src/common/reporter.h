@@ -55,6 +55,8 @@ public:
     [[noreturn]] void fatal_message_write(const std::string& netmail_dir, int message_number);
     // Error 27 (fatal), naming the own address as it was written.
     [[noreturn]] void fatal_own_address_range(std::string_view address_text);
+    // Error 29 (fatal), naming the mailer's file that cannot be read.
+    [[noreturn]] void fatal_mailer_config_unreadable(std::string_view path);
 
     void print_usage();
 

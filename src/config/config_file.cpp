@@ -25,24 +25,42 @@ bool read_config_line(std::string& line, std::size_t size, TextFile& file) {
     return true;
 }
 
-char read_config_file(const OptionTarget& target, int& line_number) {
-    line_number = 0;
-    // A file that is there but cannot be read counts as absent, like one
-    // that is not there.
-    OpenedText opened = open_text_file(target.files, find_dos_file(target.files, CONFIG_FILE_NAME));
+ConfigFileResult read_config_file(const OptionTarget& target) {
+    ConfigFileResult result;
+    const std::string path = find_dos_file(target.files, CONFIG_FILE_NAME);
+    OpenedText opened = open_text_file(target.files, path);
+    if (opened.status == FileStatus::missing) {
+        return result;
+    }
     if (opened.status != FileStatus::ok) {
-        return 0;
+        result.status = ConfigFileResult::unreadable;
+        return result;
     }
     TextFile& file = *opened.file;
     target.reporter.console("\nReading config file.\n");
     std::string line;
-    while (read_config_line(line, CONFIG_LINE_SIZE, file)) {
+    int line_number = 0;
+    for (;;) {
+        const bool got = read_config_line(line, CONFIG_LINE_SIZE, file);
+        // A line cut short by a failing read is never applied: its value
+        // would be a different one.
+        if (file.failed()) {
+            result.status = ConfigFileResult::unreadable;
+            result.line_number = line_number + 1;
+                return result;
+        }
+        if (!got) {
+            result.line_number = line_number;
+            return result;
+        }
         ++line_number;
         if (char offending = apply_option(target, line)) {
-            return offending;
+            result.status = ConfigFileResult::rejected;
+            result.offending = offending;
+            result.line_number = line_number;
+            return result;
         }
     }
-    return 0;
 }
 
 }  // namespace tallyrun

@@ -6,6 +6,7 @@
 
 #include "config/options.h"
 #include "platform/text_file.h"
+#include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "support/option_setup.h"
 #include "support/real_text_file.h"
@@ -52,27 +53,28 @@ TEST(ReadConfigLine, SplitsCutsAndKeepsTheLastLine) {
 
 class ConfigFileTest : public testing::Test {
 protected:
-    char read(const std::string& contents, const std::string& name = "TALLYRUN.CFG") {
+    ConfigFileResult read(const std::string& contents, const std::string& name = "TALLYRUN.CFG") {
         test::write_file(dir.file(name), contents);
-        return read_config_file(options.target(), line_number);
+        return read_config_file(options.target());
     }
 
     TempDir dir;
     test::ScopedWorkingDirectory cwd{dir.path()};
     test::FakePlatform fake;
     test::OptionSetup options{fake};
-    int line_number = -1;
 };
 
 TEST_F(ConfigFileTest, MissingFileIsNoError) {
-    EXPECT_EQ(read_config_file(options.target(), line_number), 0);
-    EXPECT_EQ(line_number, 0);
+    const ConfigFileResult result = read_config_file(options.target());
+    EXPECT_EQ(result.status, ConfigFileResult::read);
+    EXPECT_EQ(result.line_number, 0);
     EXPECT_EQ(fake.console.text(), "");
 }
 
 TEST_F(ConfigFileTest, ReadsEveryLineWhateverTheNameCase) {
-    EXPECT_EQ(read("; settings\n\nc\r\nm=/mail\n-k\n+f=Net_Coordinator", "tallyrun.cfg"), 0);
-    EXPECT_EQ(line_number, 6);
+    const ConfigFileResult result = read("; settings\n\nc\r\nm=/mail\n-k\n+f=Net_Coordinator", "tallyrun.cfg");
+    EXPECT_EQ(result.status, ConfigFileResult::read);
+    EXPECT_EQ(result.line_number, 6);
     EXPECT_EQ(fake.console.text(), "\nReading config file.\n");
     EXPECT_TRUE(options.settings.crash);
     EXPECT_EQ(options.settings.netmail_dir, "/mail/");
@@ -98,15 +100,62 @@ TEST_F(ConfigFileTest, StopsAtTheFirstRejectedLine) {
     for (const Case& c : cases) {
         test::OptionSetup fresh{fake};
         test::write_file(dir.file("TALLYRUN.CFG"), c.contents);
-        int line = 0;
-        EXPECT_EQ(read_config_file(fresh.target(), line), c.result) << c.contents;
-        EXPECT_EQ(line, c.line) << c.contents;
+        const ConfigFileResult result = read_config_file(fresh.target());
+        EXPECT_EQ(result.status, ConfigFileResult::rejected) << c.contents;
+        EXPECT_EQ(result.offending, c.result) << c.contents;
+        EXPECT_EQ(result.line_number, c.line) << c.contents;
         EXPECT_EQ(fresh.settings.crash, c.crash) << c.contents;
     }
 }
 
+// A file that is there but cannot be read would lose its settings (its
+// exclusions among them) without a word if it counted as absent.
+TEST(ConfigFileOnFakeDisk, AFileThatIsThereButCannotBeReadIsNoMissingFile) {
+    const std::string settings = "e=2:2801/7\r\nc\r\n-k\r\nm=/var/spool/netmail\r\n";
+    struct Case {
+        const char* what;
+        void (*set_up)(test::FakeFileSystem& files, const std::string& settings);
+        int line;              // being read when the read failed; 0: not opened
+        bool exclusion_taken;  // the first line was applied before the failure
+    } cases[] = {
+        {"a directory", [](auto& files, const auto&) { files.add_directory("TALLYRUN.CFG"); }, 0, false},
+        {"a FIFO", [](auto& files, const auto&) { files.add_other("tallyrun.cfg"); }, 0, false},
+        {"no permission",
+         [](auto& files, const auto& text) {
+             files.add_file("Tallyrun.Cfg", text);
+             files.make_unreadable("Tallyrun.Cfg");
+         },
+         0, false},
+        {"the first read fails",
+         [](auto& files, const auto& text) {
+             files.add_file("TALLYRUN.CFG", text);
+             files.set_reads("TALLYRUN.CFG", {0, 1, std::nullopt});
+         },
+         1, false},
+        // Within "-k": the line is not applied, cut short as it is.
+        {"a read fails in the third line",
+         [](auto& files, const auto& text) {
+             files.add_file("TALLYRUN.CFG", text);
+             files.set_reads("TALLYRUN.CFG", {0, 0, 16});
+         },
+         3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FakeFileSystem files;
+        c.set_up(files, settings);
+        test::FakePlatform fake(files);
+        test::OptionSetup options{fake};
+        const ConfigFileResult result = read_config_file(options.target());
+        EXPECT_EQ(result.status, ConfigFileResult::unreadable);
+        EXPECT_EQ(result.line_number, c.line);
+        EXPECT_EQ(options.exclude_list.count(), c.exclusion_taken ? 1u : 0u);
+        EXPECT_TRUE(options.settings.kill_sent);
+    }
+}
+
 TEST_F(ConfigFileTest, ExcludeZoneAndNetCarryOverIntoTheCommandLine) {
-    EXPECT_EQ(read("e=2:512/1\n"), 0);
+    EXPECT_EQ(read("e=2:512/1\n").status, ConfigFileResult::read);
     const char* argv[] = {"tallyrun", "e=3", "e=4:5/6"};
     EXPECT_EQ(apply_arguments(options.target(), 3, argv), 0);
     ASSERT_EQ(options.exclude_list.count(), 3u);

@@ -102,16 +102,21 @@ void import_mailer_config(Settings& settings, Reporter& reporter, FileReader& fi
     ensure_trailing_separator(folder);
 
     const char* own_file = settings.mailer_config_kind == 1 ? "IMSYS.CFG" : "SETUP.FD";
-    // A directory or anything else that cannot be opened of that name
-    // counts as missing, like a file that is not there.
+    // Only a file that is not there gives way to FD.SYS, or to no import.
+    // One that is there but cannot be read (no regular file, no permission,
+    // an I/O error) ends the run: its address and netmail directory would
+    // otherwise be silently replaced by others, or by none.
     std::string path = find_dos_file(files, folder + own_file);
     OpenedInput opened = files.open_for_reading(path);
-    if (opened.status != FileStatus::ok) {
+    if (opened.status == FileStatus::missing) {
         path = find_dos_file(files, folder + "FD.SYS");
         opened = files.open_for_reading(path);
     }
-    if (opened.status != FileStatus::ok) {
+    if (opened.status == FileStatus::missing) {
         return;
+    }
+    if (opened.status != FileStatus::ok) {
+        reporter.fatal_mailer_config_unreadable(path);
     }
     MailerFields fields = read_mailer_fields(*opened.file);
     opened.file.reset();
@@ -120,11 +125,8 @@ void import_mailer_config(Settings& settings, Reporter& reporter, FileReader& fi
         case MailerFields::too_short:
             reporter.console(format("\n%s is too short to hold the settings, nothing imported.\n", path.c_str()));
             return;
-        case MailerFields::unreadable:
-            reporter.console(format("\n%s cannot be read, nothing imported.\n", path.c_str()));
-            return;
-        case MailerFields::complete:
-            break;
+        case MailerFields::unreadable: reporter.fatal_mailer_config_unreadable(path);
+        case MailerFields::complete: break;
     }
 
     // An empty stored directory stays empty (the run then asks for option

@@ -37,11 +37,12 @@ MailerFields read_mailer_fields(InputFile& file);
 
 // Reads the netmail directory, the own address and the sysop's name from
 // the mailer's configuration in the given directory (IMSYS.CFG or SETUP.FD
-// by settings.mailer_config_kind, else FD.SYS) into the settings and says
-// so on the reporter's console. Only a regular file that can be opened
-// counts as there.
-// An empty directory, or no file, imports nothing; a file too short imports
-// nothing and says so. Never ends the run.
+// by settings.mailer_config_kind, else FD.SYS when that one does not
+// exist) into the settings and says so on the reporter's console.
+// An empty directory, or no file of either name, imports nothing; a file
+// too short imports nothing and says so. Error 29 (fatal) when the file
+// found is there but cannot be read: no regular file (a directory, a FIFO),
+// no permission, or a read that fails.
 void import_mailer_config(Settings& settings, Reporter& reporter, FileReader& files, const std::string& directory);
 
 }  // namespace tallyrun

@@ -7,6 +7,7 @@
 #include "platform/real_file_system.h"
 #include "support/fake_file_system.h"
 #include "support/fakes.h"
+#include "support/fatal_code.h"
 #include "support/mailer_file.h"
 #include "support/temp_dir.h"
 
@@ -89,32 +90,50 @@ TEST_F(MailerFileImportTest, AFileTooShortForTheFieldsImportsNothing) {
     }
 }
 
-TEST_F(MailerFileImportTest, AFileThatFailsToBeReadImportsNothingAndSaysSo) {
+// A file of the mailer that is there but cannot be read ends the run: its
+// address and netmail directory would otherwise be replaced by FD.SYS's,
+// or by none, without a word.
+TEST_F(MailerFileImportTest, AFileThatIsThereButCannotBeReadIsError29) {
     struct Case {
         const char* what;
-        test::FakeFileSystem::Reads reads;
+        void (*set_up)(test::FakeFileSystem& disk);
+        const char* shown;  // the file named
     } cases[] = {
-        {"the first read", {0, 1, std::nullopt}},
-        {"within the netmail directory", {0, 0, MAILER_NETMAIL_DIR_OFFSET + 3}},
-        {"after a short read, within the name", {100, 0, MAILER_SYSOP_NAME_OFFSET + 2}},
+        {"the first read fails",
+         [](auto& disk) { disk.set_reads("mailer/SETUP.FD", {0, 1, std::nullopt}); }, "mailer/SETUP.FD"},
+        {"a read within the netmail directory fails",
+         [](auto& disk) { disk.set_reads("mailer/SETUP.FD", {0, 0, MAILER_NETMAIL_DIR_OFFSET + 3}); },
+         "mailer/SETUP.FD"},
+        {"a read within the name fails, after short reads",
+         [](auto& disk) { disk.set_reads("mailer/SETUP.FD", {100, 0, MAILER_SYSOP_NAME_OFFSET + 2}); },
+         "mailer/SETUP.FD"},
+        {"no permission", [](auto& disk) { disk.make_unreadable("mailer/SETUP.FD"); }, "mailer/SETUP.FD"},
+        {"FD.SYS that cannot be read, in place of a missing SETUP.FD",
+         [](auto& disk) {
+             disk.remove("mailer/SETUP.FD");
+             disk.make_unreadable("mailer/FD.SYS");
+         },
+         "mailer/FD.SYS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::FakeFileSystem fake_files;
         fake_files.add_file("mailer/SETUP.FD", MailerFile{}.bytes());
         fake_files.add_file("mailer/FD.SYS", MailerFile{"/other", {9, 9, 9, 9}, "Other"}.bytes());
-        fake_files.set_reads("mailer/SETUP.FD", c.reads);
+        c.set_up(fake_files);
         console.clear();
         Settings fresh;
         fresh.mailer_config_kind = 2;
-        import_mailer_config(fresh, reporter, fake_files, "mailer");
+        EXPECT_EQ(test::fatal_code([&] { import_mailer_config(fresh, reporter, fake_files, "mailer"); }),
+                  ERROR_MAILER_CONFIG_UNREADABLE);
         EXPECT_EQ(fresh.netmail_dir, "");
         EXPECT_EQ(fresh.own_address_text, "");
         EXPECT_EQ(fresh.sysop_name, "");
-        // The file of the kind was there: FD.SYS does not stand in for it.
-        EXPECT_EQ(console.text(), "\nmailer/SETUP.FD cannot be read, nothing imported.\n");
+        EXPECT_EQ(console.text(), std::string(c.shown) + " cannot be read.\nProcessing aborted.\n");
     }
+}
 
+TEST_F(MailerFileImportTest, AFileReadInSmallPiecesIsReadWhole) {
     // Read in small pieces, the fields are whole all the same.
     test::FakeFileSystem fake_files;
     fake_files.add_file("mailer/SETUP.FD", MailerFile{}.bytes());

@@ -1,6 +1,7 @@
 #include "config/option_e.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "config/option_word.h"
 #include "config/options.h"
@@ -47,47 +48,48 @@ char apply_exclude_form(const OptionTarget& target, std::string_view value) {
     return 0;
 }
 
-// The age limit: a signed decimal number of days, read like "%d" (blanks
-// and a sign may stand in front); found stays false when no number stands
-// at pos. An age beyond the signed 16-bit range would wrap into another
-// limit, so it rejects the word with the digit that carries it there.
-char read_age(std::string_view text, std::size_t& pos, bool& found, std::int16_t& age) {
-    found = false;
-    while (pos < text.size() && is_scan_space(text[pos])) {
-        ++pos;
+// The age limit, read like "%d": blanks and a sign may stand in front of
+// the digits. False when no digit stands there; pos then stays. Otherwise
+// pos moves behind the digits, and age is set only when the number fits a
+// signed 16-bit day count: one beyond it would wrap into another limit, so
+// it sets none.
+bool read_age(std::string_view text, std::size_t& pos, std::optional<std::int16_t>& age) {
+    std::size_t at = pos;
+    while (at < text.size() && is_scan_space(text[at])) {
+        ++at;
     }
     bool negative = false;
-    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
-        negative = text[pos] == '-';
-        ++pos;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
+        negative = text[at] == '-';
+        ++at;
     }
-    if (pos >= text.size() || !is_decimal_digit(text[pos])) {
-        return 0;
+    if (at >= text.size() || !is_decimal_digit(text[at])) {
+        return false;
     }
-    std::int32_t value = 0;
     const std::int32_t limit = negative ? 32768 : 32767;
-    while (pos < text.size() && is_decimal_digit(text[pos])) {
-        value = value * 10 + (text[pos] - '0');
+    std::int32_t value = 0;
+    bool fits = true;
+    for (; at < text.size() && is_decimal_digit(text[at]); ++at) {
+        value = value * 10 + (text[at] - '0');
         if (value > limit) {
-            return text[pos];
+            fits = false;
+            value = limit;  // no further digit can bring it back
         }
-        ++pos;
     }
-    found = true;
-    age = static_cast<std::int16_t>(negative ? -value : value);
-    return 0;
+    pos = at;
+    if (fits) {
+        age = static_cast<std::int16_t>(negative ? -value : value);
+    }
+    return true;
 }
 
 char apply_recent_form(const OptionTarget& target, std::string_view text) {
     Settings& s = target.settings;
     std::size_t pos = 0;
-    bool have_age = false;
-    std::int16_t age = 0;
-    if (char offending = read_age(text, pos, have_age, age)) {
-        return offending;
-    }
+    std::optional<std::int16_t> age;
+    const bool have_number = read_age(text, pos, age);
     std::string_view pattern;
-    if (have_age && pos < text.size() && text[pos] == ',') {
+    if (have_number && pos < text.size() && text[pos] == ',') {
         ++pos;
         std::size_t end = pos;
         while (end < text.size() && !is_blank(text[end])) {
@@ -98,8 +100,8 @@ char apply_recent_form(const OptionTarget& target, std::string_view text) {
     if (pattern.size() > SETTINGS_TEXT_MAX) {
         return pattern[SETTINGS_TEXT_MAX];  // a cut pattern would scan other files
     }
-    if (have_age) {
-        s.recent_max_age = age;
+    if (age) {
+        s.recent_max_age = *age;
     }
     if (!pattern.empty()) {
         s.recent_spec.assign(pattern);

@@ -142,8 +142,10 @@ char option_x(const OptionTarget& target, const OptionWord& w) {
     return 0;
 }
 
-// z=zone reads the zone like "%u" but refuses what would wrap into another
-// zone: a negative number or one beyond 65535.
+// z=zone takes the zone only from a value that begins with its digits,
+// blanks aside; anything else (a sign, a letter) leaves the zone as it is,
+// the word still accepted. A zone beyond 65535 would wrap into another
+// zone, so it rejects the word.
 char option_z(const OptionTarget& target, const OptionWord& w) {
     Settings& s = target.settings;
     std::string_view v = w.value;
@@ -151,17 +153,10 @@ char option_z(const OptionTarget& target, const OptionWord& w) {
     while (pos < v.size() && is_scan_space(v[pos])) {
         ++pos;
     }
-    std::size_t sign = pos;
-    if (pos < v.size() && (v[pos] == '+' || v[pos] == '-')) {
-        ++pos;
-    }
     if (pos < v.size() && is_decimal_digit(v[pos])) {
         std::uint16_t zone = 0;
         if (char offending = read_u16_digits(v, pos, zone)) {
             return offending;
-        }
-        if (v[sign] == '-' && zone != 0) {
-            return '-';
         }
         s.walk_zone = zone;
     }

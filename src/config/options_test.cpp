@@ -161,11 +161,17 @@ TEST_F(OptionsTest, ZoneOption) {
         {{"z=3", "z"}, 0, 3},
         {{"z=abc"}, 0, 2},   // not a number: unchanged
         {{"z= 7x"}, 0, 7},   // blanks in front, the rest ignored
-        {{"z=+4"}, 0, 4},
-        {{"z=-0"}, 0, 0},
+        {{"z=\t7"}, 0, 7},
+        {{"z=0"}, 0, 0},
         {{"z=65535"}, 0, 65535},
         {{"z=65536"}, '6', 2},  // would wrap into zone 0
-        {{"z=-2"}, '-', 2},     // would wrap into zone 65534
+        // A sign is no digit: the value does not begin with a number.
+        {{"z=-3"}, 0, 2},
+        {{"z=3", "z=-3"}, 0, 3},
+        {{"z=-0"}, 0, 2},
+        {{"z=+4"}, 0, 2},
+        {{"z= -3"}, 0, 2},
+        {{"z=-70000"}, 0, 2},
     };
     for (const Case& c : cases) {
         test::OptionSetup fresh{fake};

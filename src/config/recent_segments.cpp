@@ -83,7 +83,14 @@ void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& cloc
     std::size_t field_end = name.find_first_not_of('?', field_start);
     std::size_t field_length = (field_end == std::string::npos ? name.size() : field_end) - field_start;
 
-    for (const DirectoryEntry& entry : search_files(files, join_path(parts)).entries) {
+    const DirectoryListing found = search_files(files, join_path(parts));
+    // A directory that is there but cannot be read would leave every node
+    // that sent its segment lately off the recent list, to be mailed as if
+    // it had sent none. Only one that is not there holds no files.
+    if (found.status == FileStatus::unreadable) {
+        scan.reporter.fatal(ERROR_READING_NODELIST);
+    }
+    for (const DirectoryEntry& entry : found.entries) {
         note_recent_segment(scan, entry.name, local_time_of(entry.modified), field_start, field_length, today);
     }
 }

@@ -27,7 +27,9 @@ struct RecentScan {
 // and puts every node whose file is younger than max_age
 // days, as the clock counts them, into the recent list with the own zone
 // and net 0. Older files are reported with their age. A pattern without
-// '?' or without matches does nothing.
+// '?' or without matches, or whose directory is not there, does nothing.
+// Error 14 (fatal) when the directory is there but cannot be listed to its
+// end.
 void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& clock,
                           const std::string& pattern);
 

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/error_codes.h"
 #include "config/options.h"
+#include "support/fake_file_system.h"
 #include "support/fakes.h"
+#include "support/fatal_code.h"
 #include "support/option_setup.h"
 #include "support/temp_dir.h"
 
@@ -179,6 +182,21 @@ TEST_F(RecentSegmentsTest, ScansTheFilesOfThePattern) {
     EXPECT_EQ(fake.console.text(), "");
 }
 
+TEST_F(RecentSegmentsTest, AnAgeThatDoesNotFitScansWithTheLimitAsItWas) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("seg"));
+    test::write_file(dir.file("seg/PT00123.TXT"), "");
+    test::set_file_time(dir.file("seg/PT00123.TXT"), local_noon(2001, 1, 1));
+    test::write_file(dir.file("seg/PT00124.TXT"), "");
+    test::set_file_time(dir.file("seg/PT00124.TXT"), local_noon(2000, 12, 18));  // 14 days
+
+    options.settings.recent_max_age = 14;
+    EXPECT_EQ(apply_option(options.target(), "e=-40000," + dir.file("seg/PT?????.TXT")), 0);
+    EXPECT_EQ(options.settings.recent_max_age, 14);
+    EXPECT_EQ(options.recent_list.entries, (std::vector<NodeAddress>{{2, 0, 123}}));
+    EXPECT_EQ(fake.console.text(), "Pointlist PT00124.TXT for node 124 is 14 days old.\n");
+}
+
 TEST_F(RecentSegmentsTest, NothingToScan) {
     TempDir dir;
     test::write_file(dir.file("NODELIST.TXT"), "");
@@ -189,6 +207,18 @@ TEST_F(RecentSegmentsTest, NothingToScan) {
     scan_recent_segments(scan, fake.files, fake.clock, "");
     EXPECT_EQ(options.recent_list.count(), 0u);
     EXPECT_EQ(fake.console.text(), "");
+}
+
+TEST(RecentSegmentsOnFakeDisk, ADirectoryThatIsThereButCannotBeListedIsError14) {
+    test::FakeFileSystem files;
+    files.add_file("seg/PNT00123.TXT", "");
+    files.make_unreadable("seg");
+    test::FakePlatform fake(files);
+    test::OptionSetup options{fake};
+    EXPECT_EQ(test::fatal_code([&] { apply_option(options.target(), "e=-14,seg/PNT?????.TXT"); }),
+              ERROR_READING_NODELIST);
+    EXPECT_EQ(fake.console.text(), "Error reading nodelist segment.\nProcessing aborted.\n");
+    EXPECT_EQ(options.recent_list.count(), 0u);
 }
 
 TEST_F(RecentSegmentsTest, ReadingTheRecentForm) {
@@ -208,8 +238,15 @@ TEST_F(RecentSegmentsTest, ReadingTheRecentForm) {
         {"e=-", 0, 3, "/old/OLD.???"},
         {"e=-32767,/seg/E.???", 0, 32767, "/seg/E.???"},
         {"e=--32768,/seg/E.???", 0, -32768, "/seg/E.???"},
-        {"e=-32768,/seg/E.???", '8', 3, "/old/OLD.???"},  // would wrap to -32768
-        {"e=-99999,/seg/E.???", '9', 3, "/old/OLD.???"},
+        // An age beyond a signed 16-bit number would wrap into another
+        // limit: the limit stays, the pattern is taken all the same.
+        {"e=-32768,/seg/E.???", 0, 3, "/seg/E.???"},
+        {"e=--32769,/seg/E.???", 0, 3, "/seg/E.???"},
+        {"e=-40000,PT?.TXT", 0, 3, "PT?.TXT"},
+        {"e=--40000,PT?.TXT", 0, 3, "PT?.TXT"},
+        {"e=-99999999999999999999,/seg/F.???", 0, 3, "/seg/F.???"},
+        {"e=-40000", 0, 3, "/old/OLD.???"},
+        {"e=-40000x,/seg/G.???", 0, 3, "/old/OLD.???"},  // no ',' behind the digits
         {"e=-1," + std::string(79, 'p'), 0, 1, std::string(79, 'p')},
         {"e=-1," + std::string(79, 'p') + "Q", 'Q', 3, "/old/OLD.???"},
     };

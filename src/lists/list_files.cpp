@@ -39,6 +39,19 @@ std::optional<std::int64_t> modification_time(FileReader& files, const std::stri
     return opened.file->info().modified;
 }
 
+// The search pattern of a list setting: without a file name the default
+// series, a name without extension with any extension, a full name as it
+// stands (it may hold wildcards).
+std::string series_pattern(PathParts parts, std::string_view base_name, std::string_view extension) {
+    if (parts.name.empty()) {
+        parts.name = std::string(base_name);
+        parts.extension = std::string(extension);
+    } else if (parts.extension.empty()) {
+        parts.extension = LIST_WILDCARD_EXT;
+    }
+    return join_path(parts);
+}
+
 }  // namespace
 
 bool is_skipped_extension(std::string_view extension) {
@@ -62,8 +75,11 @@ std::optional<int> list_day_number(std::string_view extension) {
     return (extension[1] - '0') * 100 + (extension[2] - '0') * 10 + (extension[3] - '0');
 }
 
-bool find_newest_list(FileReader& files, const std::string& pattern, std::string& chosen) {
-    const std::vector<DirectoryEntry> matches = search_files(files, pattern).entries;
+namespace {
+
+// The newest list file among the matches, in the order the search gave
+// them (the rules of find_newest_list).
+bool choose_newest(const std::vector<DirectoryEntry>& matches, std::string& chosen) {
     if (matches.empty()) {
         return false;
     }
@@ -92,25 +108,27 @@ bool find_newest_list(FileReader& files, const std::string& pattern, std::string
     return true;
 }
 
+}  // namespace
+
+bool find_newest_list(FileReader& files, const std::string& pattern, std::string& chosen) {
+    return choose_newest(search_files(files, pattern).entries, chosen);
+}
+
 std::string find_list_file(FileReader& files, Reporter& reporter, std::string& setting,
                            std::string_view base_name, std::string_view extension, ErrorCode error_code) {
-    // A directory named without its trailing separator ("n=lists") is taken
-    // as that directory, not as a base name.
-    std::string spelled = setting;
-    if (!spelled.empty() && spelled.back() != PATH_SEPARATOR && is_directory(files, find_dos_file(files, spelled))) {
-        spelled += PATH_SEPARATOR;
-    }
-    PathParts parts = split_path(spelled);
-    PathParts pattern = parts;
-    if (pattern.name.empty()) {
-        pattern.name = std::string(base_name);
-        pattern.extension = std::string(extension);
-    } else if (pattern.extension.empty()) {
-        pattern.extension = LIST_WILDCARD_EXT;
+    PathParts parts = split_path(setting);
+    std::vector<DirectoryEntry> matches = search_files(files, series_pattern(parts, base_name, extension)).entries;
+    // A setting that names a directory without its trailing separator
+    // ("n=lists") is taken as that directory, but only when it names no list
+    // series: with files NL.??? beside a directory NL, n=NL is that series.
+    if (matches.empty() && !setting.empty() && setting.back() != PATH_SEPARATOR &&
+        is_directory(files, find_dos_file(files, setting))) {
+        parts = split_path(setting + PATH_SEPARATOR);
+        matches = search_files(files, series_pattern(parts, base_name, extension)).entries;
     }
 
     std::string chosen;
-    if (!find_newest_list(files, join_path(pattern), chosen)) {
+    if (!choose_newest(matches, chosen)) {
         reporter.fatal(error_code);
     }
     setting = parts.directory + chosen;

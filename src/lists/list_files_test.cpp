@@ -110,6 +110,14 @@ protected:
         mkdir(dir.file("lists").c_str(), 0755);
         test::write_file(dir.file("lists/POINTPL.200"), "x\n");
         test::write_file(dir.file("lists/NET512.005"), "x\n");
+        // A series and a directory of the same name.
+        test::write_file(dir.file("nl.017"), "x\n");
+        mkdir(dir.file("NL").c_str(), 0755);
+        test::write_file(dir.file("NL/POINTPL.300"), "x\n");
+        // A series of nothing but a backup, beside a directory.
+        test::write_file(dir.file("old.bak"), "x\n");
+        mkdir(dir.file("OLD").c_str(), 0755);
+        test::write_file(dir.file("OLD/POINTPL.301"), "x\n");
     }
 
     // The path found for the setting, or "error N".
@@ -145,6 +153,11 @@ TEST_F(ListFileTest, ResolvesEachFormOfTheSetting) {
         {lists, lists + "/POINTPL.200"},                 // a directory without its '/'
         {lists + "/", lists + "/POINTPL.200"},
         {lists + "/net512", lists + "/NET512.005"},
+        {d + "NL", d + "nl.017"},                        // a series wins over a directory of its name
+        {d + "nl", d + "nl.017"},
+        {d + "NL/", d + "NL/POINTPL.300"},               // unless the '/' says directory
+        {d + "OLD", "error 16"},                         // a backup is still a file of the series
+        {d + "OLD/", d + "OLD/POINTPL.301"},
         {d + "LISTS/", d + "LISTS/POINTPL.200"},         // the directory kept as spelled
         {d + "POINTPL.124", "error 16"},
         {d + "nothing/", "error 16"},
@@ -162,6 +175,8 @@ TEST_F(ListFileTest, AnEmptySettingSearchesTheWorkingDirectory) {
     test::ScopedWorkingDirectory here(dir.path());
     EXPECT_EQ(resolve(""), "pointpl.130");
     EXPECT_EQ(resolve("lists"), "lists/POINTPL.200");
+    EXPECT_EQ(resolve("NL"), "nl.017");
+    EXPECT_EQ(resolve("."), "./pointpl.130");
 }
 
 TEST_F(ListFileTest, NotFoundEndsTheRunWithTheGivenError) {

@@ -66,6 +66,12 @@ int MessageWriter::start_walk() {
     // made under the name as the settings give it.
     const std::string directory = find_dos_file(files_, settings_.netmail_dir);
     const DirectoryListing netmail = files_.list_directory(directory);
+    // A directory that is there but cannot be read to its end hides the
+    // numbers already given: counting from 2 again would put new messages
+    // below unsent ones. One that is not there takes no message anyway.
+    if (netmail.status == FileStatus::unreadable) {
+        return 0;
+    }
     remove_abandoned_temporaries(files_, processes_, directory, netmail);
     taken_numbers_ = taken_message_numbers(netmail);
     return next_message_number(netmail);

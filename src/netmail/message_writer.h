@@ -58,8 +58,9 @@ public:
     // its first message: removes the temporaries that killed runs left
     // there (remove_abandoned_temporaries), notes the numbers the messages
     // there hold, and returns next_message_number of that listing (below 1
-    // when no number can be had; the walk reports that). Without it only a
-    // file of a message's exact name keeps the writer off a number.
+    // when no number can be had, also when the directory is there but
+    // cannot be listed to its end; the walk reports that). Without it only
+    // a file of a message's exact name keeps the writer off a number.
     int start_walk();
 
     // Starts the message meant to get `number`: header, kludge lines and the

@@ -540,6 +540,17 @@ TEST(MessageWriter, TheNumberIsSoughtWhateverTheDirectorysLetterCaseButTheMessag
     EXPECT_EQ(w.netmail_names(), std::vector<std::string>{"5.msg"});
 }
 
+// Numbering from 2 again would put new messages below the unsent ones that
+// the listing failed to show.
+TEST(MessageWriter, ANetmailDirectoryThatCannotBeListedGivesNoNumber) {
+    FakeDiskWriter w;
+    w.files.add_file("netmail/9.msg", "unsent");
+    w.files.add_file("netmail/.tallyrun-77-0.tmp", "left by a killed run");
+    w.files.make_unreadable("netmail");
+    EXPECT_LT(w.writer.start_walk(), 1);
+    EXPECT_TRUE(w.files.removed().empty());
+}
+
 TEST(MessageWriter, PastTheLastNumberIsError10) {
     FakeDiskWriter w;
     w.files.add_file("netmail/32767.msg", "the last one");

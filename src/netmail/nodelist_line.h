@@ -10,7 +10,7 @@ namespace tallyrun {
 class TextFile;
 
 inline constexpr std::size_t NODELIST_FIELD_MAX = 29;
-// The longest piece of a text line read at once.
+// The width of a nodelist line: the characters of a line that are read.
 inline constexpr std::size_t TEXT_LINE_MAX = 254;
 
 enum NodelistField {
@@ -30,8 +30,10 @@ struct NodelistFields {
     std::array<std::string, 8> texts;
 };
 
-// Reads one line of a text file, at most TEXT_LINE_MAX characters, its LF
-// kept when present. False at the end of the file.
+// Reads one whole line of a text file and keeps its first TEXT_LINE_MAX
+// characters, its LF when it is among them; the rest of a longer line (long
+// flags, which the walks never look at) is passed over. False at the end of
+// the file.
 bool read_text_line(TextFile& file, std::string& line);
 
 // 1 for a comment line or a line with seven comma-terminated fields; 0 when

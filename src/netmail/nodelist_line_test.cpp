@@ -60,7 +60,9 @@ TEST(SplitNodelistLine, SplitsEntriesAsTheWalksNeedThem) {
     }
 }
 
-TEST(ReadTextLine, DeliversLongLinesInPiecesOf254) {
+// A long line is cut at 254 characters and the rest of it passed over: it
+// is never taken for a nodelist line of its own.
+TEST(ReadTextLine, CutsLongLinesAt254) {
     test::TempDir dir;
     std::string long_line(300, 'x');
     test::write_file(dir.file("seg"), long_line + "\r\n,1,S\r\n\x1A;after the end\r\n");
@@ -71,7 +73,7 @@ TEST(ReadTextLine, DeliversLongLinesInPiecesOf254) {
     while (read_text_line(*file, line)) {
         lines.push_back(line);
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{std::string(254, 'x'), std::string(46, 'x') + "\n", ",1,S\n"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{std::string(254, 'x'), ",1,S\n"}));
 }
 
 }  // namespace

@@ -274,6 +274,27 @@ TEST_F(PointTableWalkTest, MalformedLinesEndTheRunWithErrorFourteen) {
     }
 }
 
+// The rest of a long line is never read as a line of its own: a node line
+// with long internet flags, a flags field of 90 KB and a long comment each
+// stay one line, cut at 254 characters.
+TEST_F(PointTableWalkTest, LongLinesAreReadWholeAndCutAtTheirWidth) {
+    std::string long_flags = ",1,Long_Flags_BBS,Town,Ann_Ek,-Unpublished-,300,CM,XA,V34,IBN,IFC,ITN,INA:";
+    long_flags.append(254 - long_flags.size(), 'h');
+    long_flags += ",IEM:sysop@fido.example.org,IFT,ITX,IVM,IBN,INA,U,ENC,NC,XXX";
+    ASSERT_EQ(long_flags.size(), 314u);
+    std::string huge_flags = ",2,Big_Flags,Town,Bo_Berg,-Unpublished-,300,";
+    for (int i = 0; i < 15000; ++i) {
+        huge_flags += "CM,XA,";
+    }
+    const std::string long_comment = ";S " + std::string(400, 'c') + ",1,System,Town,Never_Node,-Unpublished-,300,CM";
+    std::string path = write_lines("long.001", {entry("Host", "2801", "Hal_Host"), long_flags, huge_flags,
+                                                long_comment, entry("", "3", "Cy_After")});
+    EXPECT_EQ(walk(path, set_points({{2, 2801, 2, 1, "Bo_Home"}})), 1);
+    EXPECT_EQ(outcomes(), (std::vector<std::string>{"Ann Ek -", "Bo Berg 1", "Cy After -"}));
+    EXPECT_EQ(setup.counters.nodes_read, 4);
+    EXPECT_EQ(netmail_files(), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
+}
+
 TEST_F(PointTableWalkTest, NodelistAndNetmailDirectoryErrors) {
     EXPECT_EQ(fatal_code([&] { walk(dir.file("MISSING.001"), 0); }), 12);
     EXPECT_EQ(fatal_code([&] { walk(dir.path(), 0); }), 12);  // a directory is no nodelist

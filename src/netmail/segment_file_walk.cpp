@@ -26,8 +26,9 @@ namespace {
 // found, the file opened for reading, and its date as it was when opened.
 struct SegmentFile {
     std::string path;
-    std::unique_ptr<TextFile> text;  // null: the node has no file
+    std::unique_ptr<TextFile> text;  // null: the node has no file, or it cannot be read
     SegmentFileDate date;
+    bool unreadable = false;  // something is there under the name, but no file that can be read
 };
 
 // The directory of the segment pattern, listed once for the whole walk:
@@ -46,14 +47,22 @@ public:
     SegmentDirectory(const SegmentDirectory&) = delete;
     SegmentDirectory& operator=(const SegmentDirectory&) = delete;
 
+    // True when the directory is there but cannot be read to its end: no
+    // node's file could be told from a missing one. A directory that is not
+    // there holds no files.
+    bool unreadable() const { return listing_.status == FileStatus::unreadable; }
+
     // The file of that name (name and extension) the way find_dos_file()
     // finds it, the exact name first, else the first equal but for letter
-    // case, opened once. No text when there is none or it is no regular
-    // file that can be opened: no error, the node simply has no file.
+    // case, opened once. No text and not unreadable when there is none:
+    // the node simply has no file. Unreadable when something is there
+    // under the name that cannot be read as a file (no permission, a
+    // directory, a FIFO, a link in a circle): telling that node it has no
+    // points would be false.
     SegmentFile open_file_of(std::string_view name) const {
         SegmentFile found;
         const DirectoryEntry* entry = names_.find(name);
-        if (entry == nullptr || entry->kind != FileKind::regular) {
+        if (entry == nullptr) {
             return found;
         }
         found.path = directory_ + entry->name;
@@ -62,6 +71,9 @@ public:
             found.text = std::move(opened.file);
             found.date = segment_file_date_of(local_time_of(found.text->info().modified));
         }
+        // Missing now: it went away since the listing, or it is a link that
+        // leads nowhere.
+        found.unreadable = opened.status == FileStatus::unreadable;
         return found;
     }
 
@@ -72,20 +84,46 @@ private:
     IgnoringCaseIndex names_;  // of listing_
 };
 
-// Writes every line of the file into the open message, each followed by a
-// CR (its LF stays in front of it), and counts its points. Returns the
-// node's count; points_handled follows every change of it.
+// Writes every line of the file into the open message, each followed by one
+// CR (its LF stays in front of it), and counts its points. A line of any
+// length is quoted whole, in pieces, with its CR only at its end. Returns
+// the node's count; points_handled follows every change of it. Error 14
+// (fatal) when the file cannot be read to its end: the message would
+// quote part of the file and count too few points.
 int quote_segment_file(const WalkContext& walk, TextFile& file) {
     SegmentPointCounter counter;
-    std::string line;
-    while (read_text_line(file, line)) {
-        // A NUL byte would end the message text in the middle; the line
-        // ends there, as a C string would.
-        if (std::size_t nul = line.find('\0'); nul != std::string::npos) {
-            line.resize(nul);
+    std::string piece;
+    bool within_line = false;  // a line has begun and its CR is still due
+    bool cut_at_nul = false;   // the rest of the current line is dropped
+    while (file.read_piece(piece, TEXT_LINE_MAX)) {
+        const bool ends_line = piece.back() == '\n';
+        if (!within_line) {
+            cut_at_nul = false;
         }
-        walk.writer.write_message_text(line + "\r");
-        walk.counters.points_handled += counter.add_line(line);
+        if (!cut_at_nul) {
+            // A NUL byte would end the message text in the middle; the line
+            // ends there, as a C string would.
+            if (std::size_t nul = piece.find('\0'); nul != std::string::npos) {
+                piece.resize(nul);
+                cut_at_nul = true;
+            }
+            // Only the start of a line tells whether it is a point.
+            if (!within_line) {
+                walk.counters.points_handled += counter.add_line(piece);
+            }
+        } else {
+            piece.clear();
+        }
+        if (ends_line) {
+            piece.push_back('\r');
+        }
+        if (!piece.empty()) {
+            walk.writer.write_message_text(piece);
+        }
+        within_line = !ends_line;
+    }
+    if (within_line) {
+        walk.writer.write_message_text("\r");  // a last line without LF
     }
     if (file.failed()) {
         walk.reporter.fatal(ERROR_READING_NODELIST);
@@ -109,6 +147,9 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
     const std::size_t separator = s.recent_spec.rfind(PATH_SEPARATOR);
     const std::size_t name_start = separator == std::string::npos ? 0 : separator + 1;
     const SegmentDirectory segment_files(walk.files, s.recent_spec.substr(0, name_start));
+    if (segment_files.unreadable()) {
+        walk.reporter.fatal(ERROR_READING_NODELIST);
+    }
     int with_files = 0;
 
     while (nodes.next()) {
@@ -128,6 +169,9 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
         SegmentFile file;
         if (segment.fits) {
             file = segment_files.open_file_of(std::string_view(segment.name).substr(name_start));
+            if (file.unreadable) {
+                walk.reporter.fatal(ERROR_READING_NODELIST);
+            }
         }
         const bool found = file.text != nullptr;
         if ((s.only_no_points && found) || (s.only_points && !found)) {

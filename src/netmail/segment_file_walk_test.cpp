@@ -47,7 +47,6 @@ protected:
         write_lines("seg/PT0007.TXT", {"Boss,2:2801/7", entry("", "1", "Never_Read")});
         write_lines("seg/PT0008.TXT", {"Boss,2:2801/8", entry("", "1", "Never_Read")});
         test::write_file(dir.file("seg/PT0009.TXT"), "");
-        std::filesystem::create_directory(dir.file("seg/PT0010.TXT"));  // a directory is no file
     }
 
     std::string region() {
@@ -58,7 +57,7 @@ protected:
              entry("Host", "2801", "Hal_Host"), entry("", "1", "Ann_Ek"), entry("", "2", "Bo_Berg"),
              entry("Pvt", "3", "Cy_Pvt"), entry("", "4", "Di_Plain"), entry("Hub", "6", "Hu_Hub"),
              entry("Down", "1", "Ed_Down"), entry("Hold", "1", "Fi_Hold"), entry("", "7", "Gus_Gone"),
-             entry("", "8", "Hu_Recent"), entry("", "9", "Ivy_Empty"), entry("", "10", "Jo_Directory"),
+             entry("", "8", "Hu_Recent"), entry("", "9", "Ivy_Empty"), entry("", "10", "Jo_Without"),
              entry("", "12345", "Kai_Big"), entry("Host", "2802", "Ida_Host"), entry("", "1", "Lu_Other")});
     }
 
@@ -70,7 +69,7 @@ TEST_F(SegmentFileWalkTest, QuotesEachNodesFileOrSendsTheNoPointsMessage) {
     EXPECT_EQ(fake.console.text(),
               report(2, "Ann Ek", "2:2801/1", 3) + report(3, "Bo Berg", "2:2801/2", 0) +
                   report(4, "Cy Pvt", "2:2801/3", 2) + report(5, "Di Plain", "2:2801/4", 2) +
-                  report(6, "Ivy Empty", "2:2801/9", 0) + report(7, "Jo Directory", "2:2801/10", 0) +
+                  report(6, "Ivy Empty", "2:2801/9", 0) + report(7, "Jo Without", "2:2801/10", 0) +
                   report(8, "Kai Big", "2:2801/12345", 0));
     EXPECT_EQ(setup.counters.points_handled, 7);
     EXPECT_EQ(setup.counters.nodes_read, 20);
@@ -123,7 +122,7 @@ TEST_F(SegmentFileWalkTest, OnlyPointsAndOnlyNoPoints) {
         int result;
     } cases[] = {
         {true, false, {"Ann Ek", "Cy Pvt", "Di Plain", "Ivy Empty"}, 4},
-        {false, true, {"Bo Berg", "Jo Directory", "Kai Big"}, 0},
+        {false, true, {"Bo Berg", "Jo Without", "Kai Big"}, 0},
         {true, true, {}, 0},
     };
     std::string path = region();
@@ -171,6 +170,21 @@ TEST_F(SegmentFileWalkTest, ANulByteEndsAQuotedLine) {
     std::string path = write_lines("nul.001", {entry("Host", "2801", "Hal_Host"), entry("", "11", "Nu_Node")});
     EXPECT_EQ(walk(path), 1);
     EXPECT_EQ(text_after_kludges(message(2).text), "Points:\r\nPvt,1,A\rPvt,2,B\n\rEnd\r\n");
+    EXPECT_EQ(setup.counters.points_handled, 2);
+}
+
+TEST_F(SegmentFileWalkTest, ALongLineIsQuotedWholeWithOneCrAtItsEnd) {
+    // Longer than a nodelist line may be, across the reading buffer; the
+    // last one without LF, and one cut by a NUL beyond its first part.
+    const std::string point_line = "Point,1,A,Town,Pa_Long,-Unpublished-,300," + std::string(9000, 'F');
+    const std::string last_line = "Point,2,B,Town,Pb_Long,-Unpublished-,300," + std::string(600, 'G');
+    const std::string cut_line = "; " + std::string(400, 'c');
+    test::write_file(dir.file("seg/PT0011.TXT"),
+                     point_line + "\r\n" + cut_line + std::string("\0hidden\r\n", 9) + last_line);
+    std::string path = write_lines("long.001", {entry("Host", "2801", "Hal_Host"), entry("", "11", "Lo_Long")});
+    EXPECT_EQ(walk(path), 1);
+    EXPECT_EQ(text_after_kludges(message(2).text),
+              "Points:\r\n" + point_line + "\n\r" + cut_line + "\r" + last_line + "\rEnd\r\n");
     EXPECT_EQ(setup.counters.points_handled, 2);
 }
 
@@ -255,8 +269,6 @@ TEST(SegmentFileWalkOnFakeDisk, FilesAreFoundAsFindDosFileFindsThem) {
         w.files.add_file("Seg/pt0002.txt", "lower\r\n");
         w.files.add_file("Seg/Pt0003.Txt", "mixed\r\n");
         w.files.add_file("Seg/pT0003.tXt", "other mixed\r\n");
-        w.files.add_directory("Seg/PT0004.TXT");                   // the exact name is a directory:
-        w.files.add_file("Seg/pt0004.txt", "never quoted\r\n");  // the node has no file
         w.setup->settings.recent_spec = std::string(directory) + "PT????.TXT";
         ASSERT_EQ(w.walk({1, 2, 3, 4}), 3);
         const char* quoted[] = {"lower only\n\r", "exact\n\r", "mixed\n\r"};
@@ -283,24 +295,67 @@ TEST(SegmentFileWalkOnFakeDisk, TheDateIsThatOfTheFileQuoted) {
     EXPECT_EQ(w.files.opened(), (std::vector<std::string>{"REGION28.001", "Seg/PT0001.TXT"}));
 }
 
-TEST(SegmentFileWalkOnFakeDisk, AFileThatCannotBeOpenedIsNoFileOfTheNode) {
+TEST(SegmentFileWalkOnFakeDisk, ANodeWithoutAFileOfItsNameHasNoFile) {
     FakeDiskWalk w;
     w.files.add_file("Seg/PT0001.TXT", "Pvt,1,A\r\n");
-    w.files.make_unreadable("Seg/PT0001.TXT");
-    w.files.add_other("Seg/PT0002.TXT");  // a FIFO: never waited for
-    w.files.add_file("Seg/PT0003.TXT", "Pvt,1,A\r\n");
-    EXPECT_EQ(w.walk({1, 2, 3}), 1);
-    EXPECT_TRUE(w.message(2).text.ends_with("No points here.\r\n"));
-    EXPECT_EQ(w.message(2).subject, "Your segment Seg/PT0001.TXT");
+    EXPECT_EQ(w.walk({1, 2}), 1);
+    EXPECT_TRUE(w.message(2).text.ends_with("Pvt,1,A\n\rEnd\r\n"));
     EXPECT_TRUE(w.message(3).text.ends_with("No points here.\r\n"));
-    EXPECT_TRUE(w.message(4).text.ends_with("Pvt,1,A\n\rEnd\r\n"));
+    EXPECT_EQ(w.message(3).subject, "Your segment Seg/PT0002.TXT");
 
-    // A directory that cannot be listed holds no file of any node.
-    FakeDiskWalk unlisted;
-    unlisted.files.add_file("Seg/PT0001.TXT", "Pvt,1,A\r\n");
-    unlisted.files.make_unreadable("Seg");
-    EXPECT_EQ(unlisted.walk({1}), 0);
-    EXPECT_TRUE(unlisted.message(2).text.ends_with("No points here.\r\n"));
+    // A directory that is not there holds no file of any node.
+    FakeDiskWalk nowhere;
+    nowhere.setup->settings.recent_spec = "None/PT????.TXT";
+    EXPECT_EQ(nowhere.walk({1}), 0);
+    EXPECT_TRUE(nowhere.message(2).text.ends_with("No points here.\r\n"));
+}
+
+// Something there under a node's name that cannot be read would tell that
+// node it has no points: the run ends before its message.
+TEST(SegmentFileWalkOnFakeDisk, AFileThatIsThereButCannotBeReadEndsTheRunWithError14) {
+    struct Case {
+        const char* what;
+        void (*set_up)(test::FakeFileSystem& disk);
+        std::vector<std::string> messages;  // written before the end
+    } cases[] = {
+        {"no permission",
+         [](auto& disk) {
+             disk.add_file("Seg/PT0002.TXT", "Pvt,1,A\r\n");
+             disk.make_unreadable("Seg/PT0002.TXT");
+         },
+         {"2.msg"}},
+        {"a FIFO, never waited for", [](auto& disk) { disk.add_other("Seg/pt0002.txt"); }, {"2.msg"}},
+        {"a directory", [](auto& disk) { disk.add_directory("Seg/PT0002.TXT"); }, {"2.msg"}},
+        // The exact name comes first, as everywhere names are found.
+        {"a directory of the exact name beside a file",
+         [](auto& disk) {
+             disk.add_directory("Seg/PT0002.TXT");
+             disk.add_file("Seg/pt0002.txt", "Pvt,1,A\r\n");
+         },
+         {"2.msg"}},
+        {"a directory that cannot be listed", [](auto& disk) { disk.make_unreadable("Seg"); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDiskWalk w;
+        w.files.add_file("Seg/PT0001.TXT", "Pvt,1,A\r\n");
+        w.files.add_file("Seg/PT0003.TXT", "Pvt,1,A\r\n");
+        c.set_up(w.files);
+        EXPECT_EQ(fatal_code([&] { w.walk({1, 2, 3}); }), ERROR_READING_NODELIST);
+        EXPECT_TRUE(w.fake.console.text().ends_with("Error reading nodelist segment.\nProcessing aborted.\n"))
+            << w.fake.console.text();
+        w.setup.reset();
+        EXPECT_EQ(w.netmail_names(), c.messages);
+    }
+}
+
+TEST(SegmentFileWalkOnFakeDisk, ANetmailDirectoryThatCannotBeListedIsError10BeforeAnyMessage) {
+    FakeDiskWalk w;
+    w.files.add_file("netmail/9.msg", "unsent");
+    w.files.make_unreadable("netmail");
+    EXPECT_EQ(fatal_code([&] { w.walk({1, 2}); }), ERROR_MESSAGE_WRITE);
+    EXPECT_EQ(w.fake.console.text(), "Can't open netmail/*.MSG for write.\nProcessing aborted.\n");
+    EXPECT_TRUE(w.files.created().empty());
 }
 
 TEST(SegmentFileWalkOnFakeDisk, AFileWhoseReadFailsEndsTheRunWithError14AndLeavesNoPartOfItsMessage) {

@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tallyrun {
@@ -72,7 +73,7 @@ void TextFile::seek(long position) {
     buffer_offset_ = position;
 }
 
-bool TextFile::read_line(std::string& line, std::size_t max_chars) {
+bool TextFile::read_piece(std::string& line, std::size_t max_chars) {
     line.clear();
     while (line.size() < max_chars && !ended_) {
         if (buffer_pos_ == buffer_length_ && !fill()) {
@@ -109,6 +110,40 @@ bool TextFile::read_line(std::string& line, std::size_t max_chars) {
         }
     }
     return !line.empty();
+}
+
+bool TextFile::read_line(std::string& line, std::size_t max_chars) {
+    if (!read_piece(line, max_chars)) {
+        return false;
+    }
+    if (line.back() != '\n') {
+        skip_rest_of_line();
+    }
+    return true;
+}
+
+void TextFile::skip_rest_of_line() {
+    while (!ended_) {
+        if (buffer_pos_ == buffer_length_ && !fill()) {
+            ended_ = true;
+            return;
+        }
+        const char* start = buffer_ + buffer_pos_;
+        const std::size_t span = buffer_length_ - buffer_pos_;
+        const void* lf = std::memchr(start, '\n', span);
+        const std::size_t to_lf =
+            lf == nullptr ? span : static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+        if (const void* end = std::memchr(start, CTRL_Z, to_lf)) {
+            buffer_pos_ += static_cast<std::size_t>(static_cast<const char*>(end) - start);
+            ended_ = true;  // stays before the Ctrl-Z, as in get()
+            return;
+        }
+        if (lf != nullptr) {
+            buffer_pos_ += to_lf + 1;
+            return;
+        }
+        buffer_pos_ = buffer_length_;
+    }
 }
 
 }  // namespace tallyrun

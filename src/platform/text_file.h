@@ -34,10 +34,19 @@ public:
     // the file refuses counts as a read error.
     void seek(long position);
 
-    // Reads one line of at most max_chars characters, its LF included when
-    // it fits; a longer line arrives in pieces. False when the file has
-    // ended before any character was read.
+    // Reads one whole line and keeps its first max_chars characters (at
+    // least 1), its LF included when it is among them; the rest of a longer
+    // line is read and dropped, so the next read begins on the next line and
+    // no part of a long line is ever taken for a line of its own. False when
+    // the file has ended before any character was read.
     bool read_line(std::string& line, std::size_t max_chars);
+
+    // Reads the next piece of a line: at most max_chars characters (at least
+    // 1), ending with the line's LF when that fits; a longer line arrives in
+    // pieces, its LF in the last. For a reader that passes a line on whole,
+    // however long, without holding all of it. False when the file has
+    // ended before any character was read.
+    bool read_piece(std::string& piece, std::size_t max_chars);
 
     // True once a read has failed (as opposed to a normal end); the file
     // then ends where the failure was.
@@ -48,6 +57,8 @@ public:
 
 private:
     bool fill();
+    // Reads up to and including the next LF, or to the end of the file.
+    void skip_rest_of_line();
 
     std::unique_ptr<InputFile> file_;
     char buffer_[BUFFER_SIZE];

@@ -16,14 +16,17 @@ namespace {
 using test::FakeFileSystem;
 using test::TempDir;
 
-std::vector<std::string> all_lines(const std::string& bytes, std::size_t max_chars = 254) {
+enum class Reading { lines, pieces };
+
+std::vector<std::string> all_lines(const std::string& bytes, std::size_t max_chars = 254,
+                                   Reading reading = Reading::lines) {
     TempDir dir;
     test::write_file(dir.file("f"), bytes);
     RealFileSystem files;
     auto file = open_text_file(files, dir.file("f")).file;
     std::vector<std::string> lines;
     std::string line;
-    while (file->read_line(line, max_chars)) {
+    while (reading == Reading::lines ? file->read_line(line, max_chars) : file->read_piece(line, max_chars)) {
         lines.push_back(line);
     }
     return lines;
@@ -37,8 +40,13 @@ TEST(TextFile, ReadsLinesTheWayDosTextModeDoes) {
     EXPECT_EQ(all_lines("a\r\n\x1A" "b\r\n"), (Lines{"a\n"}));
     // A last line without LF still arrives.
     EXPECT_EQ(all_lines("a\nlast"), (Lines{"a\n", "last"}));
-    // A long line arrives in pieces.
-    EXPECT_EQ(all_lines("abcdefg\n", 3), (Lines{"abc", "def", "g\n"}));
+    // A long line is cut, and the rest of it is never a line of its own;
+    // read in pieces it arrives whole.
+    EXPECT_EQ(all_lines("abcdefg\r\nhi\n", 3), (Lines{"abc", "hi\n"}));
+    EXPECT_EQ(all_lines("abc\ndefg", 3), (Lines{"abc", "def"}));
+    EXPECT_EQ(all_lines("abcdefg\n", 3, Reading::pieces), (Lines{"abc", "def", "g\n"}));
+    // A Ctrl-Z in the rest of a cut line ends the file all the same.
+    EXPECT_EQ(all_lines("abcd\x1A" "efg\nhi\n", 3), (Lines{"abc"}));
     EXPECT_EQ(all_lines(""), Lines{});
     EXPECT_EQ(all_lines(std::string("\xFF\n", 2)), (Lines{"\xFF\n"}));
 }
@@ -113,7 +121,9 @@ struct ExpectedLine {
 
 // The lines as the DOS text rules define them, one byte at a time: CRs are
 // skipped when the next character is wanted, Ctrl-Z ends the file.
-std::vector<ExpectedLine> expected_lines(const std::string& bytes, std::size_t max_chars) {
+// Read as lines, the rest of a line beyond max_chars is passed over up to
+// and including its LF.
+std::vector<ExpectedLine> expected_lines(const std::string& bytes, std::size_t max_chars, Reading reading) {
     const std::size_t limit = std::min(bytes.find('\x1A'), bytes.size());
     std::vector<ExpectedLine> lines;
     std::size_t pos = 0;
@@ -131,6 +141,12 @@ std::vector<ExpectedLine> expected_lines(const std::string& bytes, std::size_t m
                 break;
             }
         }
+        if (reading == Reading::lines && !line.text.empty() && line.text.back() != '\n') {
+            while (pos < limit && bytes[pos] != '\n') {
+                ++pos;
+            }
+            pos = std::min(pos + 1, limit);
+        }
         line.end = static_cast<long>(pos);
         if (line.text.empty()) {
             return lines;
@@ -142,34 +158,60 @@ std::vector<ExpectedLine> expected_lines(const std::string& bytes, std::size_t m
 TEST(TextFile, KeepsTheTextRulesWhereverTheReadsEnd) {
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
         const std::string bytes = made_up_text(seed, seed * 1700);
-        for (std::size_t max_chars : std::vector<std::size_t>{1, 3, 254, 100000}) {
-            const std::vector<ExpectedLine> expected = expected_lines(bytes, max_chars);
-            // 0: every read gives as much as asked.
-            for (std::size_t most : std::vector<std::size_t>{0, 1, 7, 8191}) {
-                SCOPED_TRACE(testing::Message() << "seed " << seed << " max " << max_chars << " per read " << most);
-                FakeFileSystem files;
-                files.add_file("f", bytes);
-                files.set_reads("f", {most, 0, std::nullopt});
-                std::unique_ptr<TextFile> file = open_text_file(files, "f").file;
-                ASSERT_TRUE(file);
-                std::string line;
-                for (const ExpectedLine& want : expected) {
-                    ASSERT_EQ(file->tell(), want.start);
-                    ASSERT_TRUE(file->read_line(line, max_chars));
-                    ASSERT_EQ(line, want.text);
-                }
-                EXPECT_FALSE(file->read_line(line, max_chars));
-                EXPECT_EQ(file->get(), TextFile::END);
-                EXPECT_FALSE(file->failed());
-                // Back to every line, the last first, across the buffers.
-                for (auto want = expected.rbegin(); want != expected.rend(); ++want) {
-                    file->seek(want->start);
-                    ASSERT_TRUE(file->read_line(line, max_chars));
-                    ASSERT_EQ(line, want->text);
-                    ASSERT_EQ(file->tell(), want->end);
+        for (Reading reading : {Reading::lines, Reading::pieces}) {
+            for (std::size_t max_chars : std::vector<std::size_t>{1, 3, 254, 100000}) {
+                const std::vector<ExpectedLine> expected = expected_lines(bytes, max_chars, reading);
+                // 0: every read gives as much as asked.
+                for (std::size_t most : std::vector<std::size_t>{0, 1, 7, 8191}) {
+                    SCOPED_TRACE(testing::Message() << "seed " << seed << " max " << max_chars << " per read "
+                                                    << most << (reading == Reading::lines ? " lines" : " pieces"));
+                    FakeFileSystem files;
+                    files.add_file("f", bytes);
+                    files.set_reads("f", {most, 0, std::nullopt});
+                    std::unique_ptr<TextFile> file = open_text_file(files, "f").file;
+                    ASSERT_TRUE(file);
+                    auto read = [&](std::string& line) {
+                        return reading == Reading::lines ? file->read_line(line, max_chars)
+                                                         : file->read_piece(line, max_chars);
+                    };
+                    std::string line;
+                    for (const ExpectedLine& want : expected) {
+                        ASSERT_EQ(file->tell(), want.start);
+                        ASSERT_TRUE(read(line));
+                        ASSERT_EQ(line, want.text);
+                    }
+                    EXPECT_FALSE(read(line));
+                    EXPECT_EQ(file->get(), TextFile::END);
+                    EXPECT_FALSE(file->failed());
+                    // Back to every line, the last first, across the buffers.
+                    for (auto want = expected.rbegin(); want != expected.rend(); ++want) {
+                        file->seek(want->start);
+                        ASSERT_TRUE(read(line));
+                        ASSERT_EQ(line, want->text);
+                        ASSERT_EQ(file->tell(), want->end);
+                    }
                 }
             }
         }
+    }
+}
+
+TEST(TextFile, ALongLineIsCutAndItsRestPassedOverAcrossBuffers) {
+    // Ninety thousand characters of flags, as a hostile or broken nodelist
+    // line may carry, and a line after it.
+    const std::string flags(90000, 'F');
+    FakeFileSystem files;
+    files.add_file("f", ",1,Sys,Place,Name,-Unpublished-,300," + flags + "\r\n,2,Next\r\n");
+    for (std::size_t most : std::vector<std::size_t>{0, 1000}) {
+        files.set_reads("f", {most, 0, std::nullopt});
+        std::unique_ptr<TextFile> file = open_text_file(files, "f").file;
+        std::string line;
+        ASSERT_TRUE(file->read_line(line, 254));
+        EXPECT_EQ(line, (",1,Sys,Place,Name,-Unpublished-,300," + flags).substr(0, 254));
+        ASSERT_TRUE(file->read_line(line, 254));
+        EXPECT_EQ(line, ",2,Next\n");
+        EXPECT_FALSE(file->read_line(line, 254));
+        EXPECT_FALSE(file->failed());
     }
 }
 
@@ -185,7 +227,7 @@ TEST(TextFile, ALongLineArrivesInPiecesAcrossBuffers) {
     std::string line;
     std::string joined;
     int pieces = 0;
-    while (file->read_line(line, 254) && line != "next\n") {
+    while (file->read_piece(line, 254) && line != "next\n") {
         ++pieces;
         EXPECT_TRUE(line.size() == 254 || line.back() == '\n') << pieces;
         joined += line;
@@ -225,6 +267,16 @@ TEST(TextFile, AReadErrorIsAFailureNeverAnEnd) {
     }
     EXPECT_EQ(characters, TextFile::BUFFER_SIZE);
     EXPECT_TRUE(file->failed());
+
+    // A read that fails in the part of a long line that is passed over: the
+    // part kept arrives, then the failure.
+    files.add_file("cut", std::string(300, 'x') + "\nnext\n");
+    files.set_reads("cut", {0, 0, 280});
+    file = open_text_file(files, "cut").file;
+    ASSERT_TRUE(file->read_line(line, 254));
+    EXPECT_EQ(line, std::string(254, 'x'));
+    EXPECT_TRUE(file->failed());
+    EXPECT_FALSE(file->read_line(line, 254));
 
     files.add_file("whole", "a\n");
     file = open_text_file(files, "whole").file;

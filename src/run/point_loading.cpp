@@ -58,6 +58,11 @@ void load_point_table(RunState& run) {
             reporter.raise_exit_code(EXIT_POINT_TABLE_FULL);
         }
     }
+    // A read that fails is no end of the list: the nodes whose points come
+    // after it would be told that they have none.
+    if (file->failed()) {
+        reporter.fatal(ERROR_OPENING_POINTLIST);
+    }
     file.reset();
     run.points_read = static_cast<int>(slot);
     run.point_table.count = slot;

@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "common/error_codes.h"
 #include "lists/point_table.h"
 #include "run/run_state.h"
+#include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "support/fatal_code.h"
 #include "support/temp_dir.h"
@@ -131,6 +133,40 @@ TEST_F(PointLoadingTest, ASkippedLineOutranksAFullTable) {
     EXPECT_EQ(load("Bad, Line  2:512/34.0\n" + point_lines(2001), ROOM_FOR_2000), 0);
     EXPECT_EQ(run.points_read, 2000);
     EXPECT_EQ(run.reporter.exit_code(), 5);
+}
+
+// A pointlist that cannot be read to its end ends the run with error 15
+// before any point is used, wherever the read fails: in a point line, in a
+// line being skipped, beyond a full table.
+TEST(PointLoadingOnFakeDisk, AReadThatFailsIsError15NeverTheEndOfTheList) {
+    const std::string list = point_lines(2001);
+    const std::size_t line = std::string("Some, Point  2:512/34.2001\r\n").size();  // the first 1000
+    struct Case {
+        const char* what;
+        std::string bytes;
+        test::FakeFileSystem::Reads reads;
+        std::string reports;  // between the first line and the failure
+    } cases[] = {
+        {"the first read", list, {0, 1, std::nullopt}, ""},
+        {"in a later buffer", list, {0, 2, std::nullopt}, ""},
+        {"within a point line", list, {0, 0, 100 * line + 15}, ""},
+        {"in a line being skipped", "Bad, Line  2:512/34.0 and a long rest of the line\r\n" + list,
+         {0, 0, 40}, "Line number 1 : Error in number.\nBad, Line  2:512/34.0 and a long rest of \n" +
+         std::string(20, ' ') + "^\nOffending line skipped\n"},
+        {"beyond a full table", list, {0, 0, list.rfind("Some") + 3}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FakeFileSystem files;
+        files.add_file("POINTPL.123", c.bytes);
+        files.set_reads("POINTPL.123", c.reads);
+        test::FakePlatform fake(files);
+        fake.memory.set(ROOM_FOR_2000);
+        RunState run{fake.platform};
+        EXPECT_EQ(test::fatal_code([&] { load_point_table(run); }), ERROR_OPENING_POINTLIST);
+        EXPECT_EQ(fake.console.text(), "\nMemory for 2000 points.\nReading pointlist: POINTPL.123\n" + c.reports +
+                                           "Error opening input point list.\nProcessing aborted.\n");
+    }
 }
 
 TEST_F(PointLoadingTest, MissingPointlistIsError16) {

@@ -60,11 +60,18 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
         case HelpRequest::none: break;
     }
 
-    int line_number = 0;
-    if (char offending = read_config_file(run.option_target(), line_number)) {
-        reporter.console(format("Error reading config file line %d!\nUnknown option or illegal character '%c'",
-                                line_number, offending));
-        return EXIT_CONFIG_LINE_REJECTED;
+    const ConfigFileResult config = read_config_file(run.option_target());
+    switch (config.status) {
+        case ConfigFileResult::read: break;
+        case ConfigFileResult::rejected:
+            reporter.console(format("Error reading config file line %d!\nUnknown option or illegal character '%c'",
+                                    config.line_number, config.offending));
+            return EXIT_CONFIG_LINE_REJECTED;
+        case ConfigFileResult::unreadable:
+            // Named as the user knows it, whatever its letter case on disk.
+            reporter.console(format("Error reading config file line %d!\n%s cannot be read.", config.line_number,
+                                    CONFIG_FILE_NAME));
+            return EXIT_CONFIG_LINE_REJECTED;
     }
     if (argc > 1) {
         if (char offending = apply_arguments(run.option_target(), argc, argv)) {

@@ -284,13 +284,17 @@ TEST_F(MailerImportTest, NoFileOrNoDirectoryImportsNothingSilently) {
     expect_nothing_imported();
     EXPECT_EQ(fake.console.text(), "");
 
-    mkdir(dir.file("SETUP.FD").c_str(), 0700);  // a directory of that name is no file
-    import_with({});
-    expect_nothing_imported();
-    EXPECT_EQ(fake.console.text(), "");
-
     import_mailer_config(run.settings, run.reporter, fake.files, "");
     expect_nothing_imported();
+}
+
+TEST_F(MailerImportTest, ADirectoryOfTheNameIsThereButCannotBeRead) {
+    // FD.SYS does not stand in for it: the file of the kind is there.
+    mkdir(dir.file("SETUP.FD").c_str(), 0700);
+    write_file(dir.file("FD.SYS"), MailerFile{"/other", {9, 9, 9, 9}, "Other"}.bytes());
+    EXPECT_EQ(test::fatal_code([&] { import_with({{"FD", dir.path()}}); }), 29);
+    expect_nothing_imported();
+    EXPECT_EQ(fake.console.text(), dir.file("SETUP.FD") + " cannot be read.\nProcessing aborted.\n");
 }
 
 TEST_F(MailerImportTest, AnEmptyVariableCountsAsNotSet) {

@@ -89,6 +89,36 @@ TEST_F(ConfigRunTest, TheLastLineWithoutLineFeedIsRead) {
     EXPECT_EQ(result.output, BANNER + READING + "Reading nodelist: REGION28.100\n" + END_OF_RUN);
 }
 
+TEST_F(ConfigRunTest, ANameOfASeriesAndOfADirectoryNamesTheSeries) {
+    test::write_file(dir.file("NL.017"), ";A nodelist segment without nodes\r\n");
+    test::write_file(dir.file("pl.017"), "");
+    std::filesystem::create_directory(dir.file("NL"));
+    test::write_file(dir.file("NL/REGION28.100"), "");
+    std::filesystem::create_directory(dir.file("PL"));
+    test::write_file(dir.file("PL/POINTPL.100"), "");
+    std::filesystem::create_directory(dir.file("ONLY"));
+    test::write_file(dir.file("ONLY/REGION28.101"), "");
+    auto reading = [](const std::string& pointlist, const std::string& nodelist) {
+        return "\nPlenty of memory for 12000 points.\nReading pointlist: " + pointlist +
+               "\n0 Points read.\nSorting points.\nReading nodelist: " + nodelist + "\n";
+    };
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string reading;
+    } cases[] = {
+        {{"n=NL", "p=PL"}, reading("pl.017", "NL.017")},
+        {{"n=NL/", "p=PL/"}, reading("PL/POINTPL.100", "NL/REGION28.100")},
+        {{"n=ONLY", "p=PL/"}, reading("PL/POINTPL.100", "ONLY/REGION28.101")},  // no series of that name
+    };
+    for (const Case& c : cases) {
+        auto arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"m=netmail", "s=2:512/1"});
+        auto result = run(arguments);
+        EXPECT_EQ(result.exit_code, 0) << result.output;
+        EXPECT_EQ(result.output, BANNER + c.reading + END_OF_RUN) << testing::PrintToString(c.arguments);
+    }
+}
+
 TEST_F(ConfigRunTest, RejectedWordsEndTheRun) {
     // One net more than option i has room for: nets 201 to 301, and, short
     // enough for a configuration line, net 1 a hundred times and then 2.

@@ -100,6 +100,12 @@ BinaryResult run_tallyrun_binary(const BinaryRun& run) {
             (run.file_size_limit && !apply_file_size_limit(*run.file_size_limit))) {
             _exit(126);
         }
+        if (run.watchdog_seconds > 0) {
+            // The signal's action must be the default one for it to end the
+            // program; an ignored one would stay ignored across execve.
+            signal(SIGALRM, SIG_DFL);
+            alarm(run.watchdog_seconds);
+        }
         execve(image.path(), image.argv(), image.envp());
         _exit(127);
     }
@@ -126,6 +132,7 @@ BinaryResult run_tallyrun_binary(const BinaryRun& run) {
     }
 
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.watchdog_fired = run.watchdog_seconds > 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
     if (!run.output_lines_read) {
         result.output = read_file(out_path);
     }

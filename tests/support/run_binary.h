@@ -9,6 +9,7 @@ namespace tallyrun::test {
 
 struct BinaryResult {
     int exit_code = -1;  // or 128 + the signal that ended the program
+    bool watchdog_fired = false;  // the watchdog ended the program
     std::string output;  // standard output
     std::string errors;  // standard error
     long process_id = -1;  // the number the program ran under
@@ -32,6 +33,11 @@ struct BinaryRun {
     std::map<std::string, std::string> environment;  // added to a clean one
     std::string input;                            // fed to standard input
     std::optional<FileSizeLimit> file_size_limit = std::nullopt;
+    // When set, the program is ended by SIGALRM after so many seconds of
+    // real time (set up before it starts: alarm() outlasts execve), so that
+    // a run that hangs or spins fails its test instead of stopping the
+    // suite. A guard against hanging, not a measure of speed.
+    unsigned watchdog_seconds = 0;
     // Standard output is a pipe of which only so many lines are read before
     // it is closed, as "| head -n 3" does; the output holds those lines.
     std::optional<int> output_lines_read = std::nullopt;
