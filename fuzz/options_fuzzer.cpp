@@ -74,6 +74,7 @@ public:
     std::unique_ptr<FileLock> lock_exclusive(const std::string& path, std::chrono::milliseconds patience) override {
         return machine_.lock_exclusive(path, patience);
     }
+    bool sync_to_disk(const std::string& directory) override { return machine_.sync_to_disk(directory); }
 
 private:
     DirectoryListing listing_;

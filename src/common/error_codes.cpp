@@ -38,6 +38,10 @@ std::string own_address_range_error_text(std::string_view address_text) {
            " is out of range: zone, net, node and point must be 0 to 65535.";
 }
 
+std::string log_write_error_text(const std::string& log_path) {
+    return "Warning: can't write to the log file " + log_path + "; the log is incomplete.";
+}
+
 std::string mailer_config_unreadable_text(std::string_view path) {
     return std::string(path) + " cannot be read.";
 }

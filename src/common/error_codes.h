@@ -7,7 +7,8 @@ namespace tallyrun {
 
 // The numbered errors of the system. The number is shown nowhere but is the
 // exit code of a run that a fatal error ends; a skipped pointlist line
-// (ERROR_IN_NUMBER) raises the exit code of a run that goes on to it.
+// (ERROR_IN_NUMBER) and a log that cannot be written to its end
+// (ERROR_LOG_INCOMPLETE) raise the exit code of a run that goes on.
 enum ErrorCode : int {
     ERROR_INCLUDE_CHARACTER = 1,       // unexpected separator in option I (a warning)
     ERROR_OPENING_LOG = 4,             // the log file cannot be opened
@@ -26,6 +27,7 @@ enum ErrorCode : int {
     ERROR_INCLUDE_ZONE = 25,           // option I names another zone than the own one
     ERROR_NO_SEGMENT_PATTERN = 26,     // segment-file mode without '?' in the pattern
     ERROR_OWN_ADDRESS_RANGE = 27,      // a number of the own address beyond 0 to 65535
+    ERROR_LOG_INCOMPLETE = 28,         // the log cannot be written any more (the run goes on)
     ERROR_MAILER_CONFIG_UNREADABLE = 29,  // the mailer's configuration is there but cannot be read
     ERROR_POINTLIST_NOT_UNDERSTOOD = 30,  // lines of the pointlist rejected and no point read
     ERROR_USER_ABORT = 98,             // the operator said no, or did not answer
@@ -39,8 +41,8 @@ inline constexpr ErrorCode ERROR_CODES[] = {
     ERROR_NO_SENDER_ADDRESS, ERROR_OPENING_NODELIST,    ERROR_READING_NODELIST,    ERROR_OPENING_POINTLIST,
     ERROR_POINTLIST_NOT_FOUND, ERROR_NODELIST_NOT_FOUND, ERROR_NO_SENDER_NAME,     ERROR_NO_NETMAIL_DIR,
     ERROR_BODY_FILE_MISSING, ERROR_NO_POINTS_FILE_MISSING, ERROR_INCLUDE_ZONE,     ERROR_NO_SEGMENT_PATTERN,
-    ERROR_OWN_ADDRESS_RANGE, ERROR_MAILER_CONFIG_UNREADABLE, ERROR_POINTLIST_NOT_UNDERSTOOD, ERROR_USER_ABORT,
-    ERROR_NO_MEMORY,
+    ERROR_OWN_ADDRESS_RANGE, ERROR_LOG_INCOMPLETE, ERROR_MAILER_CONFIG_UNREADABLE, ERROR_POINTLIST_NOT_UNDERSTOOD,
+    ERROR_USER_ABORT, ERROR_NO_MEMORY,
 };
 
 // Errors up to this number are warnings: they neither skip a line nor
@@ -55,9 +57,10 @@ inline constexpr int EXIT_ARGUMENT_REJECTED = 20;     // an unknown option word 
 inline constexpr int EXIT_CONFIG_LINE_REJECTED = 23;
 
 // The message of an error number, exactly as the operator sees it; empty
-// for a number without a message. Errors 10, 27 and 29 name what they
-// concern: use message_write_error_text, own_address_range_error_text and
-// mailer_config_unreadable_text for them (here they are empty too).
+// for a number without a message. Errors 10, 27, 28 and 29 name what they
+// concern: use message_write_error_text, own_address_range_error_text,
+// log_write_error_text and mailer_config_unreadable_text for them (here
+// they are empty too).
 std::string error_text(int code);
 
 // The message of error 10: "Can't open " + netmail_dir + the number, or "*"
@@ -68,6 +71,11 @@ std::string message_write_error_text(const std::string& netmail_dir, int message
 // The message of error 27: "Own address " + the address text as given +
 // " is out of range: zone, net, node and point must be 0 to 65535.".
 std::string own_address_range_error_text(std::string_view address_text);
+
+// The console's warning of error 28, which the log cannot take: "Warning:
+// can't write to the log file " + the path opened + "; the log is
+// incomplete.".
+std::string log_write_error_text(const std::string& log_path);
 
 // The message of error 29: the path of the mailer's file as it was opened
 // + " cannot be read.".

@@ -185,22 +185,36 @@ void Reporter::print_usage() {
 bool Reporter::open_log(FileSystem& files, const std::string& path, LogOpenMode mode) {
     close_log();
     log_ = files.open_log(path, mode);
+    log_path_ = path;
     return log_ != nullptr;
 }
 
 void Reporter::write_log(std::string_view text) {
-    // A log that cannot take a line (a full disk) does not stop the run:
-    // the console has shown it.
-    if (log_ != nullptr) {
-        log_->write(text);
+    // A log that cannot take a line (a full disk) does not stop the mailing:
+    // the console has shown the line. But the log, which an unattended run
+    // is checked by, now lacks it and every line after, and the exit code
+    // must say so.
+    if (log_ != nullptr && !log_->write(text)) {
+        give_up_log();
     }
 }
 
 void Reporter::close_log() {
     if (log_ != nullptr) {
-        log_->close();
+        // A network file system may report a failed write only here.
+        if (!log_->close()) {
+            give_up_log();
+        }
         log_.reset();
     }
+}
+
+void Reporter::give_up_log() {
+    // Never retried: a log that took later lines again after losing some
+    // would look whole with a gap in it.
+    log_.reset();
+    console_.write(log_write_error_text(log_path_) + "\n");
+    raise_exit_code(ERROR_LOG_INCOMPLETE);
 }
 
 void Reporter::raise_exit_code(int code) {

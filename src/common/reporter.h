@@ -63,10 +63,17 @@ public:
     // Opens the log through the file system, which must outlive the log;
     // false when the file cannot be opened (logging then stays off).
     bool open_log(FileSystem& files, const std::string& path, LogOpenMode mode);
+    // False also once the log has failed: a log that cannot take a write is
+    // given up.
     bool log_is_open() const { return log_ != nullptr; }
     // Writes text to the log without a stamp (the header line), in one
-    // write, so that the lines of runs that share a log stay whole.
+    // write, so that the lines of runs that share a log stay whole. The
+    // first write that fails (a full disk) gives the log up: the console
+    // gets the warning of error 28, the exit code is raised to 28, and no
+    // further write is tried; the run goes on.
     void write_log(std::string_view text);
+    // Closes the log; a close that reports an error gives it up as a
+    // failed write does.
     void close_log();
 
     std::int16_t exit_code() const { return exit_code_; }
@@ -76,6 +83,9 @@ public:
 private:
     // The stamp of the level as log_stamp() writes it.
     std::string stamp_text(int level) const;
+    // What a log that failed leaves: the warning on the console, exit code
+    // 28, and logging off.
+    void give_up_log();
     // report_error with the message of the error already composed.
     void report(ErrorCode code, const std::string& message, int line_number, TextFile* file, long line_start,
                 int column, Severity severity);
@@ -83,6 +93,7 @@ private:
     Console& console_;
     Clock& clock_;
     std::unique_ptr<OutputFile> log_;
+    std::string log_path_;  // as opened, for the warning when it fails
     std::int16_t exit_code_ = 0;
 };
 

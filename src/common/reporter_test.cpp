@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/real_file_system.h"
 #include "platform/text_file.h"
 #include "support/fake_file_system.h"
@@ -49,18 +51,52 @@ TEST_F(ReporterTest, AppendsToAnExistingLog) {
     EXPECT_EQ(log_text(), "earlier\nheader\n");
 }
 
+const std::string LOG_LOST = "Warning: can't write to the log file TALLYRUN.LOG; the log is incomplete.\n";
+
 TEST_F(ReporterTest, ALogThatCannotTakeALineDoesNotStopTheReports) {
     test::FakeFileSystem full;
     ASSERT_TRUE(reporter.open_log(full, "TALLYRUN.LOG", LogOpenMode::truncate));
     full.fill_disk_after(15);
     reporter.report_line("first line\n", LEVEL_PROGRESS);
+    // Room again: the log is not written after a gap all the same.
+    full.fill_disk_after(1000);
     reporter.report_line("second line\n", LEVEL_PROGRESS);
-    EXPECT_EQ(console.text(), "first line\nsecond line\n");
-    EXPECT_TRUE(reporter.log_is_open());
+    reporter.log_stamp(LEVEL_PROGRESS);
+    reporter.write_log("Tallyrun completed.\n");
+    EXPECT_EQ(console.text(), "first line\n" + LOG_LOST + "second line\n");
+    EXPECT_FALSE(reporter.log_is_open());
     reporter.close_log();
-    // What fitted of the first line's one write, nothing of the second.
+    // What fitted of the first line's one write, nothing after it.
     EXPECT_EQ(full.contents("TALLYRUN.LOG"), "#  9:05:07  fir");
-    EXPECT_EQ(reporter.exit_code(), 0);
+    EXPECT_EQ(reporter.exit_code(), ERROR_LOG_INCOMPLETE);
+}
+
+TEST_F(ReporterTest, ALostLogIsWarnedOfOnceWhereverItFails) {
+    struct Case {
+        const char* what;
+        std::function<void(test::FakeFileSystem&)> fault;
+        std::string console;  // of the header, one line and the close
+        std::string log;
+    } cases[] = {
+        {"the header", [](test::FakeFileSystem& f) { f.fill_disk_after(0); }, LOG_LOST + "line\n", ""},
+        {"a close that reports an error", [](test::FakeFileSystem& f) { f.fail_close("TALLYRUN.LOG"); },
+         "line\n" + LOG_LOST, "header\n#  9:05:07  line\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FakeFileSystem disk;
+        FakeConsole shown;
+        Reporter r{shown, clock};
+        r.raise_exit_code(ERROR_IN_NUMBER);  // a skipped line: 28 outranks it
+        c.fault(disk);
+        ASSERT_TRUE(r.open_log(disk, "TALLYRUN.LOG", LogOpenMode::append));
+        r.write_log("header\n");
+        r.report_line("line\n", LEVEL_PROGRESS);
+        r.close_log();
+        EXPECT_EQ(shown.text(), c.console);
+        EXPECT_EQ(disk.contents("TALLYRUN.LOG"), c.log);
+        EXPECT_EQ(r.exit_code(), ERROR_LOG_INCOMPLETE);
+    }
 }
 
 TEST_F(ReporterTest, ErrorTextsAreExact) {
@@ -71,6 +107,8 @@ TEST_F(ReporterTest, ErrorTextsAreExact) {
     EXPECT_EQ(message_write_error_text("/mail/", 12), "Can't open /mail/12.MSG for write.");
     EXPECT_EQ(message_write_error_text("/mail/", 0), "Can't open /mail/*.MSG for write.");
     EXPECT_EQ(message_write_error_text("/mail/", -1), "Can't open /mail/*.MSG for write.");
+    EXPECT_EQ(log_write_error_text("log/run.log"),
+              "Warning: can't write to the log file log/run.log; the log is incomplete.");
 }
 
 TEST_F(ReporterTest, FatalErrorAbortsAndClosesTheLog) {
@@ -81,6 +119,16 @@ TEST_F(ReporterTest, FatalErrorAbortsAndClosesTheLog) {
     EXPECT_EQ(test::read_file(dir.file("TALLYRUN.LOG")),
               "?  9:05:07  Can't open /mail/7.MSG for write.\n?  9:05:07  Processing aborted.\n");
     EXPECT_EQ(reporter.exit_code(), 0);
+}
+
+TEST_F(ReporterTest, AFatalErrorKeepsItsOwnCodeWhenTheLogIsLostOnTheWay) {
+    test::FakeFileSystem full;
+    ASSERT_TRUE(reporter.open_log(full, "TALLYRUN.LOG", LogOpenMode::truncate));
+    full.fill_disk_after(50);  // the error's line fits, "Processing aborted." does not
+    EXPECT_EQ(test::fatal_code([&] { reporter.fatal_message_write("/mail/", 7); }), ERROR_MESSAGE_WRITE);
+    EXPECT_EQ(console.text(), "Can't open /mail/7.MSG for write.\nProcessing aborted.\n" + LOG_LOST);
+    EXPECT_FALSE(reporter.log_is_open());
+    EXPECT_EQ(full.contents("TALLYRUN.LOG"), "?  9:05:07  Can't open /mail/7.MSG for write.\n?  9");
 }
 
 TEST_F(ReporterTest, EchoesTheOffendingLineWithACaretAndSkipsIt) {

@@ -62,8 +62,8 @@ bool MessageFile::close() {
     // message name, so no tosser ever reads a half message and a run that
     // is ended leaves none. The file is not forced to the disk (fsync):
     // that cost over half a millisecond a message, several times all the
-    // rest of the work; like the tossers' own messages, it reaches the disk
-    // within the file system's usual half minute.
+    // rest of the work; the writer forces all the run's messages at once
+    // before the run ends (MessageWriter::sync_messages).
     bool written = write_out(buffer_);
     buffer_.clear();
     // A file system that takes the bytes only now (a network or user-space

@@ -166,6 +166,7 @@ int MessageWriter::finish_message(const Recipient& to, MessageKind kind, const S
         switch (current_message_.name_as(settings_.netmail_dir + message_file_name(number_))) {
             case MessageFile::Naming::named:
                 taken_numbers_.take(number_);
+                named_since_sync_ = true;
                 return number_;
             case MessageFile::Naming::taken:
                 taken_numbers_.take(number_);
@@ -174,6 +175,14 @@ int MessageWriter::finish_message(const Recipient& to, MessageKind kind, const S
                 fail_message();
         }
     }
+}
+
+bool MessageWriter::sync_messages() {
+    if (!named_since_sync_) {
+        return true;
+    }
+    named_since_sync_ = false;
+    return files_.sync_to_disk(settings_.netmail_dir);
 }
 
 }  // namespace tallyrun

@@ -85,6 +85,14 @@ public:
     // completed; nothing is left behind.
     int finish_message(const Recipient& to, MessageKind kind, const SegmentFileDate& date);
 
+    // Forces the messages named since the last call onto the disk, so that
+    // a power failure after it loses none of them: one sync of the netmail
+    // directory's file system and of the directory however many there are,
+    // where forcing each message would cost more than writing it; nothing
+    // when none was named. False when the system reports that it could not
+    // (the disk may then lack some of them); that is not tried again.
+    bool sync_messages();
+
 private:
     // The serial of the next MSGID.
     std::uint32_t take_msgid_serial();
@@ -104,6 +112,7 @@ private:
     std::uint32_t msgid_serial_ = 1;
     SerialStore* serials_;
     TakenNumbers taken_numbers_;  // held in the netmail directory, or refused meanwhile
+    bool named_since_sync_ = false;
 };
 
 }  // namespace tallyrun

@@ -467,6 +467,46 @@ TEST(MessageWriter, OnAnyFaultNothingOfTheMessageIsLeftAndError10NamesItsNumber)
     EXPECT_EQ(w.netmail_names(), std::vector<std::string>{"2.msg"});
 }
 
+TEST(MessageWriter, TheMessagesNamedAreForcedToTheDiskInOneSync) {
+    // Each sync as the directory and the renames done before it.
+    using Syncs = std::vector<std::pair<std::string, std::size_t>>;
+    auto syncs_of = [](const test::FakeFileSystem& files) {
+        Syncs found;
+        for (const test::FakeFileSystem::Sync& sync : files.synced()) {
+            EXPECT_TRUE(sync.succeeded);
+            found.emplace_back(sync.directory, sync.after_renames);
+        }
+        return found;
+    };
+
+    FakeDiskWriter w;
+    EXPECT_TRUE(w.writer.sync_messages());
+    EXPECT_EQ(syncs_of(w.files), Syncs{}) << "nothing named, nothing to force";
+    for (int number = 2; number <= 4; ++number) {
+        ASSERT_EQ(w.message(number), number);
+    }
+    EXPECT_TRUE(w.writer.sync_messages());
+    EXPECT_EQ(syncs_of(w.files), (Syncs{{"netmail", 3}})) << "one sync after the three renames";
+    EXPECT_TRUE(w.writer.sync_messages());
+    EXPECT_EQ(w.files.synced().size(), 1u) << "nothing named since";
+    ASSERT_EQ(w.message(5), 5);
+    EXPECT_TRUE(w.writer.sync_messages());
+    EXPECT_EQ(syncs_of(w.files), (Syncs{{"netmail", 3}, {"netmail", 4}}));
+
+    // A message that failed is not named and asks for nothing; a sync that
+    // fails says so and is not repeated.
+    FakeDiskWriter failing;
+    ASSERT_EQ(failing.message(2), 2);
+    failing.files.fail_rename_to("netmail/3.msg");
+    ASSERT_EQ(failing.message(3), -10);
+    failing.files.fail_sync("netmail");
+    EXPECT_FALSE(failing.writer.sync_messages());
+    EXPECT_TRUE(failing.writer.sync_messages());
+    ASSERT_EQ(failing.files.synced().size(), 1u);
+    EXPECT_FALSE(failing.files.synced()[0].succeeded);
+    EXPECT_EQ(failing.files.synced()[0].after_renames, 1u);
+}
+
 TEST(MessageWriter, AWalkListsTheNetmailDirectoryOnceAndClearsWhatKilledRunsLeft) {
     FakeDiskWriter w;
     w.fake.processes.start(88);

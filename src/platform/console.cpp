@@ -1,12 +1,30 @@
 #include "platform/console.h"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 
 namespace tallyrun {
 
 void StdoutConsole::write(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    // Unbuffered, so that a line is out before the work it announces, and
+    // so that nothing is left over to be written when the program ends.
+    while (!gone_ && !text.empty()) {
+        const std::size_t size = std::min<std::size_t>(text.size(), SSIZE_MAX);
+        ssize_t written = ::write(descriptor_, text.data(), size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            // The reader has gone (a pipe closed early) or the output file
+            // cannot take more: the run goes on without its console.
+            gone_ = true;
+            break;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
 }
 
 }  // namespace tallyrun

@@ -9,7 +9,7 @@ namespace tallyrun {
 class Console {
 public:
     virtual ~Console() = default;
-    // Writes the bytes unchanged; write errors are ignored.
+    // Writes the bytes unchanged; write errors do not reach the caller.
     virtual void write(std::string_view text) = 0;
 };
 
@@ -24,9 +24,21 @@ public:
     virtual int read_key() = 0;
 };
 
+// Standard output (or, for a test, another open descriptor, which stays the
+// caller's). After the first write that fails, whatever the error, nothing
+// more is written: the console is a report of the run, not its work, and
+// a run whose reader has gone away (a pipe closed early) writes its log
+// and messages to their end. Part of a text may be lost at that write.
 class StdoutConsole final : public Console {
 public:
+    explicit StdoutConsole(int descriptor = 1) : descriptor_(descriptor) {}
     void write(std::string_view text) override;
+    // True once a write has failed.
+    bool gone() const { return gone_; }
+
+private:
+    int descriptor_;
+    bool gone_ = false;
 };
 
 }  // namespace tallyrun

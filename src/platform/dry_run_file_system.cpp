@@ -141,4 +141,11 @@ std::unique_ptr<FileLock> DryRunFileSystem::lock_exclusive(const std::string& pa
     return std::make_unique<NoLock>();
 }
 
+// Nothing was written, so there is nothing to force to the disk; a sync of
+// what is no directory fails as a real one would.
+bool DryRunFileSystem::sync_to_disk(const std::string& directory) {
+    PathInfo info = files_.stat(directory);
+    return info.status == FileStatus::ok && info.entry.kind == FileKind::directory;
+}
+
 }  // namespace tallyrun

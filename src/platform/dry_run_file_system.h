@@ -34,6 +34,7 @@ public:
     bool remove(const std::string& path) override;
     bool rename_replacing(const std::string& from, const std::string& to) override;
     std::unique_ptr<FileLock> lock_exclusive(const std::string& path, std::chrono::milliseconds patience) override;
+    bool sync_to_disk(const std::string& directory) override;
 
     // The bytes the run would have written, all files together.
     std::uint64_t bytes_dropped() const { return *bytes_dropped_; }

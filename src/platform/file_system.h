@@ -134,6 +134,13 @@ public:
     // opened for reading and writing or created (a directory, no permission).
     virtual std::unique_ptr<FileLock> lock_exclusive(const std::string& path,
                                                      std::chrono::milliseconds patience) = 0;
+    // Forces everything written so far to the file system that holds the
+    // directory onto its disk, then the directory itself with the names in
+    // it, so that a power failure afterwards loses none of it: two calls
+    // (syncfs, fsync) however many files were written, where forcing each
+    // file would take one a file. False when the directory cannot be
+    // opened or the system reports that something could not be written.
+    virtual bool sync_to_disk(const std::string& directory) = 0;
 };
 
 }  // namespace tallyrun

@@ -328,4 +328,15 @@ std::unique_ptr<FileLock> RealFileSystem::lock_exclusive(const std::string& path
     }
 }
 
+bool RealFileSystem::sync_to_disk(const std::string& directory) {
+    int descriptor = open_retrying(system_path(directory), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool file_system_synced = syncfs(descriptor) == 0;
+    const bool directory_synced = fsync(descriptor) == 0;
+    ::close(descriptor);
+    return file_system_synced && directory_synced;
+}
+
 }  // namespace tallyrun

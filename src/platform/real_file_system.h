@@ -25,6 +25,9 @@ public:
     // again every few milliseconds until patience is used up.
     std::unique_ptr<FileLock> lock_exclusive(const std::string& path,
                                              std::chrono::milliseconds patience) override;
+    // syncfs() on the directory's descriptor, then fsync() of it, the
+    // second even when the first fails.
+    bool sync_to_disk(const std::string& directory) override;
 };
 
 }  // namespace tallyrun

@@ -293,6 +293,16 @@ TEST_P(FileSystemContract, OneLockAtATimeAndItGoesWithItsFile) {
     EXPECT_EQ(backend->contents("sub/inner"), "in");
 }
 
+TEST_P(FileSystemContract, SyncsADirectoryAndNothingElse) {
+    // Whether the bytes reached the disk no test can see; that the call is
+    // made on the directory, and fails where there is none, it can.
+    EXPECT_TRUE(files().sync_to_disk(path("sub")));
+    EXPECT_TRUE(files().sync_to_disk(path("sub/")));
+    for (const char* name : {"a.txt", "nodir", "pipe"}) {
+        EXPECT_FALSE(files().sync_to_disk(path(name))) << name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(RealAndDouble, FileSystemContract,
                          testing::Values(MakeBackend([] { return std::make_unique<RealBackend>(); }),
                                          MakeBackend([] { return std::make_unique<FakeBackend>(); })),

@@ -35,6 +35,7 @@ constexpr std::array EXIT_CODES{
     ExitCodeMeaning{0, "normal end; or this help, the usage or the version was shown"},
     ExitCodeMeaning{EXIT_POINT_TABLE_FULL, "normal end; points beyond the point table were not read"},
     ExitCodeMeaning{ERROR_IN_NUMBER, "normal end; pointlist lines were skipped (\"Error in number.\")"},
+    ExitCodeMeaning{ERROR_LOG_INCOMPLETE, "normal end; the log could not be written to its end (disk full)"},
     ExitCodeMeaning{ERROR_OPENING_LOG, "the log file cannot be opened"},
     ExitCodeMeaning{ERROR_MESSAGE_WRITE, "a message file cannot be written, or the netmail directory listed"},
     ExitCodeMeaning{ERROR_NO_SENDER_ADDRESS, "no own address (option s or the mailer's configuration)"},

@@ -108,6 +108,12 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     report_lists(run);
 
     int with_points = run_nodelist_walk(run, run.settings.nodelist_name, run.points_read);
+    // The run is not over before its messages are on the disk: a power
+    // failure after it has ended must find none of them empty. A disk that
+    // cannot take them is a message that cannot be written.
+    if (!run.writer.sync_messages()) {
+        reporter.fatal_message_write(run.settings.netmail_dir, 0);
+    }
     run.serials.finish();
 
     reporter.report_line(format("%d Nodes read, %d of them have points.\n", run.counters.nodes_read, with_points),
@@ -146,6 +152,9 @@ int run_on(Platform& platform, bool dry_run, const std::vector<const char*>& arg
     try {
         return run_steps(run, argc, argv);
     } catch (const FatalError& error) {
+        // The messages written before the error stay and will be sent, so
+        // they go to the disk as well (error 10 after some messages).
+        run.writer.sync_messages();
         return error.code;
     }
 }

@@ -1,7 +1,8 @@
 // Faults of the machine around the program, through the built binary: a
-// netmail directory that takes no files, a disk that fills up, a run ended
-// in the middle, a nodelist segment that goes away, a log that cannot be
-// opened, and numbers already taken. Whatever happens, a message file is
+// netmail directory that takes no files, a disk that fills up for the
+// messages or for the log, a console pipe closed early, a run ended in the
+// middle, a nodelist segment that goes away, a log that cannot be opened,
+// and numbers already taken. Whatever happens, a message file is
 // either complete or not there, and no file of anyone else is replaced; a
 // run that is killed leaves at most the hidden file of the message it was
 // writing, which the next run removes.
@@ -153,34 +154,27 @@ const MadeUpNet FILLS_UP{6, {{2, 1}, {4, 80}}};
 constexpr long long DISK_LEFT = 4096;
 
 TEST_F(FaultTest, ADiskThatFillsUpEndsTheRunWithError10AndKeepsTheMessagesBefore) {
-    write_net(FILLS_UP);
-    BinaryResult result = run({"-a"}, test::FileSizeLimit{DISK_LEFT, true});
-    EXPECT_EQ(result.exit_code, 10);
-    EXPECT_NE(result.output.find("  4.MSG to:  Sysop 3 "), std::string::npos) << result.output;
-    EXPECT_TRUE(result.output.ends_with(" No points.\nCan't open netmail/5.MSG for write.\n" + ABORTED))
-        << result.output;
-    // Nothing of the message that did not fit is left, not even its
-    // temporary file.
-    EXPECT_EQ(test::file_names(netmail()), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
-    for (int node = 1; node <= 3; ++node) {
-        expect_message_to(std::to_string(node + 1) + ".msg", node);
+    // The program ignores the file-size signal itself: whatever it was
+    // started with, the write that finds the disk full fails, where the
+    // signal would have ended the program halfway through the message to
+    // node 4 and left that message's hidden file behind.
+    for (bool ignored_by_the_caller : {true, false}) {
+        SCOPED_TRACE(ignored_by_the_caller ? "signal ignored when started" : "signal at its default");
+        std::filesystem::remove_all(work.path());
+        std::filesystem::create_directory(work.path());
+        write_net(FILLS_UP);
+        BinaryResult result = run({"-a"}, test::FileSizeLimit{DISK_LEFT, ignored_by_the_caller});
+        EXPECT_EQ(result.exit_code, 10);
+        EXPECT_NE(result.output.find("  4.MSG to:  Sysop 3 "), std::string::npos) << result.output;
+        EXPECT_TRUE(result.output.ends_with(" No points.\nCan't open netmail/5.MSG for write.\n" + ABORTED))
+            << result.output;
+        // Nothing of the message that did not fit is left, not even its
+        // temporary file.
+        EXPECT_EQ(test::file_names(netmail()), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
+        for (int node = 1; node <= 3; ++node) {
+            expect_message_to(std::to_string(node + 1) + ".msg", node);
+        }
     }
-}
-
-TEST_F(FaultTest, ARunEndedInTheMiddleOfAWriteLeavesNoPartOfThatMessage) {
-    // Without the signal ignored, the write that finds the disk full ends
-    // the program there and then, halfway through the message to node 4.
-    write_net(FILLS_UP);
-    BinaryResult result = run({"-a"}, test::FileSizeLimit{DISK_LEFT, false});
-    EXPECT_EQ(result.exit_code, 128 + SIGXFSZ) << result.output;
-    EXPECT_EQ(message_names(result.process_id), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
-    for (int node = 1; node <= 3; ++node) {
-        expect_message_to(std::to_string(node + 1) + ".msg", node);
-    }
-    // It was ended in a write of the next message, so that one's hidden
-    // file is there for the next run to remove.
-    EXPECT_EQ(test::file_names(netmail()).size(), 4u);
-    expect_next_run_clears_away_what_was_left();
 }
 
 TEST_F(FaultTest, ARunKilledWhileItWritesLeavesOnlyCompleteMessages) {
@@ -255,6 +249,90 @@ TEST_F(FaultTest, ALogInADirectoryThatDoesNotExistEndsTheRunWithError4OnTheConso
         EXPECT_EQ(result.output, START + "Error opening logfile.\n" + ABORTED) << option;
         EXPECT_EQ(test::file_names(work.path()), before) << option;
         EXPECT_TRUE(test::file_names(netmail()).empty()) << option;
+    }
+}
+
+TEST_F(FaultTest, ALogThatFillsUpIsReportedOnceAndTheMailingGoesOn) {
+    // The log is already so large that the file-size cap lets it take only
+    // part of this run's header: from there on the disk is full for it,
+    // while the messages, each far below the cap, still fit.
+    constexpr long long CAP = 4096;
+    const std::string earlier(CAP - 20, 'x');
+    const std::string lost = "Warning: can't write to the log file TALLYRUN.LOG; the log is incomplete.\n";
+    struct Case {
+        const char* what;
+        const char* removed;  // a file the run needs, or nullptr
+        int exit_code;
+    } cases[] = {
+        {"a run that ends normally", nullptr, 28},
+        {"a run that an error ends keeps the error's code", "TALLYRUN.MIS", 23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(work.path());
+        std::filesystem::create_directory(work.path());
+        write_net(MadeUpNet{3, {{2, 1}}});
+        if (c.removed != nullptr) {
+            std::filesystem::remove(work.file(c.removed));
+        }
+        // The same run with room for its log shows what the console must.
+        const BinaryResult roomy = run({"-a", "l=ROOMY.LOG"});
+        std::filesystem::remove_all(netmail());
+        std::filesystem::create_directory(netmail());
+        test::write_file(work.file("TALLYRUN.LOG"), earlier);
+
+        BinaryResult result = run({"-a", "l"}, test::FileSizeLimit{CAP, true});
+        EXPECT_EQ(result.exit_code, c.exit_code) << result.output;
+        ASSERT_TRUE(roomy.output.starts_with(START));
+        EXPECT_EQ(result.output, START + lost + roomy.output.substr(START.size()));
+        const std::string log = test::read_file(work.file("TALLYRUN.LOG"));
+        EXPECT_EQ(log.size(), static_cast<std::size_t>(CAP));
+        EXPECT_TRUE(log.starts_with(earlier + "\n----------  ")) << log.substr(earlier.size());
+        if (c.removed == nullptr) {
+            EXPECT_EQ(test::file_names(netmail()), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
+            for (int node = 1; node <= 3; ++node) {
+                expect_message_to(std::to_string(node + 1) + ".msg", node);
+            }
+        }
+    }
+}
+
+// The first lines of text.
+std::string head(const std::string& text, int lines) {
+    std::size_t end = 0;
+    for (int line = 0; line < lines && end != std::string::npos; ++line) {
+        end = text.find('\n', end);
+        end = end == std::string::npos ? end : end + 1;
+    }
+    return text.substr(0, end);
+}
+
+TEST_F(FaultTest, AConsolePipeClosedEarlyStopsNeitherTheLogNorTheMessages) {
+    // Far more console text than a pipe holds, so the run is still writing
+    // to it when its reader has gone.
+    constexpr int NODES = 3000;
+    write_net(MadeUpNet{NODES, {{3, 2}, {9, 1}}});
+    const BinaryResult reference = run({"-a", "-l=REFERENCE.LOG"});
+    ASSERT_GT(reference.output.size(), 2u * 65536u);
+    const std::string reference_log = test::read_file(work.file("REFERENCE.LOG"));
+    for (int lines_read : {3, 0}) {
+        SCOPED_TRACE(std::to_string(lines_read) + " lines read");
+        std::filesystem::remove_all(netmail());
+        std::filesystem::create_directory(netmail());
+        BinaryRun piped{work.path(), {"-a", "-l"}, {}, ""};
+        piped.output_lines_read = lines_read;
+        BinaryResult result = test::run_tallyrun_binary(piped);
+        EXPECT_EQ(result.exit_code, reference.exit_code);
+        EXPECT_EQ(result.output, head(reference.output, lines_read));
+        // The log is the whole run's, line for line (the times aside).
+        const std::string log = test::read_file(work.file("TALLYRUN.LOG"));
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'),
+                  std::count(reference_log.begin(), reference_log.end(), '\n'));
+        EXPECT_TRUE(log.ends_with("  Tallyrun completed.\n")) << log.substr(log.size() - 200);
+        EXPECT_EQ(test::file_names(netmail()).size(), static_cast<std::size_t>(NODES));
+        for (int node = 1; node <= NODES; ++node) {
+            expect_message_to(std::to_string(node + 1) + ".msg", node);
+        }
     }
 }
 

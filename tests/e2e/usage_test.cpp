@@ -110,6 +110,7 @@ const std::string HELP =
     "    0  normal end; or this help, the usage or the version was shown\n"
     "    1  normal end; points beyond the point table were not read\n"
     "    5  normal end; pointlist lines were skipped (\"Error in number.\")\n"
+    "   28  normal end; the log could not be written to its end (disk full)\n"
     "    4  the log file cannot be opened\n"
     "   10  a message file cannot be written, or the netmail directory listed\n"
     "   11  no own address (option s or the mailer's configuration)\n"

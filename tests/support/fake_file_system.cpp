@@ -203,6 +203,7 @@ void FakeFileSystem::set_reads(const std::string& path, Reads reads) { reads_[no
 void FakeFileSystem::fail_create(const std::string& path) { failing_creates_.insert(normalised(path)); }
 void FakeFileSystem::fail_close(const std::string& path) { failing_closes_.insert(normalised(path)); }
 void FakeFileSystem::fail_rename_to(const std::string& path) { failing_renames_.insert(normalised(path)); }
+void FakeFileSystem::fail_sync(const std::string& directory) { failing_syncs_.insert(normalised(directory)); }
 
 bool FakeFileSystem::faulted(const std::set<std::string>& faults, const std::string& key) const {
     return faults.count(key) > 0 || (!is_root(key) && faults.count(parent_of(key)) > 0);
@@ -420,6 +421,17 @@ std::unique_ptr<FileLock> FakeFileSystem::lock_exclusive(const std::string& path
         return nullptr;
     }
     return std::make_unique<FakeFileLock>(inode);
+}
+
+bool FakeFileSystem::sync_to_disk(const std::string& directory) {
+    const std::string key = normalised(directory);
+    auto inode = find(directory);
+    if (inode == nullptr || inode->kind != FileKind::directory) {
+        return false;
+    }
+    const bool succeeded = !faulted(failing_syncs_, key);
+    synced_.push_back(Sync{key, renamed_.size(), succeeded});
+    return succeeded;
 }
 
 bool FakeFileSystem::is_locked(const std::string& path) const {

@@ -53,6 +53,8 @@ public:
     void fail_create(const std::string& path_or_directory);
     void fail_close(const std::string& path_or_directory);
     void fail_rename_to(const std::string& path_or_directory);
+    // sync_to_disk of the directory (or of one in it) reports an error.
+    void fail_sync(const std::string& directory);
     // From now on only so many more bytes fit on the disk (in all files);
     // a write that does not fit writes what fits and fails.
     void fill_disk_after(std::uint64_t bytes) { space_left_ = bytes; }
@@ -69,6 +71,15 @@ public:
     const std::vector<std::string>& created() const { return created_; }
     const std::vector<std::pair<std::string, std::string>>& renamed() const { return renamed_; }
     const std::vector<std::string>& removed() const { return removed_; }
+    // Every sync_to_disk of a directory that is there: the directory, how
+    // many renames (of renamed()) had been done before it, and whether it
+    // succeeded.
+    struct Sync {
+        std::string directory;
+        std::size_t after_renames = 0;
+        bool succeeded = true;
+    };
+    const std::vector<Sync>& synced() const { return synced_; }
 
     DirectoryListing list_directory(const std::string& directory) override;
     PathInfo stat(const std::string& path) override;
@@ -79,6 +90,9 @@ public:
     bool remove(const std::string& path) override;
     // A directory is never renamed by this, nor replaced.
     bool rename_replacing(const std::string& from, const std::string& to) override;
+    // Nothing to force in memory: a directory that is there is synced,
+    // unless the test made it fail.
+    bool sync_to_disk(const std::string& directory) override;
     // Never waits: with one thread a lock that is held would be held for
     // ever, so a second lock on the same file answers nullptr at once,
     // whatever the patience. A file created for the lock counts as created.
@@ -112,6 +126,7 @@ private:
     std::set<std::string> failing_creates_;
     std::set<std::string> failing_closes_;
     std::set<std::string> failing_renames_;
+    std::set<std::string> failing_syncs_;
     std::optional<std::uint64_t> space_left_;
     std::int64_t now_ = 0;
     std::vector<std::string> opened_;
@@ -119,6 +134,7 @@ private:
     std::vector<std::string> created_;
     std::vector<std::pair<std::string, std::string>> renamed_;
     std::vector<std::string> removed_;
+    std::vector<Sync> synced_;
 };
 
 }  // namespace tallyrun::test

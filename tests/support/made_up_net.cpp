@@ -17,18 +17,18 @@ std::string address_of(int node) { return "2:2801/" + node_text(node); }
 
 }  // namespace
 
-void write_made_up_net(const std::string& directory, const MadeUpNet& net) {
-    write_file(directory + "TALLYRUN.CFG",
-               "s=2:2801/0\r\nm=netmail\r\n+p\r\nr=Points_of_%Z:%N/%F\r\n-r=No_points_for_%Z:%N/%F\r\n");
-    write_file(directory + "TALLYRUN.MSG", POINTS_BODY);
-    write_file(directory + "TALLYRUN.MIS", NO_POINTS_BODY);
+std::map<std::string, std::string> made_up_net_files(const MadeUpNet& net) {
+    std::map<std::string, std::string> files;
+    files["TALLYRUN.CFG"] = "s=2:2801/0\r\nm=netmail\r\n+p\r\nr=Points_of_%Z:%N/%F\r\n-r=No_points_for_%Z:%N/%F\r\n";
+    files["TALLYRUN.MSG"] = POINTS_BODY;
+    files["TALLYRUN.MIS"] = NO_POINTS_BODY;
 
     std::string nodelist = ";A Made-up net 2801\r\nHost,2801,Net_Host,Town,Hal_Host,-Unpublished-,300,CM\r\n";
     for (int node = 1; node <= net.nodes; ++node) {
         nodelist += "," + node_text(node) + ",System_" + node_text(node) + ",Town,Sysop_" + node_text(node) +
                     ",-Unpublished-,300,CM\r\n";
     }
-    write_file(directory + "REGION28.123", nodelist + "\x1a");
+    files["REGION28.123"] = nodelist + "\x1a";
 
     std::string pointlist = ";A Points of net 2801\r\n";
     for (const auto& [node, count] : net.points) {
@@ -37,7 +37,14 @@ void write_made_up_net(const std::string& directory, const MadeUpNet& net) {
                          node_text(point) + "\r\n";
         }
     }
-    write_file(directory + "POINTPL.123", pointlist);
+    files["POINTPL.123"] = pointlist;
+    return files;
+}
+
+void write_made_up_net(const std::string& directory, const MadeUpNet& net) {
+    for (const auto& [name, bytes] : made_up_net_files(net)) {
+        write_file(directory + name, bytes);
+    }
     std::filesystem::create_directory(directory + "netmail");
 }
 

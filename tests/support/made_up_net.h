@@ -23,6 +23,10 @@ struct MadeUpNet {
 // old nodelist passes it.
 void write_made_up_net(const std::string& directory, const MadeUpNet& net);
 
+// The files that write_made_up_net writes, by name, without the netmail
+// directory.
+std::map<std::string, std::string> made_up_net_files(const MadeUpNet& net);
+
 // The bytes of the message to the node, its date and MSGID serial masked
 // the way mask_date_and_serial() masks them.
 std::string expected_message(const MadeUpNet& net, int node);

@@ -81,14 +81,20 @@ BinaryResult run_tallyrun_binary(const BinaryRun& run) {
 
     ProgramImage image(run);
 
+    int output_pipe[2] = {-1, -1};
+    if (run.output_lines_read && pipe2(output_pipe, O_CLOEXEC) != 0) {
+        throw std::runtime_error("cannot make the output pipe");
+    }
     pid_t pid = fork();
     if (pid < 0) {
         throw std::runtime_error("cannot start the program");
     }
     if (pid == 0) {
         // Only async-signal-safe calls from here to the program's start.
-        if (!open_as(in_path.c_str(), O_RDONLY, 0) ||
-            !open_as(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 1) ||
+        const bool output_open = run.output_lines_read
+                                     ? dup2(output_pipe[1], 1) == 1
+                                     : open_as(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 1);
+        if (!open_as(in_path.c_str(), O_RDONLY, 0) || !output_open ||
             !open_as(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 2) ||
             (!run.working_directory.empty() && chdir(run.working_directory.c_str()) != 0) ||
             (run.file_size_limit && !apply_file_size_limit(*run.file_size_limit))) {
@@ -103,14 +109,33 @@ BinaryResult run_tallyrun_binary(const BinaryRun& run) {
         execve(image.path(), image.argv(), image.envp());
         _exit(127);
     }
+    BinaryResult result;
+    if (run.output_lines_read) {
+        close(output_pipe[1]);
+        int lines = 0;
+        char c = 0;
+        while (lines < *run.output_lines_read) {
+            ssize_t got = read(output_pipe[0], &c, 1);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            result.output += c;
+            lines += c == '\n' ? 1 : 0;
+        }
+        close(output_pipe[0]);
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
 
-    BinaryResult result;
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.watchdog_fired = run.watchdog_seconds > 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
-    result.output = read_file(out_path);
+    if (!run.output_lines_read) {
+        result.output = read_file(out_path);
+    }
     result.errors = read_file(err_path);
     result.process_id = static_cast<long>(pid);
     return result;

@@ -16,10 +16,12 @@ struct BinaryResult {
 };
 
 // A cap on the size of every file the program writes (RLIMIT_FSIZE), the
-// way a disk that fills up stops a write. With the signal ignored a write
-// past the cap fails (EFBIG); otherwise SIGXFSZ ends the program in the
-// middle of that write, and no core file is written. Standard output and
-// error are files under the same cap.
+// way a disk that fills up stops a write: a write past the cap fails
+// (EFBIG) where SIGXFSZ is ignored, and otherwise the signal ends the
+// program in the middle of that write (no core file is written). The
+// program is started with the signal ignored, or at its default, which the
+// program must mend itself. Standard output and error are files under the
+// same cap.
 struct FileSizeLimit {
     long long bytes = 0;
     bool signal_ignored = true;
@@ -36,6 +38,9 @@ struct BinaryRun {
     // a run that hangs or spins fails its test instead of stopping the
     // suite. A guard against hanging, not a measure of speed.
     unsigned watchdog_seconds = 0;
+    // Standard output is a pipe of which only so many lines are read before
+    // it is closed, as "| head -n 3" does; the output holds those lines.
+    std::optional<int> output_lines_read = std::nullopt;
 };
 
 // Runs the built tallyrun program (path from TALLYRUN_BINARY) and waits for

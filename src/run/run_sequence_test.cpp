@@ -1,0 +1,99 @@
+// The whole run over a small net on a file system in memory: the messages
+// it names are forced to the disk once, after the last of them and before
+// the run ends, however it ends.
+#include "run/run_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/fake_file_system.h"
+#include "support/fakes.h"
+#include "support/made_up_net.h"
+
+namespace tallyrun {
+namespace {
+
+constexpr std::int64_t NOW = 1700000000;
+const test::MadeUpNet NET{3, {{2, 1}}};  // three messages: 2.msg to 4.msg
+
+struct RunOnFakeDisk {
+    RunOnFakeDisk() {
+        for (const auto& [name, bytes] : test::made_up_net_files(NET)) {
+            files.add_file(name, bytes, NOW);
+        }
+        files.add_directory("netmail");
+    }
+
+    int run() {
+        const char* argv[] = {"tallyrun", "-a"};
+        return run_tallyrun(fake.platform, 2, argv);
+    }
+
+    // The messages named before the nth rename of the file system.
+    std::vector<std::string> messages_named(std::size_t renames) const {
+        std::vector<std::string> named;
+        for (std::size_t i = 0; i < renames && i < files.renamed().size(); ++i) {
+            if (files.renamed()[i].second.starts_with("netmail/")) {
+                named.push_back(files.renamed()[i].second);
+            }
+        }
+        return named;
+    }
+
+    test::FakeFileSystem files;
+    test::FakePlatform fake{files};
+};
+
+TEST(RunSequence, TheMessagesAreForcedToTheDiskOnceBeforeTheRunEnds) {
+    const std::string ABORTED = "Processing aborted.\n";
+    // Where node 3's line begins: a read from there fails.
+    const std::string nodelist = test::made_up_net_files(NET).at("REGION28.123");
+    const std::uint64_t node_3_line = nodelist.find(",3,System_3");
+
+    struct Case {
+        const char* what;
+        std::function<void(test::FakeFileSystem&)> fault;
+        int exit_code;
+        std::string console_end;
+        std::vector<std::string> named;   // before the sync, and in all
+        int syncs;                        // 0 or 1
+        bool sync_succeeds;
+    } cases[] = {
+        {"a run that ends normally", [](test::FakeFileSystem&) {}, 0, "Ready...\n\n",
+         {"netmail/2.msg", "netmail/3.msg", "netmail/4.msg"}, 1, true},
+        {"error 10 after two messages", [](test::FakeFileSystem& f) { f.fail_rename_to("netmail/4.msg"); }, 10,
+         "Can't open netmail/4.MSG for write.\n" + ABORTED, {"netmail/2.msg", "netmail/3.msg"}, 1, true},
+        {"error 10 before any message", [](test::FakeFileSystem& f) { f.fail_rename_to("netmail/2.msg"); }, 10,
+         "Can't open netmail/2.MSG for write.\n" + ABORTED, {}, 0, true},
+        {"another error after two messages",
+         [node_3_line](test::FakeFileSystem& f) {
+             f.set_reads("REGION28.123", test::FakeFileSystem::Reads{0, 0, node_3_line});
+         },
+         14, "Error reading nodelist segment.\n" + ABORTED, {"netmail/2.msg", "netmail/3.msg"}, 1, true},
+        {"a disk that cannot take the messages", [](test::FakeFileSystem& f) { f.fail_sync("netmail"); }, 10,
+         "Can't open netmail/*.MSG for write.\n" + ABORTED,
+         {"netmail/2.msg", "netmail/3.msg", "netmail/4.msg"}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunOnFakeDisk r;
+        c.fault(r.files);
+        EXPECT_EQ(r.run(), c.exit_code);
+        const std::string& console = r.fake.console.text();
+        EXPECT_TRUE(console.ends_with(c.console_end)) << console;
+        EXPECT_EQ(r.messages_named(r.files.renamed().size()), c.named);
+        EXPECT_EQ(r.files.synced().size(), static_cast<std::size_t>(c.syncs));
+        if (c.syncs == 1 && r.files.synced().size() == 1) {
+            const test::FakeFileSystem::Sync& sync = r.files.synced()[0];
+            EXPECT_EQ(sync.directory, "netmail");
+            EXPECT_EQ(sync.succeeded, c.sync_succeeds);
+            EXPECT_EQ(r.messages_named(sync.after_renames), c.named) << "a message named after the sync";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tallyrun
