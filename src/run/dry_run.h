@@ -6,8 +6,9 @@ namespace tallyrun {
 
 // The word that asks for a dry run: the whole run without a file made or
 // changed. It is read before the option language, wherever it stands
-// among the arguments, and only as written here; any other spelling is
-// an option word as before (--dry-run itself reads as option -d there).
+// among the arguments, in any letter case (asked for in capitals it must
+// not turn into a real run); any other spelling is an option word as
+// before (--dry-run itself reads as option -d there).
 inline constexpr const char* DRY_RUN_WORD = "--dry-run";
 
 // The line a dry run ends with, however it ends.

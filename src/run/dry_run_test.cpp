@@ -8,7 +8,7 @@
 namespace tallyrun {
 namespace {
 
-TEST(DryRunWord, IsTakenOutWhereverItStandsAndOnlyAsWritten) {
+TEST(DryRunWord, IsTakenOutWhereverItStandsInAnyLetterCase) {
     struct Case {
         std::vector<const char*> arguments;
         bool dry_run;
@@ -21,9 +21,11 @@ TEST(DryRunWord, IsTakenOutWhereverItStandsAndOnlyAsWritten) {
         {{"tallyrun", "-p", "--dry-run", "m=netmail"}, true, {"tallyrun", "-p", "m=netmail"}},
         {{"tallyrun", "-p", "--dry-run", "--dry-run"}, true, {"tallyrun", "-p"}},
         {{"tallyrun", "--help", "--dry-run"}, true, {"tallyrun", "--help"}},
+        // Whoever asks for a preview in capitals must not get a real run.
+        {{"tallyrun", "--DRY-RUN", "-p"}, true, {"tallyrun", "-p"}},
+        {{"tallyrun", "--Dry-Run"}, true, {"tallyrun"}},
         // Other spellings stay option words (option -d).
-        {{"tallyrun", "--DRY-RUN", "-dry-run", "--dry-run=1"}, false,
-         {"tallyrun", "--DRY-RUN", "-dry-run", "--dry-run=1"}},
+        {{"tallyrun", "-dry-run", "--dry-run=1", "--dryrun"}, false, {"tallyrun", "-dry-run", "--dry-run=1", "--dryrun"}},
         // The program's own name is no argument.
         {{"--dry-run", "-p"}, false, {"--dry-run", "-p"}},
     };
