@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/ascii.h"
-#include "common/format.h"
+#include "common/number_text.h"
 #include "config/settings.h"
 #include "netmail/message_header.h"
 #include "platform/dos_path.h"
@@ -19,10 +19,6 @@ std::string first_word(std::string_view name) {
     return std::string(name.substr(0, length));
 }
 
-std::string number_with_width(std::uint16_t value, int width) {
-    return format("%0*u", width, static_cast<unsigned>(value));
-}
-
 }  // namespace
 
 void write_body_code(char code, const BodyCodeContext& context, std::string& out) {
@@ -32,8 +28,8 @@ void write_body_code(char code, const BodyCodeContext& context, std::string& out
         case '2': out += context.to_name; break;
         case '3': out += context.settings.own_address_text; break;
         case '4': out += context.settings.sysop_name; break;
-        case '5': out += format("%d", static_cast<int>(context.settings.recent_max_age)); break;
-        case '6': out += segment_file_date_text(context.date); break;
+        case '5': append_zero_padded(out, static_cast<int>(context.settings.recent_max_age)); break;
+        case '6': append_segment_file_date_text(out, context.date); break;
         default: break;  // an unknown code vanishes with its '%'
     }
 }
@@ -82,9 +78,9 @@ std::string expand_subject(std::string_view subject_template, std::uint16_t zone
         }
         char code = subject_template[i++];
         switch (code) {
-            case 'Z': case 'z': subject += number_with_width(zone, width); break;
-            case 'N': case 'n': subject += number_with_width(net, width); break;
-            case 'F': case 'f': subject += number_with_width(node, width); break;
+            case 'Z': case 'z': append_unsigned(subject, zone, width); break;
+            case 'N': case 'n': append_unsigned(subject, net, width); break;
+            case 'F': case 'f': append_unsigned(subject, node, width); break;
             case 'L': subject += segment_file_name; break;
             case 'l': subject += file_name_of(segment_file_name); break;
             default: subject += code; break;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/format.h"
+#include "common/number_text.h"
 #include "common/reporter.h"
 #include "common/version.h"
 #include "config/settings.h"
@@ -29,18 +29,37 @@ const std::string& subject_template_of(const Settings& settings, MessageKind kin
     return settings.subject;
 }
 
+// "zone:net/node" of an address, as the kludges write it.
+void append_node_address(std::string& out, std::uint16_t zone, std::uint16_t net, std::uint16_t node) {
+    append_unsigned(out, zone);
+    out += ':';
+    append_unsigned(out, net);
+    out += '/';
+    append_unsigned(out, node);
+}
+
 // The kludge lines: INTL always, FMPT for an own point, MSGID and PID.
-std::string kludge_lines(const FtnAddress& own, const Recipient& to, std::uint32_t serial) {
-    std::string lines = format("%cINTL %u:%u/%u %u:%u/%u\r\n", 1, unsigned{to.zone}, unsigned{to.net},
-                               unsigned{to.node}, unsigned{own.zone}, unsigned{own.net}, unsigned{own.node});
+void append_kludge_lines(std::string& out, const FtnAddress& own, const Recipient& to, std::uint32_t serial) {
+    out += "\x01INTL ";
+    append_node_address(out, to.zone, to.net, to.node);
+    out += ' ';
+    append_node_address(out, own.zone, own.net, own.node);
+    out += "\r\n";
     if (own.point != 0) {
-        lines += format("%cFMPT %u\r\n", 1, unsigned{own.point});
+        out += "\x01" "FMPT ";  // split: \x01F would be one character
+        append_unsigned(out, own.point);
+        out += "\r\n";
     }
-    lines += format("%cMSGID: %u:%u/%u.%u %04x%04x\r\n", 1, unsigned{own.zone}, unsigned{own.net},
-                    unsigned{own.node}, unsigned{own.point}, static_cast<unsigned>(serial >> 16),
-                    static_cast<unsigned>(serial & 0xFFFF));
-    lines += format("%cPID: Tallyrun %s\r\n", 1, VERSION_TEXT);
-    return lines;
+    out += "\x01MSGID: ";
+    append_node_address(out, own.zone, own.net, own.node);
+    out += '.';
+    append_unsigned(out, own.point);
+    out += ' ';
+    append_hex4(out, static_cast<std::uint16_t>(serial >> 16));
+    append_hex4(out, static_cast<std::uint16_t>(serial & 0xFFFF));
+    out += "\r\n\x01PID: Tallyrun ";
+    out += VERSION_TEXT;
+    out += "\r\n";
 }
 
 }  // namespace
@@ -87,6 +106,16 @@ std::uint32_t MessageWriter::take_msgid_serial() {
     return msgid_serial_;
 }
 
+// A large run writes hundreds of messages a second, all with the same date.
+const std::string& MessageWriter::date_text() {
+    const LocalTime now = clock_.now_local();
+    if (date_time_ != now) {
+        date_text_ = message_date_text(now);
+        date_time_ = now;
+    }
+    return date_text_;
+}
+
 // Error 10 names the message number; the open message goes first, so the
 // run leaves no part of it behind.
 void MessageWriter::fail_message() {
@@ -117,7 +146,7 @@ void MessageWriter::begin_message(int number, const Recipient& to, MessageKind k
     header.to_name = name;
     header.subject = subject;
     std::uint32_t serial = take_msgid_serial();
-    header.date_text = message_date_text(clock_.now_local());
+    header.date_text = date_text();
     header.destination_node = to.node;
     header.origin_node = settings_.own_address.node;
     header.origin_net = settings_.own_address.net;
@@ -126,7 +155,7 @@ void MessageWriter::begin_message(int number, const Recipient& to, MessageKind k
     std::array<unsigned char, HEADER_SIZE> header_bytes = encode_header(header);
 
     std::string text(reinterpret_cast<const char*>(header_bytes.data()), header_bytes.size());
-    text += kludge_lines(settings_.own_address, to, serial);
+    append_kludge_lines(text, settings_.own_address, to, serial);
     body_position_ = 0;
     copy_body_text(body, body_position_, CopyUntil::split_mark, BodyCodeContext{name, settings_, date}, text);
     write_or_fail(text);

@@ -1,16 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "netmail/message_file.h"
 #include "netmail/segment_file_date.h"
 #include "netmail/taken_numbers.h"
+#include "platform/clock.h"
 
 namespace tallyrun {
 
-class Clock;
 class FileSystem;
 class Processes;
 class Reporter;
@@ -89,6 +90,9 @@ private:
     std::uint32_t take_msgid_serial();
     // Discards the open message, then error 10 for the number tried last.
     [[noreturn]] void fail_message();
+    // The header's date text of the clock's current second, made anew only
+    // when the second has changed.
+    const std::string& date_text();
     void write_or_fail(std::string_view bytes);
 
     Reporter& reporter_;
@@ -101,6 +105,8 @@ private:
     std::size_t body_position_ = 0;
     int number_ = -1;  // the number chosen or tried last; -1 before the first
     std::uint32_t msgid_serial_ = 1;
+    std::optional<LocalTime> date_time_;  // of date_text_
+    std::string date_text_;
     SerialStore* serials_;
     TakenNumbers taken_numbers_;  // held in the netmail directory, or refused meanwhile
 };

@@ -195,6 +195,26 @@ TEST(MessageWriter, MsgidSerialsRiseStrictly) {
     EXPECT_EQ(msgid_of(5), "6553f164");
 }
 
+// The date text is kept from message to message within one second, and
+// must still follow the clock when it moves on, back or by a whole day.
+TEST(MessageWriter, EachMessageIsDatedByTheClockAsItIsWritten) {
+    WriterFixture f;
+    const LocalTime moments[] = {
+        {2023, 11, 14, 22, 13, 20}, {2023, 11, 14, 22, 13, 20}, {2023, 11, 14, 22, 13, 21},
+        {2023, 11, 14, 22, 13, 19}, {2023, 11, 15, 22, 13, 19}, {2024, 1, 2, 3, 4, 5},
+    };
+    const char* const dates[] = {
+        "14 Nov 23  22:13:20", "14 Nov 23  22:13:20", "14 Nov 23  22:13:21",
+        "14 Nov 23  22:13:19", "15 Nov 23  22:13:19", "02 Jan 24  03:04:05",
+    };
+    for (std::size_t i = 0; i < std::size(moments); ++i) {
+        f.fake.clock.set_local(moments[i]);
+        f.no_points_message("A", 1);
+        EXPECT_EQ(f.message(f.counters.message_number).substr(144, 20), nul_filled(dates[i], 20)) << i;
+        f.counters.message_number += 1;
+    }
+}
+
 TEST(MessageWriter, MsgidSerialsStayAboveWhatTheSerialStoreHolds) {
     WriterFixture f;
     test::FakeFileSystem state_files;
