@@ -14,22 +14,34 @@ namespace {
 // The first word of a name is at most as long as a header name field.
 constexpr std::size_t FIRST_WORD_MAX = NAME_FIELD_SIZE;
 
-std::string first_word(std::string_view name) {
+std::string_view first_word(std::string_view name) {
     std::size_t length = std::min({name.find(' '), name.size(), FIRST_WORD_MAX});
-    return std::string(name.substr(0, length));
+    return name.substr(0, length);
 }
 
 }  // namespace
 
+bool is_message_code(char code) { return code == '1' || code == '2' || code == '6'; }
+
+void write_message_code(char code, std::string_view to_name, const SegmentFileDate& date, std::string& out) {
+    switch (code) {
+        case '1': out += first_word(to_name); break;
+        case '2': out += to_name; break;
+        case '6': append_segment_file_date_text(out, date); break;
+        default: break;
+    }
+}
+
 void write_body_code(char code, const BodyCodeContext& context, std::string& out) {
+    if (is_message_code(code)) {
+        write_message_code(code, context.to_name, context.date, out);
+        return;
+    }
     switch (code) {
         case '%': out += '%'; break;
-        case '1': out += first_word(context.to_name); break;
-        case '2': out += context.to_name; break;
         case '3': out += context.settings.own_address_text; break;
         case '4': out += context.settings.sysop_name; break;
         case '5': append_zero_padded(out, static_cast<int>(context.settings.recent_max_age)); break;
-        case '6': append_segment_file_date_text(out, context.date); break;
         default: break;  // an unknown code vanishes with its '%'
     }
 }
@@ -60,8 +72,15 @@ bool copy_body_text(std::string_view body, std::size_t& position, CopyUntil unti
 
 std::string expand_subject(std::string_view subject_template, std::uint16_t zone, std::uint16_t net,
                            std::uint16_t node, std::string_view segment_file_name) {
-    subject_template = subject_template.substr(0, subject_template.find('\0'));
     std::string subject;
+    expand_subject(subject, subject_template, zone, net, node, segment_file_name);
+    return subject;
+}
+
+void expand_subject(std::string& subject, std::string_view subject_template, std::uint16_t zone,
+                    std::uint16_t net, std::uint16_t node, std::string_view segment_file_name) {
+    subject_template = subject_template.substr(0, subject_template.find('\0'));
+    subject.clear();
     std::size_t i = 0;
     while (i < subject_template.size() && subject.size() < SUBJECT_TEXT_MAX) {
         char c = subject_template[i++];
@@ -89,7 +108,6 @@ std::string expand_subject(std::string_view subject_template, std::uint16_t zone
     if (subject.size() > SUBJECT_TEXT_MAX) {
         subject.resize(SUBJECT_TEXT_MAX);
     }
-    return subject;
 }
 
 }  // namespace tallyrun

@@ -84,9 +84,14 @@ std::uint16_t message_attribute(const Settings& settings) {
 }
 
 std::string name_with_blanks(std::string_view name) {
-    std::string result(name);
-    std::replace(result.begin(), result.end(), '_', ' ');
+    std::string result;
+    assign_name_with_blanks(result, name);
     return result;
+}
+
+void assign_name_with_blanks(std::string& out, std::string_view name) {
+    out.assign(name);
+    std::replace(out.begin(), out.end(), '_', ' ');
 }
 
 }  // namespace tallyrun

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "common/number_text.h"
 #include "common/reporter.h"
-#include "common/version.h"
 #include "config/settings.h"
 #include "netmail/body_codes.h"
+#include "netmail/body_template.h"
+#include "netmail/kludge_lines.h"
 #include "netmail/message_header.h"
 #include "netmail/message_number.h"
 #include "netmail/message_temporaries.h"
@@ -27,39 +27,6 @@ const std::string& subject_template_of(const Settings& settings, MessageKind kin
         return settings.no_points_subject;
     }
     return settings.subject;
-}
-
-// "zone:net/node" of an address, as the kludges write it.
-void append_node_address(std::string& out, std::uint16_t zone, std::uint16_t net, std::uint16_t node) {
-    append_unsigned(out, zone);
-    out += ':';
-    append_unsigned(out, net);
-    out += '/';
-    append_unsigned(out, node);
-}
-
-// The kludge lines: INTL always, FMPT for an own point, MSGID and PID.
-void append_kludge_lines(std::string& out, const FtnAddress& own, const Recipient& to, std::uint32_t serial) {
-    out += "\x01INTL ";
-    append_node_address(out, to.zone, to.net, to.node);
-    out += ' ';
-    append_node_address(out, own.zone, own.net, own.node);
-    out += "\r\n";
-    if (own.point != 0) {
-        out += "\x01" "FMPT ";  // split: \x01F would be one character
-        append_unsigned(out, own.point);
-        out += "\r\n";
-    }
-    out += "\x01MSGID: ";
-    append_node_address(out, own.zone, own.net, own.node);
-    out += '.';
-    append_unsigned(out, own.point);
-    out += ' ';
-    append_hex4(out, static_cast<std::uint16_t>(serial >> 16));
-    append_hex4(out, static_cast<std::uint16_t>(serial & 0xFFFF));
-    out += "\r\n\x01PID: Tallyrun ";
-    out += VERSION_TEXT;
-    out += "\r\n";
 }
 
 }  // namespace
@@ -106,6 +73,28 @@ std::uint32_t MessageWriter::take_msgid_serial() {
     return msgid_serial_;
 }
 
+// The body text of the kind, taken apart again only when the text or the
+// settings its codes write are not what it was made from: a run's are
+// the same for every message, and the messages stay as if each went
+// through its body byte by byte.
+const BodyTemplate& MessageWriter::body_template(MessageKind kind) {
+    const std::string& body = body_of(texts_, kind);
+    BodyTemplate& made = bodies_[kind == POINTS_MESSAGE ? 1 : 0];
+    if (!made.made_from(body, settings_)) {
+        made = BodyTemplate(body, settings_);
+    }
+    return made;
+}
+
+// The kludges' parts of the own address, made again only when it changed.
+const KludgeLines& MessageWriter::kludge_lines() {
+    const FtnAddress& own = settings_.own_address;
+    if (!kludges_ || kludges_->own() != own) {
+        kludges_.emplace(own);
+    }
+    return *kludges_;
+}
+
 // A large run writes hundreds of messages a second, all with the same date.
 const std::string& MessageWriter::date_text() {
     const LocalTime now = clock_.now_local();
@@ -129,36 +118,35 @@ void MessageWriter::write_or_fail(std::string_view bytes) {
     }
 }
 
+// A message is made in texts that the writer keeps from message to
+// message, so that making one allocates nothing once the first is made.
 void MessageWriter::begin_message(int number, const Recipient& to, MessageKind kind,
                                   const std::string& segment_file_name, const SegmentFileDate& date) {
     number_ = number;
-    const std::string& body = body_of(texts_, kind);
-    std::string subject =
-        expand_subject(subject_template_of(settings_, kind), to.zone, to.net, to.node, segment_file_name);
+    const BodyTemplate& body = body_template(kind);
+    expand_subject(header_.subject, subject_template_of(settings_, kind), to.zone, to.net, to.node,
+                   segment_file_name);
 
     if (!current_message_.create(settings_.netmail_dir)) {
         reporter_.fatal_message_write(settings_.netmail_dir, number_);
     }
 
-    std::string name = name_with_blanks(to.name);
-    StoredMessageHeader header;
-    header.from_name = texts_.sender_name;
-    header.to_name = name;
-    header.subject = subject;
+    assign_name_with_blanks(to_name_, to.name);
+    header_.from_name = texts_.sender_name;
+    header_.to_name = to_name_;
     std::uint32_t serial = take_msgid_serial();
-    header.date_text = date_text();
-    header.destination_node = to.node;
-    header.origin_node = settings_.own_address.node;
-    header.origin_net = settings_.own_address.net;
-    header.destination_net = to.net;
-    header.attribute = message_attribute(settings_);
-    std::array<unsigned char, HEADER_SIZE> header_bytes = encode_header(header);
+    header_.date_text = date_text();
+    header_.destination_node = to.node;
+    header_.origin_node = settings_.own_address.node;
+    header_.origin_net = settings_.own_address.net;
+    header_.destination_net = to.net;
+    header_.attribute = message_attribute(settings_);
+    const std::array<unsigned char, HEADER_SIZE> header_bytes = encode_header(header_);
 
-    std::string text(reinterpret_cast<const char*>(header_bytes.data()), header_bytes.size());
-    append_kludge_lines(text, settings_.own_address, to, serial);
-    body_position_ = 0;
-    copy_body_text(body, body_position_, CopyUntil::split_mark, BodyCodeContext{name, settings_, date}, text);
-    write_or_fail(text);
+    text_.assign(reinterpret_cast<const char*>(header_bytes.data()), header_bytes.size());
+    kludge_lines().append(text_, to.zone, to.net, to.node, serial);
+    body.append_head(text_, to_name_, date);
+    write_or_fail(text_);
 }
 
 void MessageWriter::write_message_text(std::string_view text) { write_or_fail(text); }
@@ -167,12 +155,11 @@ int MessageWriter::finish_message(const Recipient& to, MessageKind kind, const S
     if (!current_message_.is_open()) {
         return number_;  // nothing was begun (begin_message ends the run when it fails)
     }
-    std::string name = name_with_blanks(to.name);
-    std::string text;
-    copy_body_text(body_of(texts_, kind), body_position_, CopyUntil::end, BodyCodeContext{name, settings_, date},
-                   text);
-    text += '\0';
-    write_or_fail(text);
+    assign_name_with_blanks(to_name_, to.name);
+    text_.clear();
+    bodies_[kind == POINTS_MESSAGE ? 1 : 0].append_tail(text_, to_name_, date);
+    text_ += '\0';
+    write_or_fail(text_);
     if (!current_message_.close()) {
         reporter_.fatal_message_write(settings_.netmail_dir, number_);
     }
@@ -186,7 +173,9 @@ int MessageWriter::finish_message(const Recipient& to, MessageKind kind, const S
         if (taken_numbers_.taken(number_)) {
             continue;
         }
-        switch (current_message_.name_as(settings_.netmail_dir + message_file_name(number_))) {
+        path_.assign(settings_.netmail_dir);
+        path_ += message_file_name(number_);
+        switch (current_message_.name_as(path_)) {
             case MessageFile::Naming::named:
                 taken_numbers_.take(number_);
                 return number_;

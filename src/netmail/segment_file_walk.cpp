@@ -84,7 +84,8 @@ int quote_segment_file(const WalkContext& walk, TextFile& file) {
         if (std::size_t nul = line.find('\0'); nul != std::string::npos) {
             line.resize(nul);
         }
-        walk.writer.write_message_text(line + "\r");
+        walk.writer.write_message_text(line);
+        walk.writer.write_message_text("\r");
         walk.counters.points_handled += counter.add_line(line);
     }
     if (file.failed()) {
