@@ -47,11 +47,12 @@ int MessageWriter::start_walk() {
     // looking up the letter-case forms of every number, would cost a large
     // region more than writing its messages. A file that another program
     // adds meanwhile under a message's exact name is kept by the rename,
-    // which never replaces. The directory is found whatever its letter
-    // case, as the next number has always been sought; the messages are
-    // made under the name as the settings give it.
+    // which never replaces. Names and kinds are all it needs of a netmail
+    // directory that may hold thousands of messages. The directory is
+    // found whatever its letter case, as the next number has always been
+    // sought; the messages are made under the name as the settings give it.
     const std::string directory = find_dos_file(files_, settings_.netmail_dir);
-    const DirectoryListing netmail = files_.list_directory(directory);
+    const DirectoryListing netmail = files_.list_names(directory);
     remove_abandoned_temporaries(files_, processes_, directory, netmail);
     taken_numbers_ = taken_message_numbers(netmail);
     return next_message_number(netmail);
