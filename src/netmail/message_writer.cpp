@@ -22,6 +22,9 @@ const std::string& body_of(const MessageTexts& texts, MessageKind kind) {
     return kind == POINTS_MESSAGE ? texts.points_body : texts.no_points_body;
 }
 
+// Where the writer keeps the taken-apart body text of the kind.
+std::size_t body_index(MessageKind kind) { return kind == POINTS_MESSAGE ? 1 : 0; }
+
 const std::string& subject_template_of(const Settings& settings, MessageKind kind) {
     if (kind == NO_POINTS_MESSAGE && !settings.no_points_subject.empty()) {
         return settings.no_points_subject;
@@ -80,7 +83,7 @@ std::uint32_t MessageWriter::take_msgid_serial() {
 // through its body byte by byte.
 const BodyTemplate& MessageWriter::body_template(MessageKind kind) {
     const std::string& body = body_of(texts_, kind);
-    BodyTemplate& made = bodies_[kind == POINTS_MESSAGE ? 1 : 0];
+    BodyTemplate& made = bodies_[body_index(kind)];
     if (!made.made_from(body, settings_)) {
         made = BodyTemplate(body, settings_);
     }
@@ -158,7 +161,7 @@ int MessageWriter::finish_message(const Recipient& to, MessageKind kind, const S
     }
     assign_name_with_blanks(to_name_, to.name);
     text_.clear();
-    bodies_[kind == POINTS_MESSAGE ? 1 : 0].append_tail(text_, to_name_, date);
+    bodies_[body_index(kind)].append_tail(text_, to_name_, date);
     text_ += '\0';
     write_or_fail(text_);
     if (!current_message_.close()) {
