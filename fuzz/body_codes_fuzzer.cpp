@@ -3,7 +3,8 @@
 // template follows, the rest is the body text. Checks: the subject fits its
 // field with room for the NUL, no NUL gets into a message text, and a body
 // copied in two parts (up to the split mark, then the rest) gives the same
-// text as copied at once with the split mark passed over.
+// text as copied at once with the split mark passed over, and the body
+// taken apart once (BodyTemplate) writes the same two parts.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "config/settings.h"
 #include "netmail/body_codes.h"
+#include "netmail/body_template.h"
 #include "netmail/message_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,7 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (position > body.size()) {
         __builtin_trap();
     }
+    const std::size_t head_size = in_parts.size();
     tallyrun::copy_body_text(body, position, tallyrun::CopyUntil::end, context, in_parts);
+
+    const tallyrun::BodyTemplate prepared(body, settings);
+    std::string head;
+    std::string tail;
+    prepared.append_head(head, context.to_name, date);
+    prepared.append_tail(tail, context.to_name, date);
+    if (head != in_parts.substr(0, head_size) || tail != in_parts.substr(head_size)) {
+        __builtin_trap();
+    }
 
     std::size_t start = 0;
     std::string at_once;

@@ -11,6 +11,8 @@ struct FtnAddress {
     std::uint16_t net = 0;
     std::uint16_t node = 0;
     std::uint16_t point = 0;
+
+    friend bool operator==(const FtnAddress&, const FtnAddress&) = default;
 };
 
 // The address of a node: the entry type of the exclusion and recent lists.

@@ -29,6 +29,12 @@ enum class CopyUntil {
 // %4 sysop name, %5 recent age limit, %6 segment file date; others nothing.
 void write_body_code(char code, const BodyCodeContext& context, std::string& out);
 
+// True for the codes whose text differs from message to message: %1 and
+// %2 (the to name) and %6 (the file date). write_message_code() appends
+// the text of one of them; the others read neither name nor date.
+bool is_message_code(char code);
+void write_message_code(char code, std::string_view to_name, const SegmentFileDate& date, std::string& out);
+
 // Copies body from position to out with its codes expanded, and leaves
 // position where copying stopped. The text ends at its end or at a NUL; a
 // '%' at the very end is dropped. True when it stopped at a split mark.
@@ -39,7 +45,10 @@ bool copy_body_text(std::string_view body, std::size_t& position, CopyUntil unti
 // destination zone, net and node with an optional one-digit width of
 // leading zeros, %L the segment file name, %l its name without directory,
 // any other character after '%' itself. At most SUBJECT_TEXT_MAX characters.
+// The second form makes it in subject, which it empties first.
 std::string expand_subject(std::string_view subject_template, std::uint16_t zone, std::uint16_t net,
                            std::uint16_t node, std::string_view segment_file_name);
+void expand_subject(std::string& subject, std::string_view subject_template, std::uint16_t zone,
+                    std::uint16_t net, std::uint16_t node, std::string_view segment_file_name);
 
 }  // namespace tallyrun

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/format.h"
+#include "common/number_text.h"
 #include "common/version.h"
 #include "config/settings.h"
 
@@ -54,8 +54,19 @@ std::array<unsigned char, HEADER_SIZE> encode_header(const StoredMessageHeader& 
 }
 
 std::string message_date_text(const LocalTime& local) {
-    return format("%02d %s %02d  %02d:%02d:%02d", local.day, month_name(local.month), local.year % 100,
-                  local.hour, local.minute, local.second);
+    std::string text;
+    append_zero_padded(text, local.day, 2);
+    text += ' ';
+    text += month_name(local.month);
+    text += ' ';
+    append_zero_padded(text, local.year % 100, 2);
+    text += "  ";
+    append_zero_padded(text, local.hour, 2);
+    text += ':';
+    append_zero_padded(text, local.minute, 2);
+    text += ':';
+    append_zero_padded(text, local.second, 2);
+    return text;
 }
 
 std::uint16_t message_attribute(const Settings& settings) {
@@ -73,9 +84,14 @@ std::uint16_t message_attribute(const Settings& settings) {
 }
 
 std::string name_with_blanks(std::string_view name) {
-    std::string result(name);
-    std::replace(result.begin(), result.end(), '_', ' ');
+    std::string result;
+    assign_name_with_blanks(result, name);
     return result;
+}
+
+void assign_name_with_blanks(std::string& out, std::string_view name) {
+    out.assign(name);
+    std::replace(out.begin(), out.end(), '_', ' ');
 }
 
 }  // namespace tallyrun

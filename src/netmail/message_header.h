@@ -58,7 +58,9 @@ std::string message_date_text(const LocalTime& local);
 // Private and Local, plus Kill/Sent, Hold and Crash as the settings ask.
 std::uint16_t message_attribute(const Settings& settings);
 
-// The text with every '_' written as a blank (nodelist names).
+// The text with every '_' written as a blank (nodelist names); the second
+// form puts it into out, replacing what out held.
 std::string name_with_blanks(std::string_view name);
+void assign_name_with_blanks(std::string& out, std::string_view name);
 
 }  // namespace tallyrun

@@ -25,13 +25,16 @@ int message_number_of(std::string_view file_name) {
 }
 
 int next_message_number(const DirectoryListing& netmail) {
-    const std::vector<DirectoryEntry> matches = wildcard_matches(netmail, "???.MSG");
-    if (matches.empty()) {
-        return FIRST_MESSAGE_NUMBER;
-    }
+    bool matched = false;
     int highest = -1;
-    for (const DirectoryEntry& match : matches) {
-        highest = std::max(highest, message_number_of(match.name));
+    for (const DirectoryEntry& entry : netmail.entries) {
+        if (is_wildcard_match(entry, "???.MSG")) {
+            matched = true;
+            highest = std::max(highest, message_number_of(entry.name));
+        }
+    }
+    if (!matched) {
+        return FIRST_MESSAGE_NUMBER;
     }
     if (highest < 0) {
         return 0;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "common/format.h"
 #include "common/reporter.h"
-#include "common/version.h"
 #include "config/settings.h"
 #include "netmail/body_codes.h"
+#include "netmail/body_template.h"
+#include "netmail/kludge_lines.h"
 #include "netmail/message_header.h"
 #include "netmail/message_number.h"
 #include "netmail/message_temporaries.h"
@@ -22,25 +22,14 @@ const std::string& body_of(const MessageTexts& texts, MessageKind kind) {
     return kind == POINTS_MESSAGE ? texts.points_body : texts.no_points_body;
 }
 
+// Where the writer keeps the taken-apart body text of the kind.
+std::size_t body_index(MessageKind kind) { return kind == POINTS_MESSAGE ? 1 : 0; }
+
 const std::string& subject_template_of(const Settings& settings, MessageKind kind) {
     if (kind == NO_POINTS_MESSAGE && !settings.no_points_subject.empty()) {
         return settings.no_points_subject;
     }
     return settings.subject;
-}
-
-// The kludge lines: INTL always, FMPT for an own point, MSGID and PID.
-std::string kludge_lines(const FtnAddress& own, const Recipient& to, std::uint32_t serial) {
-    std::string lines = format("%cINTL %u:%u/%u %u:%u/%u\r\n", 1, unsigned{to.zone}, unsigned{to.net},
-                               unsigned{to.node}, unsigned{own.zone}, unsigned{own.net}, unsigned{own.node});
-    if (own.point != 0) {
-        lines += format("%cFMPT %u\r\n", 1, unsigned{own.point});
-    }
-    lines += format("%cMSGID: %u:%u/%u.%u %04x%04x\r\n", 1, unsigned{own.zone}, unsigned{own.net},
-                    unsigned{own.node}, unsigned{own.point}, static_cast<unsigned>(serial >> 16),
-                    static_cast<unsigned>(serial & 0xFFFF));
-    lines += format("%cPID: Tallyrun %s\r\n", 1, VERSION_TEXT);
-    return lines;
 }
 
 }  // namespace
@@ -61,11 +50,12 @@ int MessageWriter::start_walk() {
     // looking up the letter-case forms of every number, would cost a large
     // region more than writing its messages. A file that another program
     // adds meanwhile under a message's exact name is kept by the rename,
-    // which never replaces. The directory is found whatever its letter
-    // case, as the next number has always been sought; the messages are
-    // made under the name as the settings give it.
+    // which never replaces. Names and kinds are all it needs of a netmail
+    // directory that may hold thousands of messages. The directory is
+    // found whatever its letter case, as the next number has always been
+    // sought; the messages are made under the name as the settings give it.
     const std::string directory = find_dos_file(files_, settings_.netmail_dir);
-    const DirectoryListing netmail = files_.list_directory(directory);
+    const DirectoryListing netmail = files_.list_names(directory);
     // A directory that is there but cannot be read to its end hides the
     // numbers already given: counting from 2 again would put new messages
     // below unsent ones. One that is not there takes no message anyway.
@@ -93,6 +83,38 @@ std::uint32_t MessageWriter::take_msgid_serial() {
     return msgid_serial_;
 }
 
+// The body text of the kind, taken apart again only when the text or the
+// settings its codes write are not what it was made from: a run's are
+// the same for every message, and the messages stay as if each went
+// through its body byte by byte.
+const BodyTemplate& MessageWriter::body_template(MessageKind kind) {
+    const std::string& body = body_of(texts_, kind);
+    BodyTemplate& made = bodies_[body_index(kind)];
+    if (!made.made_from(body, settings_)) {
+        made = BodyTemplate(body, settings_);
+    }
+    return made;
+}
+
+// The kludges' parts of the own address, made again only when it changed.
+const KludgeLines& MessageWriter::kludge_lines() {
+    const FtnAddress& own = settings_.own_address;
+    if (!kludges_ || kludges_->own() != own) {
+        kludges_.emplace(own);
+    }
+    return *kludges_;
+}
+
+// A large run writes hundreds of messages a second, all with the same date.
+const std::string& MessageWriter::date_text() {
+    const LocalTime now = clock_.now_local();
+    if (date_time_ != now) {
+        date_text_ = message_date_text(now);
+        date_time_ = now;
+    }
+    return date_text_;
+}
+
 // Error 10 names the message number; the open message goes first, so the
 // run leaves no part of it behind.
 void MessageWriter::fail_message() {
@@ -106,36 +128,35 @@ void MessageWriter::write_or_fail(std::string_view bytes) {
     }
 }
 
+// A message is made in texts that the writer keeps from message to
+// message, so that making one allocates nothing once the first is made.
 void MessageWriter::begin_message(int number, const Recipient& to, MessageKind kind,
                                   const std::string& segment_file_name, const SegmentFileDate& date) {
     number_ = number;
-    const std::string& body = body_of(texts_, kind);
-    std::string subject =
-        expand_subject(subject_template_of(settings_, kind), to.zone, to.net, to.node, segment_file_name);
+    const BodyTemplate& body = body_template(kind);
+    expand_subject(header_.subject, subject_template_of(settings_, kind), to.zone, to.net, to.node,
+                   segment_file_name);
 
     if (!current_message_.create(settings_.netmail_dir)) {
         reporter_.fatal_message_write(settings_.netmail_dir, number_);
     }
 
-    std::string name = name_with_blanks(to.name);
-    StoredMessageHeader header;
-    header.from_name = texts_.sender_name;
-    header.to_name = name;
-    header.subject = subject;
+    assign_name_with_blanks(to_name_, to.name);
+    header_.from_name = texts_.sender_name;
+    header_.to_name = to_name_;
     std::uint32_t serial = take_msgid_serial();
-    header.date_text = message_date_text(clock_.now_local());
-    header.destination_node = to.node;
-    header.origin_node = settings_.own_address.node;
-    header.origin_net = settings_.own_address.net;
-    header.destination_net = to.net;
-    header.attribute = message_attribute(settings_);
-    std::array<unsigned char, HEADER_SIZE> header_bytes = encode_header(header);
+    header_.date_text = date_text();
+    header_.destination_node = to.node;
+    header_.origin_node = settings_.own_address.node;
+    header_.origin_net = settings_.own_address.net;
+    header_.destination_net = to.net;
+    header_.attribute = message_attribute(settings_);
+    const std::array<unsigned char, HEADER_SIZE> header_bytes = encode_header(header_);
 
-    std::string text(reinterpret_cast<const char*>(header_bytes.data()), header_bytes.size());
-    text += kludge_lines(settings_.own_address, to, serial);
-    body_position_ = 0;
-    copy_body_text(body, body_position_, CopyUntil::split_mark, BodyCodeContext{name, settings_, date}, text);
-    write_or_fail(text);
+    text_.assign(reinterpret_cast<const char*>(header_bytes.data()), header_bytes.size());
+    kludge_lines().append(text_, to.zone, to.net, to.node, serial);
+    body.append_head(text_, to_name_, date);
+    write_or_fail(text_);
 }
 
 void MessageWriter::write_message_text(std::string_view text) { write_or_fail(text); }
@@ -144,12 +165,11 @@ int MessageWriter::finish_message(const Recipient& to, MessageKind kind, const S
     if (!current_message_.is_open()) {
         return number_;  // nothing was begun (begin_message ends the run when it fails)
     }
-    std::string name = name_with_blanks(to.name);
-    std::string text;
-    copy_body_text(body_of(texts_, kind), body_position_, CopyUntil::end, BodyCodeContext{name, settings_, date},
-                   text);
-    text += '\0';
-    write_or_fail(text);
+    assign_name_with_blanks(to_name_, to.name);
+    text_.clear();
+    bodies_[body_index(kind)].append_tail(text_, to_name_, date);
+    text_ += '\0';
+    write_or_fail(text_);
     if (!current_message_.close()) {
         reporter_.fatal_message_write(settings_.netmail_dir, number_);
     }
@@ -163,7 +183,9 @@ int MessageWriter::finish_message(const Recipient& to, MessageKind kind, const S
         if (taken_numbers_.taken(number_)) {
             continue;
         }
-        switch (current_message_.name_as(settings_.netmail_dir + message_file_name(number_))) {
+        path_.assign(settings_.netmail_dir);
+        path_ += message_file_name(number_);
+        switch (current_message_.name_as(path_)) {
             case MessageFile::Naming::named:
                 taken_numbers_.take(number_);
                 named_since_sync_ = true;

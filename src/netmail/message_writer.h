@@ -1,16 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "netmail/body_template.h"
+#include "netmail/kludge_lines.h"
 #include "netmail/message_file.h"
+#include "netmail/message_header.h"
 #include "netmail/segment_file_date.h"
 #include "netmail/taken_numbers.h"
+#include "platform/clock.h"
 
 namespace tallyrun {
 
-class Clock;
 class FileSystem;
 class Processes;
 class Reporter;
@@ -98,6 +102,11 @@ private:
     std::uint32_t take_msgid_serial();
     // Discards the open message, then error 10 for the number tried last.
     [[noreturn]] void fail_message();
+    // The header's date text of the clock's current second, made anew only
+    // when the second has changed.
+    const std::string& date_text();
+    const BodyTemplate& body_template(MessageKind kind);
+    const KludgeLines& kludge_lines();
     void write_or_fail(std::string_view bytes);
 
     Reporter& reporter_;
@@ -107,9 +116,17 @@ private:
     const Settings& settings_;
     const MessageTexts& texts_;
     MessageFile current_message_;
-    std::size_t body_position_ = 0;
     int number_ = -1;  // the number chosen or tried last; -1 before the first
     std::uint32_t msgid_serial_ = 1;
+    std::optional<LocalTime> date_time_;  // of date_text_
+    std::string date_text_;
+    BodyTemplate bodies_[2];  // by kind: no-points, points
+    std::optional<KludgeLines> kludges_;
+    // Kept from message to message for their room.
+    StoredMessageHeader header_;
+    std::string to_name_;  // with blanks for underscores
+    std::string text_;
+    std::string path_;
     SerialStore* serials_;
     TakenNumbers taken_numbers_;  // held in the netmail directory, or refused meanwhile
     bool named_since_sync_ = false;

@@ -195,6 +195,55 @@ TEST(MessageWriter, MsgidSerialsRiseStrictly) {
     EXPECT_EQ(msgid_of(5), "6553f164");
 }
 
+// The date text is kept from message to message within one second, and
+// must still follow the clock when it moves on, back or by a whole day.
+TEST(MessageWriter, EachMessageIsDatedByTheClockAsItIsWritten) {
+    WriterFixture f;
+    const LocalTime moments[] = {
+        {2023, 11, 14, 22, 13, 20}, {2023, 11, 14, 22, 13, 20}, {2023, 11, 14, 22, 13, 21},
+        {2023, 11, 14, 22, 13, 19}, {2023, 11, 15, 22, 13, 19}, {2024, 1, 2, 3, 4, 5},
+    };
+    const char* const dates[] = {
+        "14 Nov 23  22:13:20", "14 Nov 23  22:13:20", "14 Nov 23  22:13:21",
+        "14 Nov 23  22:13:19", "15 Nov 23  22:13:19", "02 Jan 24  03:04:05",
+    };
+    for (std::size_t i = 0; i < std::size(moments); ++i) {
+        f.fake.clock.set_local(moments[i]);
+        f.no_points_message("A", 1);
+        EXPECT_EQ(f.message(f.counters.message_number).substr(144, 20), nul_filled(dates[i], 20)) << i;
+        f.counters.message_number += 1;
+    }
+}
+
+// What every message shares is made once, but settings and texts are
+// still read anew for every message: a change between two messages shows
+// in the second.
+TEST(MessageWriter, TextsAndSettingsChangedBetweenMessagesShowInTheNext) {
+    WriterFixture f;
+    f.texts.no_points_body = "%3 %4 %5 days, hello %1\r\n";
+    f.settings.recent_max_age = 30;
+    f.no_points_message("Zive_Vever", 5);
+    const std::string first = f.message(2);
+    EXPECT_NE(first.find("\x01INTL 2:2448/5 2:2448/44\r\n\x01MSGID: 2:2448/44.0 "), std::string::npos);
+    const std::string first_end = "2:2448/44 Pat Coordinator 30 days, hello Zive\r\n";
+    EXPECT_EQ(first.substr(first.size() - first_end.size() - 1), first_end + '\0');
+
+    f.counters.message_number += 1;
+    f.texts.no_points_body = "%3 %4 %5 days, bye %2\r\n";
+    f.texts.sender_name = "Sam Sender";
+    f.settings.own_address = FtnAddress{2, 2448, 45, 3};
+    f.settings.own_address_text = "2:2448/45.3";
+    f.settings.sysop_name = "Sam Sender";
+    f.settings.recent_max_age = 14;
+    f.no_points_message("Zive_Vever", 5);
+    const std::string second = f.message(3);
+    EXPECT_EQ(second.substr(0, 10), "Sam Sender");
+    EXPECT_NE(second.find("\x01INTL 2:2448/5 2:2448/45\r\n\x01" "FMPT 3\r\n\x01MSGID: 2:2448/45.3 "),
+              std::string::npos);
+    const std::string end = "2:2448/45.3 Sam Sender 14 days, bye Zive Vever\r\n";
+    EXPECT_EQ(second.substr(second.size() - end.size() - 1), end + '\0');
+}
+
 TEST(MessageWriter, MsgidSerialsStayAboveWhatTheSerialStoreHolds) {
     WriterFixture f;
     test::FakeFileSystem state_files;

@@ -1,7 +1,7 @@
 #include "netmail/segment_file.h"
 
 #include "common/ascii.h"
-#include "common/format.h"
+#include "common/number_text.h"
 #include "platform/dos_path.h"
 #include "platform/dos_wildcard.h"
 
@@ -44,7 +44,8 @@ SegmentFileName segment_file_name(std::string_view pattern, std::uint16_t node) 
     while (first + width < pattern.size() && pattern[first + width] == '?') {
         ++width;
     }
-    std::string digits = format("%0*d", static_cast<int>(width), static_cast<int>(node));
+    std::string digits;
+    append_zero_padded(digits, node, static_cast<int>(width));
     if (digits.size() > width) {
         return result;
     }

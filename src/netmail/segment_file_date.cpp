@@ -1,6 +1,6 @@
 #include "netmail/segment_file_date.h"
 
-#include "common/format.h"
+#include "common/number_text.h"
 #include "common/version.h"
 
 namespace tallyrun {
@@ -17,14 +17,24 @@ SegmentFileDate segment_file_date_of(const LocalTime& local) {
     return result;
 }
 
-std::string segment_file_date_text(const SegmentFileDate& date) {
+void append_segment_file_date_text(std::string& out, const SegmentFileDate& date) {
     if (!date.taken) {
-        return {};
+        return;
     }
-    int day = date.date & 0x1F;
-    int month = (date.date >> 5) & 0x0F;
-    int year = 1980 + (date.date >> 9);
-    return format("%d %s %d", day, month_name(month), year);
+    const int day = date.date & 0x1F;
+    const int month = (date.date >> 5) & 0x0F;
+    const int year = 1980 + (date.date >> 9);
+    append_zero_padded(out, day);
+    out += ' ';
+    out += month_name(month);
+    out += ' ';
+    append_zero_padded(out, year);
+}
+
+std::string segment_file_date_text(const SegmentFileDate& date) {
+    std::string text;
+    append_segment_file_date_text(text, date);
+    return text;
 }
 
 }  // namespace tallyrun

@@ -22,7 +22,8 @@ struct SegmentFileDate {
 SegmentFileDate segment_file_date_of(const LocalTime& local);
 
 // "%d %s %d": day, month abbreviation ("***" outside 1 to 12), full year.
-// Empty when no date was taken.
+// Empty when no date was taken. The append form adds it to out.
 std::string segment_file_date_text(const SegmentFileDate& date);
+void append_segment_file_date_text(std::string& out, const SegmentFileDate& date);
 
 }  // namespace tallyrun

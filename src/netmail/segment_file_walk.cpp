@@ -35,8 +35,9 @@ struct SegmentFile {
 
 // The directory of the segment pattern, listed once for the whole walk:
 // reading it again, or passing over all of its names, for every node that
-// has no file would cost the square of a large region's size. A file added
-// meanwhile is not seen.
+// has no file would cost the square of a large region's size. Only names
+// and kinds are listed: a file's date is taken when it is opened. A file
+// added meanwhile is not seen.
 class SegmentDirectory {
 public:
     // directory: empty or ending in its separator, found whatever its
@@ -44,7 +45,7 @@ public:
     SegmentDirectory(FileReader& files, const std::string& directory)
         : files_(files),
           directory_(find_dos_file(files, directory)),
-          listing_(files.list_directory(directory_)),
+          listing_(files.list_names(directory_)),
           names_(listing_) {}
     SegmentDirectory(const SegmentDirectory&) = delete;
     SegmentDirectory& operator=(const SegmentDirectory&) = delete;

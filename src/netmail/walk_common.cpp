@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/format.h"
+#include "common/number_text.h"
 #include "common/reporter.h"
 #include "config/number_scan.h"
 #include "config/settings.h"
@@ -109,22 +109,52 @@ std::optional<NodeOutcome> listed_out(const WalkContext& walk, const NodeAddress
     return std::nullopt;
 }
 
+void append_report_line(std::string& out, int message_number, std::string_view sysop_name, std::uint16_t zone,
+                        std::uint16_t net, std::uint16_t node) {
+    const std::size_t start = out.size();
+    append_blank_padded(out, message_number, 3);
+    out += ".MSG to:  ";
+    out += c_text(sysop_name);
+    pad_to(out, start + REPORT_NAME_WIDTH);
+    const std::size_t address_start = out.size();
+    out += '(';
+    append_unsigned(out, zone);
+    out += ':';
+    append_unsigned(out, net);
+    out += '/';
+    append_unsigned(out, node);
+    out += ')';
+    pad_to(out, address_start + REPORT_ADDRESS_WIDTH);
+}
+
 std::string compose_report_line(int message_number, std::string_view sysop_name, std::uint16_t zone,
                                 std::uint16_t net, std::uint16_t node) {
-    std::string name(c_text(sysop_name));
-    std::string line = format("%3d.MSG to:  %s", message_number, name.c_str());
-    pad_to(line, REPORT_NAME_WIDTH);
-    std::string address = format("(%u:%u/%u)", zone, net, node);
-    pad_to(address, REPORT_ADDRESS_WIDTH);
-    return line + address;
+    std::string line;
+    append_report_line(line, message_number, sysop_name, zone, net, node);
+    return line;
+}
+
+void append_point_line(std::string& out, std::string_view name, std::uint16_t zone, std::uint16_t net,
+                       std::uint16_t node, std::uint16_t point) {
+    const std::size_t start = out.size();
+    out += c_text(name);
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '_', ' ');
+    pad_to(out, start + POINT_NAME_COLUMNS);
+    append_unsigned(out, zone);
+    out += ':';
+    append_unsigned(out, net);
+    out += '/';
+    append_unsigned(out, node);
+    out += '.';
+    append_unsigned(out, point);
+    out += "\r\n";
 }
 
 std::string compose_point_line(std::string_view name, std::uint16_t zone, std::uint16_t net,
                                std::uint16_t node, std::uint16_t point) {
-    std::string line(c_text(name));
-    std::replace(line.begin(), line.end(), '_', ' ');
-    pad_to(line, POINT_NAME_COLUMNS);
-    return line + format("%u:%u/%u.%u\r\n", zone, net, node, point);
+    std::string line;
+    append_point_line(line, name, zone, net, node, point);
+    return line;
 }
 
 }  // namespace tallyrun

@@ -1,6 +1,6 @@
 #include "netmail/walk_message.h"
 
-#include "common/format.h"
+#include "common/number_text.h"
 #include "common/reporter.h"
 #include "netmail/run_counters.h"
 #include "netmail/walk_common.h"
@@ -16,8 +16,14 @@ void send_walk_message(const WalkContext& walk, const WalkMessage& message,
     // The number can differ from the one begun with when another program
     // took that one meanwhile; the report names the file as written.
     counters.message_number = walk.writer.finish_message(to, message.kind, message.date);
-    std::string line = compose_report_line(counters.message_number, to.name, to.zone, to.net, to.node);
-    line += message.count == ReportedCount::no_points ? std::string(" No points.\n") : format("%3d points.\n", points);
+    std::string line;
+    append_report_line(line, counters.message_number, to.name, to.zone, to.net, to.node);
+    if (message.count == ReportedCount::no_points) {
+        line += " No points.\n";
+    } else {
+        append_blank_padded(line, points, 3);
+        line += " points.\n";
+    }
     walk.reporter.report_line(line, LEVEL_PROGRESS);
     ++counters.message_number;
 }

@@ -13,6 +13,8 @@ struct LocalTime {
     int hour = 0;
     int minute = 0;
     int second = 0;
+
+    friend bool operator==(const LocalTime&, const LocalTime&) = default;
 };
 
 // The clock of the machine. Tests pass a fake that moves only when told.

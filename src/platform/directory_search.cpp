@@ -1,5 +1,7 @@
 #include "platform/directory_search.h"
 
+#include <vector>
+
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
 #include "platform/listing_lookup.h"
@@ -11,7 +13,10 @@ DirectoryListing search_files(FileReader& files, const std::string& pattern) {
     // The directory is a name the user gave, so it is found whatever its
     // letter case, like the files in it.
     DirectoryListing listing = files.list_directory(find_dos_file(files, parts.directory));
-    listing.entries = wildcard_matches(listing, parts.name + parts.extension);
+    // The matches are kept in the listing itself: a copy of them beside a
+    // large segment directory's listing was the run's largest memory.
+    const std::string wildcard = parts.name + parts.extension;
+    std::erase_if(listing.entries, [&](const DirectoryEntry& entry) { return !is_wildcard_match(entry, wildcard); });
     return listing;
 }
 

@@ -104,6 +104,10 @@ class FileReader {
 public:
     virtual ~FileReader() = default;
     virtual DirectoryListing list_directory(const std::string& directory) = 0;
+    // The same names and kinds as list_directory(), for look-ups by name
+    // that need neither size nor time: those may be left 0, so that a
+    // large directory is listed without asking after every name.
+    virtual DirectoryListing list_names(const std::string& directory) { return list_directory(directory); }
     // Links followed, so a dangling link is missing. Any kind is ok.
     virtual PathInfo stat(const std::string& path) = 0;
     // Only a regular file is opened; it never waits (a FIFO is unreadable).

@@ -23,11 +23,15 @@ int compare_folded(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+bool is_wildcard_match(const DirectoryEntry& entry, std::string_view wildcard) {
+    return entry.kind == FileKind::regular && !entry.name.empty() && entry.name[0] != '.' &&
+           dos_wildcard_match(wildcard, entry.name);
+}
+
 std::vector<DirectoryEntry> wildcard_matches(const DirectoryListing& listing, std::string_view wildcard) {
     std::vector<DirectoryEntry> matches;
     for (const DirectoryEntry& entry : listing.entries) {
-        if (entry.kind == FileKind::regular && !entry.name.empty() && entry.name[0] != '.' &&
-            dos_wildcard_match(wildcard, entry.name)) {
+        if (is_wildcard_match(entry, wildcard)) {
             matches.push_back(entry);
         }
     }

@@ -13,6 +13,9 @@ namespace tallyrun {
 // and settings.
 std::vector<DirectoryEntry> wildcard_matches(const DirectoryListing& listing, std::string_view wildcard);
 
+// True when wildcard_matches() takes the entry.
+bool is_wildcard_match(const DirectoryEntry& entry, std::string_view wildcard);
+
 // The entry whose name equals name but for letter case: the exact one when
 // there is one, else the first in name order; nullptr when none fits. The
 // answer points into the listing.

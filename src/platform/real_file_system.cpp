@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>  // renameat2
+#include <optional>
 
 #include "platform/dos_path.h"
 
@@ -158,9 +159,20 @@ bool still_named(int descriptor, const char* path) {
            open_file.st_ino == named.st_ino;
 }
 
-}  // namespace
+// The kind that a directory entry records, or nothing to be learnt from it
+// (a link, which is followed, or a file system that records no kinds).
+std::optional<FileKind> recorded_kind(unsigned char type) {
+    switch (type) {
+        case DT_REG: return FileKind::regular;
+        case DT_DIR: return FileKind::directory;
+        case DT_FIFO: case DT_CHR: case DT_BLK: case DT_SOCK: return FileKind::other;
+        default: return std::nullopt;
+    }
+}
 
-DirectoryListing RealFileSystem::list_directory(const std::string& directory) {
+// with_details: every name asked after (fstatat) for its size and time;
+// otherwise only those whose kind the directory does not record.
+DirectoryListing list(const std::string& directory, bool with_details) {
     DirectoryListing listing;
     DIR* dir = opendir(system_path(directory));
     if (dir == nullptr) {
@@ -176,6 +188,13 @@ DirectoryListing RealFileSystem::list_directory(const std::string& directory) {
         }
         std::string name = found->d_name;
         if (name == "." || name == "..") {
+            continue;
+        }
+        if (std::optional<FileKind> kind = recorded_kind(found->d_type); kind && !with_details) {
+            DirectoryEntry entry;
+            entry.name = std::move(name);
+            entry.kind = *kind;
+            listing.entries.push_back(std::move(entry));
             continue;
         }
         struct stat info {};
@@ -207,6 +226,12 @@ DirectoryListing RealFileSystem::list_directory(const std::string& directory) {
     listing.status = FileStatus::ok;
     return listing;
 }
+
+}  // namespace
+
+DirectoryListing RealFileSystem::list_directory(const std::string& directory) { return list(directory, true); }
+
+DirectoryListing RealFileSystem::list_names(const std::string& directory) { return list(directory, false); }
 
 PathInfo RealFileSystem::stat(const std::string& path) {
     PathInfo found;

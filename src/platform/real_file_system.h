@@ -9,6 +9,10 @@ namespace tallyrun {
 class RealFileSystem final : public FileSystem {
 public:
     DirectoryListing list_directory(const std::string& directory) override;
+    // The kind as the directory itself records it, where it does: a link,
+    // or a name of a file system that records no kinds, is still asked
+    // after, and gets its size and time.
+    DirectoryListing list_names(const std::string& directory) override;
     PathInfo stat(const std::string& path) override;
     OpenedInput open_for_reading(const std::string& path) override;
     std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) override;

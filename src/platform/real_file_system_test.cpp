@@ -160,6 +160,25 @@ TEST_P(FileSystemContract, ListsEveryNameWithItsKindSizeAndTime) {
     EXPECT_EQ(files().list_directory(path("a.txt")).status, FileStatus::missing);
 }
 
+// The names and kinds without sizes and times: what a look-up by name
+// needs, the same as the whole listing gives.
+TEST_P(FileSystemContract, NamesAloneComeWithTheSameKinds) {
+    auto names_and_kinds = [](const DirectoryListing& listing) {
+        std::vector<std::pair<std::string, FileKind>> found;
+        for (const DirectoryEntry& entry : listing.entries) {
+            found.emplace_back(entry.name, entry.kind);
+        }
+        return found;
+    };
+    for (const char* directory : {"", "sub/", "none", "a.txt"}) {
+        const DirectoryListing whole = files().list_directory(path(directory));
+        const DirectoryListing names = files().list_names(path(directory));
+        EXPECT_EQ(names.status, whole.status) << directory;
+        EXPECT_EQ(names_and_kinds(names), names_and_kinds(whole)) << directory;
+    }
+    EXPECT_EQ(files().list_names(path("")).entries.size(), 4u);
+}
+
 TEST_P(FileSystemContract, StatFindsEveryKindAndOnlyWhatIsThere) {
     const struct {
         const char* name;
@@ -371,6 +390,26 @@ TEST(RealFileSystem, LinksAreFollowedAndADanglingOneIsNoFile) {
     EXPECT_EQ(files.open_for_reading(dir.file("dangling")).status, FileStatus::missing);
     EXPECT_EQ(files.open_for_reading(dir.file("good")).status, FileStatus::ok);
     EXPECT_EQ(files.create_new(dir.file("dangling")).status, CreateResult::Status::exists);
+}
+
+TEST(RealFileSystem, NamesAloneFollowLinksToo) {
+    TempDir dir;
+    test::write_file(dir.file("target"), "abc");
+    ASSERT_EQ(symlink("target", dir.file("good").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", dir.file("dangling").c_str()), 0);
+    ASSERT_EQ(symlink(".", dir.file("here").c_str()), 0);
+    RealFileSystem files;
+
+    DirectoryListing listing = files.list_names(dir.path());
+    ASSERT_EQ(listing.entries.size(), 4u);
+    EXPECT_EQ(listing.entries[0].name, "dangling");
+    EXPECT_EQ(listing.entries[0].kind, FileKind::other);
+    EXPECT_EQ(listing.entries[1].name, "good");
+    EXPECT_EQ(listing.entries[1].kind, FileKind::regular);
+    EXPECT_EQ(listing.entries[2].name, "here");
+    EXPECT_EQ(listing.entries[2].kind, FileKind::directory);
+    EXPECT_EQ(listing.entries[3].name, "target");
+    EXPECT_EQ(listing.entries[3].kind, FileKind::regular);
 }
 
 TEST(RealFileSystem, NewFilesGetTheUsualPermissionsUnderTheUmask) {

@@ -1,0 +1,63 @@
+#include "common/number_text.h"
+
+namespace tallyrun {
+namespace {
+
+// The decimal digits of value, most significant first, at the end of a
+// buffer of DIGITS_MAX; returns where they start.
+constexpr int DIGITS_MAX = 20;  // of the largest 64-bit value
+
+char* decimal_digits(std::uint64_t value, char (&buffer)[DIGITS_MAX]) {
+    char* start = buffer + DIGITS_MAX;
+    do {
+        *--start = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return start;
+}
+
+std::uint64_t magnitude(std::int64_t value) {
+    // Negated as unsigned, so the lowest value has its magnitude too.
+    return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+}
+
+void append_digits(std::string& out, std::uint64_t value, bool negative, int min_width, char fill) {
+    char buffer[DIGITS_MAX];
+    const char* start = decimal_digits(value, buffer);
+    const std::size_t digits = static_cast<std::size_t>(buffer + DIGITS_MAX - start);
+    const int length = static_cast<int>(digits) + (negative ? 1 : 0);
+    const std::size_t padding = min_width > length ? static_cast<std::size_t>(min_width - length) : 0;
+    if (fill == ' ') {
+        out.append(padding, ' ');
+    }
+    if (negative) {
+        out += '-';
+    }
+    if (fill == '0') {
+        out.append(padding, '0');
+    }
+    out.append(start, digits);
+}
+
+}  // namespace
+
+void append_unsigned(std::string& out, std::uint64_t value, int min_digits) {
+    append_digits(out, value, false, min_digits, '0');
+}
+
+void append_zero_padded(std::string& out, std::int64_t value, int min_width) {
+    append_digits(out, magnitude(value), value < 0, min_width, '0');
+}
+
+void append_blank_padded(std::string& out, std::int64_t value, int min_width) {
+    append_digits(out, magnitude(value), value < 0, min_width, ' ');
+}
+
+void append_hex4(std::string& out, std::uint16_t value) {
+    constexpr char HEX_DIGITS[] = "0123456789abcdef";
+    const char digits[4] = {HEX_DIGITS[(value >> 12) & 0xF], HEX_DIGITS[(value >> 8) & 0xF],
+                            HEX_DIGITS[(value >> 4) & 0xF], HEX_DIGITS[value & 0xF]};
+    out.append(digits, 4);
+}
+
+}  // namespace tallyrun

@@ -1,0 +1,29 @@
+#pragma once
+
+// Numbers written into a text the way the system's printf conversions
+// write them, appended straight to the text: the report line, the header's
+// date, the kludges and the subject are made for every message, and a
+// format pass for each of their numbers cost more than all the rest of
+// making the message.
+
+#include <cstdint>
+#include <string>
+
+namespace tallyrun {
+
+// "%0*u" and "%u": value in decimal, with leading zeros up to min_digits
+// (0 or less: none).
+void append_unsigned(std::string& out, std::uint64_t value, int min_digits = 0);
+
+// "%0*d" and "%d": value in decimal, a '-' in front when negative, with
+// zeros between sign and digits until the whole takes min_width characters.
+void append_zero_padded(std::string& out, std::int64_t value, int min_width = 0);
+
+// "%*d": value in decimal as "%d" writes it, with blanks in front until the
+// whole takes min_width characters.
+void append_blank_padded(std::string& out, std::int64_t value, int min_width);
+
+// "%04x" of a 16-bit value: exactly four lower-case hexadecimal digits.
+void append_hex4(std::string& out, std::uint16_t value);
+
+}  // namespace tallyrun

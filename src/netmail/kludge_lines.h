@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/ftn_address.h"
+
+namespace tallyrun {
+
+// The kludge lines that open every message's text, each begun with the
+// byte 0x01 and ended in CR LF: INTL to the destination from the own node,
+// FMPT with the own point when it is not 0, MSGID with the own address and
+// the message's serial as eight lower-case hexadecimal digits, and PID.
+// What comes from the own address and the version is made once, when the
+// lines are made for an address; a message adds only its destination and
+// serial.
+class KludgeLines {
+public:
+    explicit KludgeLines(const FtnAddress& own);
+
+    const FtnAddress& own() const { return own_; }
+
+    void append(std::string& out, std::uint16_t zone, std::uint16_t net, std::uint16_t node,
+                std::uint32_t serial) const;
+
+private:
+    FtnAddress own_;
+    std::string intl_end_;    // " zone:net/node\r\n" of the own node, then FMPT
+    std::string msgid_start_;  // "\x01MSGID: zone:net/node.point "
+    std::string msgid_end_;    // "\r\n" and the PID line
+};
+
+}  // namespace tallyrun
