@@ -9,7 +9,9 @@ RESULTS has one tab-separated line per timed run:
 
 in the order the runs were made. `command` is a program's label (every label
 other than the two below, in the order they first appear), `limit` (the same
-files created by open, write and close) or `cp` (cp -R of the reference).
+files created by open, write and close), `limit-sync` (the same, then forced
+to the disk with one syncfs and an fsync of the directory, as the program
+forces its messages before it ends) or `cp` (cp -R of the reference).
 The line of size 0 and command `start` times the start of a bare process.
 
 Per region and mode: min, median and max wall time of each command; the
@@ -24,9 +26,11 @@ import statistics
 import sys
 
 LIMIT = "limit"
+LIMIT_SYNC = "limit-sync"
 COPY = "cp"
 START = "start"
-NAMES = {LIMIT: "limit", COPY: "cp -R (old ref.)"}
+NAMES = {LIMIT: "limit", LIMIT_SYNC: "limit + sync", COPY: "cp -R (old ref.)"}
+REFERENCES = (LIMIT, LIMIT_SYNC, COPY)
 
 
 class Run:
@@ -51,7 +55,7 @@ def spread(values, digits=3):
 def ratio_line(label, above, below):
     """Run by run, ABOVE's run i over BELOW's run i; then median over median."""
     pairs = [a.wall / b.wall for a, b in zip(above, below)]
-    return "  %-18s per pair %s   median/median %5.2f" % (
+    return "  %-20s per pair %s   median/median %5.2f" % (
         label, spread(pairs, 2), statistics.median(r.wall for r in above) / statistics.median(r.wall for r in below))
 
 
@@ -68,7 +72,7 @@ def main(argv):
 
     start = [r.wall for r in runs if r.command == START]
     runs = [r for r in runs if r.command != START]
-    programs = list(dict.fromkeys(r.command for r in runs if r.command not in (LIMIT, COPY)))
+    programs = list(dict.fromkeys(r.command for r in runs if r.command not in REFERENCES))
     blocks = collections.OrderedDict()  # (size, mode) -> command -> runs in order
     for r in runs:
         blocks.setdefault((r.size, r.mode), collections.OrderedDict()).setdefault(r.command, []).append(r)
@@ -91,19 +95,23 @@ def main(argv):
         for command, rs in commands.items():
             walls = [r.wall for r in rs]
             is_program = command in programs
-            cpu = "%8.2f" % statistics.median(r.cpu for r in rs) if command != LIMIT else "%8s" % "-"
+            cpu = "%8.2f" % statistics.median(r.cpu for r in rs) if command not in (LIMIT, LIMIT_SYNC) else "%8s" % "-"
             peak = "%9d" % max(r.peak for r in rs) if is_program else "%9s" % "-"
             codes = sorted({r.exit for r in rs})
             note = "  exit code %s" % "/".join(map(str, codes)) if codes != [0] else ""
             print("  %-18s %s %s %s %8.1f%s" % (name(command), spread(walls), cpu, peak,
                                                statistics.median(walls) * 1e6 / first.messages, note))
         limit = commands.get(LIMIT)
+        limit_sync = commands.get(LIMIT_SYNC)
         copy = commands.get(COPY)
         if len(programs) == 2 and all(p in commands for p in programs):
             print(ratio_line("%s/%s" % (programs[1], programs[0]), commands[programs[1]], commands[programs[0]]))
         for program in programs:
             if program in commands and limit:
                 print(ratio_line("%s/limit" % program, commands[program], limit))
+        for program in programs:
+            if program in commands and limit_sync:
+                print(ratio_line("%s/limit+sync" % program, commands[program], limit_sync))
         for program in programs:
             if program in commands and copy:
                 print(ratio_line("%s/cp -R" % program, commands[program], copy))
@@ -117,7 +125,7 @@ def main(argv):
                                                  "marginal us/msg"))
     modes = list(dict.fromkeys(mode for _, mode in blocks))
     for mode in modes:
-        for command in programs + [LIMIT, COPY]:
+        for command in programs + list(REFERENCES):
             previous = None
             for (size, block_mode), commands in blocks.items():
                 if block_mode != mode or command not in commands:

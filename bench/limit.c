@@ -3,7 +3,12 @@
  * bytes, created in the same order by the plainest means the system offers,
  * open(O_WRONLY | O_CREAT | O_EXCL, 0666), one write and close per file.
  *
- *   limit REFERENCE_DIR TARGET_DIR
+ *   limit [--sync] REFERENCE_DIR TARGET_DIR
+ *
+ * With --sync the files are then forced to the disk as a Tallyrun run forces
+ * its messages before it ends: one syncfs of the target's file system, then
+ * fsync of the target directory. That is the limit of the same durable
+ * result; without it, the limit leaves the disk's own time out.
  *
  * REFERENCE_DIR holds the messages of an earlier run (N.msg in any letter
  * case and nothing else); they are all read into memory first. TARGET_DIR
@@ -13,7 +18,7 @@
  * never part of the time. Exit code 0 when every file was written whole,
  * 1 with a message on stderr otherwise.
  */
-#define _POSIX_C_SOURCE 200809L
+#define _GNU_SOURCE /* syncfs */
 
 #include <dirent.h>
 #include <errno.h>
@@ -163,16 +168,18 @@ static void signal_ready(void)
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: limit REFERENCE_DIR TARGET_DIR\n");
+    int sync = argc == 4 && strcmp(argv[1], "--sync") == 0;
+    if (argc != 3 + sync) {
+        fprintf(stderr, "usage: limit [--sync] REFERENCE_DIR TARGET_DIR\n");
         return 2;
     }
+    const char *reference = argv[1 + sync], *target = argv[2 + sync];
     size_t count;
     char *bytes;
-    struct message *messages = load_reference(argv[1], &count, &bytes);
-    require_empty(argv[2]);
-    if (chdir(argv[2]) != 0)
-        fail("cannot enter", argv[2]);
+    struct message *messages = load_reference(reference, &count, &bytes);
+    require_empty(target);
+    if (chdir(target) != 0)
+        fail("cannot enter", target);
 
     signal_ready();
     for (size_t i = 0; i < count; ++i) {
@@ -188,6 +195,12 @@ int main(int argc, char **argv)
         }
         if (close(fd) != 0)
             fail("cannot close", m->name);
+    }
+    if (sync) {
+        int dfd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd < 0 || syncfs(dfd) != 0 || fsync(dfd) != 0)
+            fail("cannot force to the disk", target);
+        close(dfd);
     }
     free(messages);
     free(bytes);

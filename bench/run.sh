@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Benchmarks of Tallyrun over made-up regions, in both modes, against the
 # physical limit: the same message files with the same bytes created by
-# open, write and close (bench/limit.c). The program and the limit run
-# interleaved, in turns whose order rotates, into a freshly emptied netmail
-# directory each time, so that a drift of the machine lands on both alike.
+# open, write and close (bench/limit.c), and the same forced to the disk
+# once at the end as the program forces its messages. The program and the
+# limits run interleaved, in turns whose order rotates, into a freshly
+# emptied netmail directory each time, so that a drift of the machine lands
+# on all alike.
 # Every timed run's messages are checked against a reference run. At the
 # end: min, median and max of each, their ratios, the cost per message and
 # how it grows. bench/README.md explains the figures.
@@ -119,6 +121,9 @@ timed() {
     fresh_netmail
     case $label in
         limit) "$tools/stopwatch" --ready "$work/time.txt" "$tools/limit" ref-0 netmail >"$work/out.txt" 2>&1 ;;
+        limit-sync)
+            "$tools/stopwatch" --ready "$work/time.txt" "$tools/limit" --sync ref-0 netmail >"$work/out.txt" 2>&1
+            ;;
         cp) "$tools/stopwatch" "$work/time.txt" cp -R ref-0/. netmail/ >"$work/out.txt" 2>&1 ;;
         *)
             for k in "${!labels[@]}"; do [ "${labels[$k]}" = "$label" ] && break; done
@@ -129,7 +134,7 @@ timed() {
     local where="$label, $size lines, $mode mode, $kind run"
     [ "$kind" = warm-up ] || where+=" $((run + 1))"
     case $label in
-        limit | cp)
+        limit | limit-sync | cp)
             [ "$code" = 0 ] || fail "$where ended with exit code $code: $(tail -n 1 "$work/out.txt")"
             python3 "$here/check-run.py" compare ref-0 netmail 2>"$work/check.txt" ||
                 fail "$where: $(cat "$work/check.txt")"
@@ -198,7 +203,7 @@ for size in $sizes; do
             printf '\nbench: NOTE: old and new write different messages, each is checked against its own: %s\n' \
                 "$(cat "$work/check.txt")" >&2
         fi
-        commands=("${labels[@]}" limit)
+        commands=("${labels[@]}" limit limit-sync)
         if [ "$with_cp" = 1 ]; then commands+=(cp); fi
         # One round that counts for nothing, so that the first timed run
         # finds the same caches as every later one; it is checked all the same.
