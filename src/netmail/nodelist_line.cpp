@@ -1,5 +1,7 @@
 #include "netmail/nodelist_line.h"
 
+#include <algorithm>
+
 #include "platform/text_file.h"
 
 namespace tallyrun {
@@ -14,27 +16,29 @@ bool ends_text(std::string_view line, std::size_t position) {
 // The characters that end every field but the flags, besides ','.
 bool ends_line_part(char c) { return c == '\n' || c == ' ' || c == '\xFF'; }
 
+// The field that runs from start to end, its first NODELIST_FIELD_MAX
+// characters kept.
+std::string_view cut_field(std::string_view line, std::size_t start, std::size_t end) {
+    return line.substr(start, std::min(end - start, NODELIST_FIELD_MAX));
+}
+
 }  // namespace
 
 bool read_text_line(TextFile& file, std::string& line) { return file.read_line(line, TEXT_LINE_MAX); }
 
 int split_nodelist_line(std::string_view line, NodelistFields& fields) {
-    for (std::string& text : fields.texts) {
-        text.clear();
-    }
+    fields.texts.fill(std::string_view());
     if (!line.empty() && line[0] == ';') {
         return 1;
     }
 
     std::size_t position = 0;
     for (std::size_t index = FIELD_KEYWORD; index <= FIELD_SPEED; ++index) {
-        std::string& text = fields.texts[index];
+        const std::size_t start = position;
         while (!ends_text(line, position) && line[position] != ',' && !ends_line_part(line[position])) {
-            if (text.size() < NODELIST_FIELD_MAX) {
-                text.push_back(line[position]);
-            }
             ++position;
         }
+        fields.texts[index] = cut_field(line, start, position);
         if (ends_text(line, position) || line[position] != ',') {
             return 0;
         }
@@ -43,16 +47,14 @@ int split_nodelist_line(std::string_view line, NodelistFields& fields) {
 
     // The flags run up to the user flags: a comma right before an upper-case
     // U starts them, and they are not part of the entry's flags.
-    std::string& flags = fields.texts[FIELD_FLAGS];
+    const std::size_t start = position;
     while (!ends_text(line, position) && !ends_line_part(line[position])) {
         if (line[position] == ',' && position + 1 < line.size() && line[position + 1] == 'U') {
             break;
         }
-        if (flags.size() < NODELIST_FIELD_MAX) {
-            flags.push_back(line[position]);
-        }
         ++position;
     }
+    fields.texts[FIELD_FLAGS] = cut_field(line, start, position);
     return 1;
 }
 
