@@ -21,6 +21,7 @@ public:
         closed_ = true;
         return was_open;
     }
+    bool is_terminal() const override { return false; }
 
 private:
     std::shared_ptr<std::uint64_t> counted_;

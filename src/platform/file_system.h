@@ -73,6 +73,9 @@ public:
     // False on any error that closing reports (a network file system may
     // report a failed write only here), and when already closed.
     virtual bool close() = 0;
+    // True when the file is a terminal (a log kept on the console's device),
+    // where a writer that holds text back would keep it from the reader.
+    virtual bool is_terminal() const = 0;
 };
 
 // How the log file is opened: appended to, or emptied first.

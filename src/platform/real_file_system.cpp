@@ -121,6 +121,8 @@ public:
         return closed;
     }
 
+    bool is_terminal() const override { return descriptor_ >= 0 && isatty(descriptor_) == 1; }
+
 private:
     int descriptor_;
 };
