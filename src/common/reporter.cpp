@@ -196,8 +196,11 @@ bool Reporter::open_log(FileSystem& files, const std::string& path, LogOpenMode 
     close_log();
     log_ = files.open_log(path, mode);
     log_path_ = path;
-    // Someone watching a log on a terminal reads it line by line.
-    log_may_hold_back_ = log_ != nullptr && !log_->is_terminal();
+    // Someone watching a log on a terminal reads it line by line. A log in
+    // the console's own file gets each text after the console's text
+    // before it, in the order they were reported.
+    log_shares_console_ = log_ != nullptr && log_->is_standard_output_file();
+    log_may_hold_back_ = log_ != nullptr && !log_->is_terminal() && !log_shares_console_;
     log_holds_back_ = false;
     if (log_may_hold_back_) {
         log_held_.reserve(LOG_HOLD_CAPACITY);
@@ -212,6 +215,9 @@ void Reporter::write_log(std::string_view text) {
     if (!log_holds_back_) {
         // The first text (the run's header) goes out at once, so that a log
         // that can take nothing is reported where it is opened.
+        if (log_shares_console_) {
+            console_.flush();
+        }
         put_log(text);
         log_holds_back_ = log_may_hold_back_;
         return;

@@ -26,14 +26,16 @@ enum class Severity { non_fatal, fatal };
 // Console and log output, the numbered errors and the exit code of a run.
 // The clock gives the time of each log stamp.
 //
-// A log that is no terminal gets its texts after the first (the header,
-// written at once so that a log that can take nothing is reported where it
-// is opened) held back and written together, up to LOG_HOLD_CAPACITY bytes
-// a write, instead of one write a report. A text is never split between
-// two writes, so the lines of runs that share a log stay whole. What is
-// held is written when the reporter is flushed (before the operator is
-// asked, around an error report, before the messages are synced, at the
-// end of the run) and when the log is closed.
+// A log that is neither a terminal nor the console's own file gets its
+// texts after the first (the header, written at once so that a log that
+// can take nothing is reported where it is opened) held back and written
+// together, up to LOG_HOLD_CAPACITY bytes a write, instead of one write a
+// report. A text is never split between two writes, so the lines of runs
+// that share a log stay whole. What is held is written when the reporter
+// is flushed (before the operator is asked, around an error report, before
+// the messages are synced, at the end of the run) and when the log is
+// closed. In the console's own file each log text follows the console text
+// before it, as the two were reported.
 class Reporter {
 public:
     static constexpr std::size_t LOG_HOLD_CAPACITY = 4096;
@@ -114,8 +116,9 @@ private:
     Clock& clock_;
     std::unique_ptr<OutputFile> log_;
     std::string log_path_;  // as opened, for the warning when it fails
-    bool log_may_hold_back_ = false;  // the log is no terminal
-    bool log_holds_back_ = false;     // ... and has had its first text
+    bool log_shares_console_ = false;  // the console writes to the log's file
+    bool log_may_hold_back_ = false;   // the log is neither a terminal nor that
+    bool log_holds_back_ = false;      // ... and has had its first text
     std::string log_held_;
     std::int16_t exit_code_ = 0;
 };

@@ -141,6 +141,26 @@ TEST_F(ReporterTest, ALogOnATerminalGetsEveryTextAtOnce) {
     EXPECT_EQ(disk.contents("TALLYRUN.LOG"), "header\n#  9:05:07  line\n");
 }
 
+// A log in the file that the console writes to (l=/dev/stdout): the console
+// hands on its text before each log text, so the two meet in the file in
+// the order they were reported.
+TEST_F(ReporterTest, ALogInTheConsolesFileFollowsTheConsoleTextBeforeIt) {
+    test::FakeFileSystem disk;
+    disk.make_console_file("TALLYRUN.LOG");
+    FakeConsole shown;
+    shown.hold_back();
+    Reporter r{shown, clock};
+    r.console("banner\n");
+    ASSERT_TRUE(r.open_log(disk, "TALLYRUN.LOG", LogOpenMode::truncate));
+    r.write_log("header\n");
+    EXPECT_EQ(shown.text(), "banner\n");
+    r.report_line("line\n", LEVEL_PROGRESS);
+    EXPECT_EQ(shown.text(), "banner\nline\n");
+    EXPECT_EQ(disk.contents("TALLYRUN.LOG"), "header\n#  9:05:07  line\n");
+    r.console("console only\n");
+    EXPECT_EQ(shown.held(), "console only\n");
+}
+
 // A held log that the disk cannot take fails where its texts are written:
 // whichever write that is, the warning comes once, the exit code is 28,
 // and nothing more is written to the log.

@@ -120,8 +120,12 @@ private:
 class FakeOutputFile final : public OutputFile {
 public:
     FakeOutputFile(FakeFileSystem& files, std::shared_ptr<FakeFileSystem::Inode> inode, bool close_fails,
-                   bool terminal)
-        : files_(files), inode_(std::move(inode)), close_fails_(close_fails), terminal_(terminal) {}
+                   bool terminal, bool console_file)
+        : files_(files),
+          inode_(std::move(inode)),
+          close_fails_(close_fails),
+          terminal_(terminal),
+          console_file_(console_file) {}
 
     bool write(std::string_view bytes) override {
         if (closed_) {
@@ -146,12 +150,14 @@ public:
     }
 
     bool is_terminal() const override { return terminal_; }
+    bool is_standard_output_file() const override { return console_file_; }
 
 private:
     FakeFileSystem& files_;
     std::shared_ptr<FakeFileSystem::Inode> inode_;
     bool close_fails_;
     bool terminal_;
+    bool console_file_;
     bool closed_ = false;
 };
 
@@ -204,6 +210,8 @@ void FakeFileSystem::make_unreadable(const std::string& path) {
 }
 
 void FakeFileSystem::make_terminal(const std::string& path) { terminals_.insert(normalised(path)); }
+
+void FakeFileSystem::make_console_file(const std::string& path) { console_files_.insert(normalised(path)); }
 
 void FakeFileSystem::set_reads(const std::string& path, Reads reads) { reads_[normalised(path)] = reads; }
 void FakeFileSystem::fail_create(const std::string& path) { failing_creates_.insert(normalised(path)); }
@@ -307,7 +315,7 @@ OpenedInput FakeFileSystem::open_for_reading(const std::string& path) {
 std::unique_ptr<OutputFile> FakeFileSystem::writer_for(const std::string& key, std::shared_ptr<Inode> inode) {
     created_.push_back(key);
     return std::make_unique<FakeOutputFile>(*this, std::move(inode), faulted(failing_closes_, key),
-                                            faulted(terminals_, key));
+                                            faulted(terminals_, key), faulted(console_files_, key));
 }
 
 std::unique_ptr<OutputFile> FakeFileSystem::open_log(const std::string& path, LogOpenMode mode) {
