@@ -252,7 +252,7 @@ inline ExpectedWalk expected_walk(const WalkSetup& setup, std::string_view nodel
         if (std::optional<std::uint32_t> value = scan_unsigned(fields.texts[FIELD_NUMBER], pos)) {
             number = static_cast<std::uint16_t>(*value);
         }
-        const std::string& keyword = fields.texts[FIELD_KEYWORD];
+        const std::string_view keyword = fields.texts[FIELD_KEYWORD];
         if (keyword_is(keyword, "POINT") || (keyword_is(keyword, "DOWN") && !setup.include_down) ||
             (keyword_is(keyword, "HOLD") && !setup.include_hold)) {
             continue;
@@ -260,7 +260,7 @@ inline ExpectedWalk expected_walk(const WalkSetup& setup, std::string_view nodel
         const bool zone_line = keyword_is(keyword, "ZONE");
         const bool net_line = zone_line || keyword_is(keyword, "REGION") || keyword_is(keyword, "HOST");
         const bool hub_line = keyword_is(keyword, "HUB");
-        std::string to = c_text(fields.texts[FIELD_SYSOP]);
+        std::string to = c_text(std::string(fields.texts[FIELD_SYSOP]));
         std::replace(to.begin(), to.end(), '_', ' ');
 
         if (zone_line) {

@@ -88,6 +88,11 @@ Reporter::~Reporter() { close_log(); }
 
 void Reporter::console(std::string_view text) { console_.write(text); }
 
+void Reporter::flush() {
+    flush_log();
+    console_.flush();
+}
+
 void Reporter::report_line(std::string_view text, int level) {
     console_.write(text);
     if (log_ != nullptr) {
@@ -117,6 +122,9 @@ void Reporter::report_error(ErrorCode code, int line_number, TextFile* file, lon
 
 void Reporter::report(ErrorCode code, const std::string& message, int line_number, TextFile* file,
                       long line_start, int column, Severity severity) {
+    // Whatever came before the error is out before it, and the report
+    // itself is out before the run goes on or ends.
+    flush();
     std::string text;
     if (line_number > 0) {
         text = format("Line number %d : ", line_number);
@@ -136,12 +144,14 @@ void Reporter::report(ErrorCode code, const std::string& message, int line_numbe
     if (severity == Severity::fatal) {
         report_line("Processing aborted.\n", LEVEL_ERROR);
         close_log();
+        console_.flush();
         throw FatalError{code};
     }
     if (code > HIGHEST_WARNING_CODE) {
         report_line("Offending line skipped\n", LEVEL_ERROR);
         raise_exit_code(code);
     }
+    flush();
     if (file != nullptr && !echoed) {
         int c;
         do {
@@ -186,20 +196,61 @@ bool Reporter::open_log(FileSystem& files, const std::string& path, LogOpenMode 
     close_log();
     log_ = files.open_log(path, mode);
     log_path_ = path;
+    // Someone watching a log on a terminal reads it line by line. A log in
+    // the console's own file gets each text after the console's text
+    // before it, in the order they were reported.
+    log_shares_console_ = log_ != nullptr && log_->is_standard_output_file();
+    log_may_hold_back_ = log_ != nullptr && !log_->is_terminal() && !log_shares_console_;
+    log_holds_back_ = false;
+    if (log_may_hold_back_) {
+        log_held_.reserve(LOG_HOLD_CAPACITY);
+    }
     return log_ != nullptr;
 }
 
 void Reporter::write_log(std::string_view text) {
+    if (log_ == nullptr) {
+        return;
+    }
+    if (!log_holds_back_) {
+        // The first text (the run's header) goes out at once, so that a log
+        // that can take nothing is reported where it is opened.
+        if (log_shares_console_) {
+            console_.flush();
+        }
+        put_log(text);
+        log_holds_back_ = log_may_hold_back_;
+        return;
+    }
+    if (log_held_.size() + text.size() > LOG_HOLD_CAPACITY) {
+        flush_log();
+    }
+    if (text.size() >= LOG_HOLD_CAPACITY) {
+        put_log(text);  // whole, in a write of its own
+    } else if (log_ != nullptr) {
+        log_held_.append(text);
+    }
+}
+
+void Reporter::put_log(std::string_view bytes) {
     // A log that cannot take a line (a full disk) does not stop the mailing:
     // the console has shown the line. But the log, which an unattended run
     // is checked by, now lacks it and every line after, and the exit code
     // must say so.
-    if (log_ != nullptr && !log_->write(text)) {
+    if (log_ != nullptr && !log_->write(bytes)) {
         give_up_log();
     }
 }
 
+void Reporter::flush_log() {
+    if (!log_held_.empty()) {
+        put_log(log_held_);
+        log_held_.clear();
+    }
+}
+
 void Reporter::close_log() {
+    flush_log();
     if (log_ != nullptr) {
         // A network file system may report a failed write only here.
         if (!log_->close()) {
@@ -213,6 +264,7 @@ void Reporter::give_up_log() {
     // Never retried: a log that took later lines again after losing some
     // would look whole with a gap in it.
     log_.reset();
+    log_held_.clear();
     console_.write(log_write_error_text(log_path_) + "\n");
     raise_exit_code(ERROR_LOG_INCOMPLETE);
 }

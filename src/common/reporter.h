@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,8 +25,21 @@ enum class Severity { non_fatal, fatal };
 
 // Console and log output, the numbered errors and the exit code of a run.
 // The clock gives the time of each log stamp.
+//
+// A log that is neither a terminal nor the console's own file gets its
+// texts after the first (the header, written at once so that a log that
+// can take nothing is reported where it is opened) held back and written
+// together, up to LOG_HOLD_CAPACITY bytes a write, instead of one write a
+// report. A text is never split between two writes, so the lines of runs
+// that share a log stay whole. What is held is written when the reporter
+// is flushed (before the operator is asked, around an error report, before
+// the messages are synced, at the end of the run) and when the log is
+// closed. In the console's own file each log text follows the console text
+// before it, as the two were reported.
 class Reporter {
 public:
+    static constexpr std::size_t LOG_HOLD_CAPACITY = 4096;
+
     Reporter(Console& console, Clock& clock);
     ~Reporter();
     Reporter(const Reporter&) = delete;
@@ -33,6 +47,9 @@ public:
 
     // Console text that is never logged (banner, questions, option errors).
     void console(std::string_view text);
+    // Writes what the log and the console hold back, the log first, so that
+    // the warning of a log that fails here is on the console as well.
+    void flush();
 
     // Writes the text to the console and, while the log is open, a stamp and
     // the text to the log. Adds no line end.
@@ -67,13 +84,14 @@ public:
     // given up.
     bool log_is_open() const { return log_ != nullptr; }
     // Writes text to the log without a stamp (the header line), in one
-    // write, so that the lines of runs that share a log stay whole. The
-    // first write that fails (a full disk) gives the log up: the console
-    // gets the warning of error 28, the exit code is raised to 28, and no
-    // further write is tried; the run goes on.
+    // write (or held back to go with others in one), so that the lines of
+    // runs that share a log stay whole. The first write that fails (a full
+    // disk), whether of this text or at a flush, gives the log up: the
+    // console gets the warning of error 28, the exit code is raised to 28,
+    // and no further write is tried; the run goes on.
     void write_log(std::string_view text);
-    // Closes the log; a close that reports an error gives it up as a
-    // failed write does.
+    // Writes what is held back, then closes the log; a close that reports
+    // an error gives it up as a failed write does.
     void close_log();
 
     std::int16_t exit_code() const { return exit_code_; }
@@ -86,6 +104,10 @@ private:
     // What a log that failed leaves: the warning on the console, exit code
     // 28, and logging off.
     void give_up_log();
+    // Writes the bytes to the open log now; gives it up when that fails.
+    void put_log(std::string_view bytes);
+    // Writes what the log holds back.
+    void flush_log();
     // report_error with the message of the error already composed.
     void report(ErrorCode code, const std::string& message, int line_number, TextFile* file, long line_start,
                 int column, Severity severity);
@@ -94,6 +116,10 @@ private:
     Clock& clock_;
     std::unique_ptr<OutputFile> log_;
     std::string log_path_;  // as opened, for the warning when it fails
+    bool log_shares_console_ = false;  // the console writes to the log's file
+    bool log_may_hold_back_ = false;   // the log is neither a terminal nor that
+    bool log_holds_back_ = false;      // ... and has had its first text
+    std::string log_held_;
     std::int16_t exit_code_ = 0;
 };
 

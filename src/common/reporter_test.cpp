@@ -99,6 +99,121 @@ TEST_F(ReporterTest, ALostLogIsWarnedOfOnceWhereverItFails) {
     }
 }
 
+// A log that is no terminal: the header goes out at once, later texts are
+// held back and go out together, each whole, in their order.
+TEST_F(ReporterTest, AHeldLogGetsItsTextsWholeAndInOrder) {
+    test::FakeFileSystem disk;
+    ASSERT_TRUE(reporter.open_log(disk, "TALLYRUN.LOG", LogOpenMode::truncate));
+    reporter.write_log("header\n");
+    EXPECT_EQ(disk.contents("TALLYRUN.LOG"), "header\n");
+
+    const std::string line(88, 'n');
+    const std::string stamped = "#  9:05:07  " + line + "\n";
+    std::string expected = "header\n";
+    for (int i = 0; i < 100; ++i) {
+        reporter.report_line(line + "\n", LEVEL_PROGRESS);
+        expected += stamped;
+        const std::string got = disk.contents("TALLYRUN.LOG").value_or("");
+        ASSERT_EQ(got, expected.substr(0, got.size()));
+        ASSERT_EQ((got.size() - 7) % stamped.size(), 0u) << "a text split between writes";
+        ASSERT_LE(expected.size() - got.size(), Reporter::LOG_HOLD_CAPACITY);
+    }
+    EXPECT_LT(disk.contents("TALLYRUN.LOG")->size(), expected.size());
+
+    // A text larger than the room goes out whole, after those held before it.
+    const std::string big(Reporter::LOG_HOLD_CAPACITY + 1, 'B');
+    reporter.write_log(big);
+    expected += big;
+    EXPECT_EQ(disk.contents("TALLYRUN.LOG"), expected);
+    reporter.write_log("last\n");
+    EXPECT_EQ(disk.contents("TALLYRUN.LOG"), expected);
+    reporter.flush();
+    EXPECT_EQ(disk.contents("TALLYRUN.LOG"), expected + "last\n");
+    EXPECT_EQ(reporter.exit_code(), 0);
+}
+
+TEST_F(ReporterTest, ALogOnATerminalGetsEveryTextAtOnce) {
+    test::FakeFileSystem disk;
+    disk.make_terminal("TALLYRUN.LOG");
+    ASSERT_TRUE(reporter.open_log(disk, "TALLYRUN.LOG", LogOpenMode::truncate));
+    reporter.write_log("header\n");
+    reporter.report_line("line\n", LEVEL_PROGRESS);
+    EXPECT_EQ(disk.contents("TALLYRUN.LOG"), "header\n#  9:05:07  line\n");
+}
+
+// A log in the file that the console writes to (l=/dev/stdout): the console
+// hands on its text before each log text, so the two meet in the file in
+// the order they were reported.
+TEST_F(ReporterTest, ALogInTheConsolesFileFollowsTheConsoleTextBeforeIt) {
+    test::FakeFileSystem disk;
+    disk.make_console_file("TALLYRUN.LOG");
+    FakeConsole shown;
+    shown.hold_back();
+    Reporter r{shown, clock};
+    r.console("banner\n");
+    ASSERT_TRUE(r.open_log(disk, "TALLYRUN.LOG", LogOpenMode::truncate));
+    r.write_log("header\n");
+    EXPECT_EQ(shown.text(), "banner\n");
+    r.report_line("line\n", LEVEL_PROGRESS);
+    EXPECT_EQ(shown.text(), "banner\nline\n");
+    EXPECT_EQ(disk.contents("TALLYRUN.LOG"), "header\n#  9:05:07  line\n");
+    r.console("console only\n");
+    EXPECT_EQ(shown.held(), "console only\n");
+}
+
+// A held log that the disk cannot take fails where its texts are written:
+// whichever write that is, the warning comes once, the exit code is 28,
+// and nothing more is written to the log.
+TEST_F(ReporterTest, AHeldLogThatFailsAtAFlushIsWarnedOfOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(Reporter&)> flush;
+        std::string console;  // after "line\n", before "later\n"
+    } cases[] = {
+        {"a flush", [](Reporter& r) { r.flush(); }, LOG_LOST},
+        {"closing", [](Reporter& r) { r.close_log(); }, LOG_LOST},
+        {"an error report", [](Reporter& r) { r.report_error(ERROR_IN_NUMBER, 0, nullptr, 0, 0, Severity::non_fatal); },
+         LOG_LOST + "Error in number.\nOffending line skipped\n"},
+        {"a text that no longer fits beside the held ones",
+         [](Reporter& r) { r.write_log(std::string(Reporter::LOG_HOLD_CAPACITY - 5, 'x')); }, LOG_LOST},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::FakeFileSystem disk;
+        FakeConsole shown;
+        Reporter r{shown, clock};
+        ASSERT_TRUE(r.open_log(disk, "TALLYRUN.LOG", LogOpenMode::truncate));
+        r.write_log("header\n");
+        disk.fill_disk_after(5);
+        r.report_line("line\n", LEVEL_PROGRESS);
+        EXPECT_EQ(shown.text(), "line\n");  // the log's write is still to come
+        c.flush(r);
+        r.report_line("later\n", LEVEL_PROGRESS);
+        r.flush();
+        r.close_log();
+        EXPECT_EQ(shown.text(), "line\n" + c.console + "later\n");
+        EXPECT_EQ(disk.contents("TALLYRUN.LOG"), "header\n#  9:");
+        EXPECT_EQ(r.exit_code(), ERROR_LOG_INCOMPLETE);
+    }
+}
+
+// An error report hands on everything before it and itself, to the log
+// and the console alike, before the run goes on.
+TEST_F(ReporterTest, AnErrorReportIsOutBeforeTheRunGoesOn) {
+    test::FakeFileSystem disk;
+    FakeConsole shown;
+    shown.hold_back();
+    Reporter r{shown, clock};
+    ASSERT_TRUE(r.open_log(disk, "TALLYRUN.LOG", LogOpenMode::truncate));
+    r.write_log("header\n");
+    r.report_line("line\n", LEVEL_PROGRESS);
+    r.report_error(ERROR_IN_NUMBER, 0, nullptr, 0, 0, Severity::non_fatal);
+    EXPECT_EQ(shown.held(), "");
+    EXPECT_EQ(shown.text(), "line\nError in number.\nOffending line skipped\n");
+    EXPECT_EQ(disk.contents("TALLYRUN.LOG"),
+              "header\n#  9:05:07  line\n?  9:05:07  Error in number.\n?  9:05:07  Offending line skipped\n");
+}
+
 TEST_F(ReporterTest, ErrorTextsAreExact) {
     EXPECT_EQ(error_text(ERROR_IN_NUMBER), "Error in number.");
     EXPECT_EQ(error_text(ERROR_NODELIST_NOT_FOUND), "Cant find a nodelist segment for input.");

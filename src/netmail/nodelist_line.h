@@ -25,9 +25,11 @@ enum NodelistField {
 };
 
 // The eight leading texts of a nodelist entry, each at most
-// NODELIST_FIELD_MAX characters.
+// NODELIST_FIELD_MAX characters. They are views into the line that was
+// split, so a split costs no copy; they are valid while that line is
+// (for the walks: until the next line is read into it).
 struct NodelistFields {
-    std::array<std::string, 8> texts;
+    std::array<std::string_view, 8> texts;
 };
 
 // Reads one whole line of a text file and keeps its first TEXT_LINE_MAX

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ struct SplitCase {
     int result;
     Texts texts;
 };
+
+// The fields as texts of their own, to compare with a case's.
+Texts as_texts(const NodelistFields& fields) {
+    Texts texts;
+    std::copy(fields.texts.begin(), fields.texts.end(), texts.begin());
+    return texts;
+}
 
 const std::string LONG_40 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
 const std::string FIRST_29 = LONG_40.substr(0, 29);
@@ -56,7 +64,7 @@ TEST(SplitNodelistLine, SplitsEntriesAsTheWalksNeedThem) {
         NodelistFields fields;
         fields.texts.fill("stale");
         EXPECT_EQ(split_nodelist_line(c.line, fields), c.result);
-        EXPECT_EQ(fields.texts, c.texts);
+        EXPECT_EQ(as_texts(fields), c.texts);
     }
 }
 

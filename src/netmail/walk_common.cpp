@@ -70,7 +70,7 @@ bool NodelistReader::next(NodeLine& line) {
         line.sysop_name.assign(c_text(line.fields.texts[FIELD_SYSOP]));  // keeps its room from line to line
         std::replace(line.sysop_name.begin(), line.sysop_name.end(), '_', ' ');
 
-        const std::string& keyword = line.fields.texts[FIELD_KEYWORD];
+        const std::string_view keyword = line.fields.texts[FIELD_KEYWORD];
         if (equal_ignoring_case(keyword, "POINT")) {
             continue;
         }

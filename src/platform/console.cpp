@@ -8,9 +8,41 @@
 
 namespace tallyrun {
 
+bool is_terminal(int descriptor) { return isatty(descriptor) == 1; }
+
+StdoutConsole::StdoutConsole(int descriptor, Holding holding)
+    : descriptor_(descriptor),
+      holds_back_(holding == Holding::unless_terminal && !is_terminal(descriptor)) {
+    if (holds_back_) {
+        held_.reserve(HOLD_CAPACITY);
+    }
+}
+
+StdoutConsole::~StdoutConsole() { flush(); }
+
 void StdoutConsole::write(std::string_view text) {
-    // Unbuffered, so that a line is out before the work it announces, and
-    // so that nothing is left over to be written when the program ends.
+    if (!holds_back_) {
+        put(text);
+        return;
+    }
+    if (held_.size() + text.size() > HOLD_CAPACITY) {
+        flush();
+    }
+    if (text.size() >= HOLD_CAPACITY) {
+        put(text);  // nothing to gain from copying it first
+        return;
+    }
+    if (!gone_) {
+        held_.append(text);
+    }
+}
+
+void StdoutConsole::flush() {
+    put(held_);
+    held_.clear();
+}
+
+void StdoutConsole::put(std::string_view text) {
     while (!gone_ && !text.empty()) {
         const std::size_t size = std::min<std::size_t>(text.size(), SSIZE_MAX);
         ssize_t written = ::write(descriptor_, text.data(), size);

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "support/pseudo_terminal.h"
+
 namespace tallyrun {
 namespace {
 
@@ -37,7 +39,7 @@ struct Pipe {
 
 TEST(StdoutConsole, WritesUnchangedAndNothingMoreAfterAWriteFails) {
     Pipe pipe;
-    StdoutConsole console(pipe.ends[1]);
+    StdoutConsole console(pipe.ends[1], StdoutConsole::Holding::never);
     console.write(std::string("a line\r\n\0\xff", 10));
     EXPECT_EQ(pipe.drain(), std::string("a line\r\n\0\xff", 10));
     EXPECT_FALSE(console.gone());
@@ -52,6 +54,58 @@ TEST(StdoutConsole, WritesUnchangedAndNothingMoreAfterAWriteFails) {
     EXPECT_FALSE(pipe.drain().empty());
     console.write("later\n");
     EXPECT_EQ(pipe.drain(), "");
+}
+
+TEST(StdoutConsole, IntoAPipeHoldsTextsBackAndWritesThemInTheirOrder) {
+    Pipe pipe;
+    const std::string big(StdoutConsole::HOLD_CAPACITY + 10, 'b');
+    const std::string almost_full(StdoutConsole::HOLD_CAPACITY - 10, 'a');
+    {
+        StdoutConsole console(pipe.ends[1]);
+        EXPECT_TRUE(console.holds_back());
+        console.write("one\n");
+        console.write(std::string("two\0\xff\n", 6));
+        EXPECT_EQ(pipe.drain(), "");
+        console.flush();
+        EXPECT_EQ(pipe.drain(), std::string("one\ntwo\0\xff\n", 10));
+        console.flush();
+        EXPECT_EQ(pipe.drain(), "");
+
+        // What no longer fits sends the texts held before it on first; a
+        // text larger than the room goes out whole, after them.
+        console.write(almost_full);
+        console.write("0123456789ab");
+        EXPECT_EQ(pipe.drain(), almost_full);
+        console.write(big);
+        EXPECT_EQ(pipe.drain(), "0123456789ab" + big);
+        console.write("last\n");
+        EXPECT_EQ(pipe.drain(), "");
+    }
+    // Going away, the console writes what it still holds.
+    EXPECT_EQ(pipe.drain(), "last\n");
+}
+
+TEST(StdoutConsole, AFlushThatFailsEndsTheConsole) {
+    Pipe pipe;
+    StdoutConsole console(pipe.ends[1]);
+    console.write("held\n");
+    const std::string block(4096, 'x');
+    while (write(pipe.ends[1], block.data(), block.size()) > 0) {
+    }
+    console.flush();
+    EXPECT_TRUE(console.gone());
+    pipe.drain();
+    console.write("later\n");
+    console.flush();
+    EXPECT_EQ(pipe.drain(), "");
+}
+
+TEST(StdoutConsole, OnATerminalWritesEveryTextAtOnce) {
+    test::PseudoTerminal pty;
+    StdoutConsole console(pty.slave());
+    EXPECT_FALSE(console.holds_back());
+    console.write("shown at once\n");
+    EXPECT_TRUE(pty.wait_for_output("shown at once\n", 5)) << pty.output();
 }
 
 }  // namespace

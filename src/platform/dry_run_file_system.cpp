@@ -21,6 +21,8 @@ public:
         closed_ = true;
         return was_open;
     }
+    bool is_terminal() const override { return false; }
+    bool is_standard_output_file() const override { return false; }
 
 private:
     std::shared_ptr<std::uint64_t> counted_;

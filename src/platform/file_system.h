@@ -73,6 +73,13 @@ public:
     // False on any error that closing reports (a network file system may
     // report a failed write only here), and when already closed.
     virtual bool close() = 0;
+    // True when the file is a terminal (a log kept on the console's device),
+    // where a writer that holds text back would keep it from the reader.
+    virtual bool is_terminal() const = 0;
+    // True when standard output, the program's console, writes to this
+    // same file (a log named /dev/stdout, or a console redirected into the
+    // log): their texts then meet in one file, in the order written.
+    virtual bool is_standard_output_file() const = 0;
 };
 
 // How the log file is opened: appended to, or emptied first.

@@ -122,6 +122,15 @@ public:
         return closed;
     }
 
+    bool is_terminal() const override { return descriptor_ >= 0 && isatty(descriptor_) == 1; }
+
+    bool is_standard_output_file() const override {
+        struct stat own {};
+        struct stat output {};
+        return descriptor_ >= 0 && fstat(descriptor_, &own) == 0 && fstat(STDOUT_FILENO, &output) == 0 &&
+               own.st_dev == output.st_dev && own.st_ino == output.st_ino;
+    }
+
 private:
     int descriptor_;
 };

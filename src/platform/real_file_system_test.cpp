@@ -4,17 +4,21 @@
 #include "platform/real_file_system.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/text_file.h"
 #include "support/fake_file_system.h"
+#include "support/pseudo_terminal.h"
 #include "support/temp_dir.h"
 
 namespace tallyrun {
@@ -351,6 +355,40 @@ TEST(RealFileSystem, DevicesAreNoFiles) {
         EXPECT_EQ(files.open_for_reading(device).status, FileStatus::unreadable) << device;
         EXPECT_EQ(open_text_file(files, device).file, nullptr) << device;
     }
+}
+
+// What a writer that holds texts back asks of the log: whether it is a
+// terminal, and whether it is the file that standard output writes to.
+TEST(RealFileSystem, ALogTellsWhetherItIsATerminalOrTheConsolesOwnFile) {
+    test::TempDir dir;
+    RealFileSystem files;
+    std::unique_ptr<OutputFile> log = files.open_log(dir.file("run.log"), LogOpenMode::truncate);
+    ASSERT_TRUE(log);
+    EXPECT_FALSE(log->is_terminal());
+    EXPECT_FALSE(log->is_standard_output_file());
+
+    test::PseudoTerminal pty;
+    std::unique_ptr<OutputFile> on_terminal =
+        files.open_log("/proc/self/fd/" + std::to_string(pty.slave()), LogOpenMode::append);
+    ASSERT_TRUE(on_terminal);
+    EXPECT_TRUE(on_terminal->is_terminal());
+
+    // In a process of its own, whose standard output goes into the log.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int output = open(dir.file("run.log").c_str(), O_WRONLY | O_APPEND);
+        if (output < 0 || dup2(output, STDOUT_FILENO) < 0) {
+            _exit(2);
+        }
+        RealFileSystem own;
+        std::unique_ptr<OutputFile> same = own.open_log(dir.file("run.log"), LogOpenMode::append);
+        std::unique_ptr<OutputFile> other = own.open_log(dir.file("other.log"), LogOpenMode::append);
+        _exit(same && same->is_standard_output_file() && other && !other->is_standard_output_file() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(RealFileSystem, AFailedReadIsAnErrorNeverAnEnd) {

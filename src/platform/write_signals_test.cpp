@@ -49,6 +49,7 @@ bool write_to_a_closed_pipe(const std::string&) {
     close(ends[0]);
     StdoutConsole console(ends[1]);
     console.write("nobody reads this\n");
+    console.flush();  // a pipe is no terminal: the text was held back
     return console.gone();
 }
 

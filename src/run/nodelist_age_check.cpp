@@ -29,6 +29,7 @@ void check_nodelist_age(RunState& run) {
 
 void ask_to_continue(RunState& run) {
     run.reporter.console("Continue? (Y/N) ");
+    run.reporter.flush();
     int key = std::toupper(wait_for_key(run.platform, PROMPT_TIMEOUT));
     if (key != 'Y' && key != 'J' && key != KEY_ENTER) {
         run.reporter.fatal(ERROR_USER_ABORT);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "run/run_state.h"
+#include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "support/fatal_code.h"
 #include "support/temp_dir.h"
@@ -48,6 +49,53 @@ TEST(AskToContinue, AnyOtherAnswerOrNoneEndsTheRunWithError98) {
     EXPECT_EQ(asked_with(fake, -1), 98);
     EXPECT_EQ(fake.clock.now_seconds() - start, 286);  // the time-out of 300 seconds
     EXPECT_EQ(fake.console.text(), "Continue? (Y/N) User abort or timeout.\nProcessing aborted.\n");
+}
+
+// A keyboard that notes what the console and the log showed when it was
+// first asked for a key.
+class WatchingKeyboard final : public Keyboard {
+public:
+    WatchingKeyboard(Keyboard& keys, const test::FakeConsole& console, const test::FakeFileSystem& files)
+        : keys_(keys), console_(console), files_(files) {}
+    bool key_waiting() override {
+        if (!asked_) {
+            asked_ = true;
+            console_shown_ = console_.text();
+            log_shown_ = files_.contents("TALLYRUN.LOG").value_or("");
+        }
+        return keys_.key_waiting();
+    }
+    int read_key() override { return keys_.read_key(); }
+
+    std::string console_shown_;
+    std::string log_shown_;
+
+private:
+    Keyboard& keys_;
+    const test::FakeConsole& console_;
+    const test::FakeFileSystem& files_;
+    bool asked_ = false;
+};
+
+TEST(AskToContinue, TheQuestionAndAllBeforeItAreOutWhenTheOperatorIsAsked) {
+    test::FakeFileSystem files;
+    FakePlatform fake(files);
+    fake.clock.set_local(LocalTime{2026, 12, 22, 9, 5, 7});
+    fake.console.hold_back();
+    WatchingKeyboard keyboard(fake.keyboard, fake.console, files);
+    Platform platform = fake.platform;
+    Platform watched{platform.console, keyboard,          platform.clock,   platform.tone,
+                     platform.environment, platform.memory, platform.files, platform.processes};
+    RunState run{watched};
+    ASSERT_TRUE(run.reporter.open_log(files, "TALLYRUN.LOG", LogOpenMode::truncate));
+    run.reporter.write_log("header\n");
+    run.reporter.report_line("Warning: REGION28.123 is older than 60 days\n", LEVEL_OLD_LIST);
+    fake.keyboard.press('y');
+    EXPECT_EQ(test::fatal_code([&] { ask_to_continue(run); }), 0);
+    EXPECT_EQ(keyboard.console_shown_, "Warning: REGION28.123 is older than 60 days\nContinue? (Y/N) ");
+    EXPECT_EQ(keyboard.log_shown_, "header\n!  9:05:07  Warning: REGION28.123 is older than 60 days\n");
+    // The answer's echo is held again, until the next flush.
+    EXPECT_EQ(fake.console.held(), "y\n");
 }
 
 // The age check on a segment last changed the given number of days before

@@ -72,6 +72,8 @@ int wait_for_key(Platform& platform, int timeout_seconds) {
     const std::int64_t time_base = platform.clock.now_seconds() - TIME_BASE_BACK_SECONDS;
     std::int64_t last_signal = time_base;
     SpeakerGuard speaker(tone);
+    // The operator must see the question that the key answers.
+    platform.console.flush();
 
     while (!keyboard.key_waiting()) {
         std::int64_t now = platform.clock.now_seconds();

@@ -108,6 +108,8 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     report_lists(run);
 
     int with_points = run_nodelist_walk(run, run.settings.nodelist_name, run.points_read);
+    // The lines of the walk are out while the disk takes its messages.
+    reporter.flush();
     // The run is not over before its messages are on the disk: a power
     // failure after it has ended must find none of them empty. A disk that
     // cannot take them is a message that cannot be written.
@@ -164,7 +166,9 @@ int run_on(Platform& platform, bool dry_run, const std::vector<const char*>& arg
 int run_tallyrun(Platform& platform, int argc, const char* const* argv) {
     std::vector<const char*> arguments(argv, argv + argc);
     if (!take_dry_run_word(arguments)) {
-        return run_on(platform, false, arguments);
+        const int exit_code = run_on(platform, false, arguments);
+        platform.console.flush();
+        return exit_code;
     }
     // One seam keeps the dry run from writing: everything the run would
     // make, change or remove (messages, their temporaries, the log, the
@@ -175,6 +179,7 @@ int run_tallyrun(Platform& platform, int argc, const char* const* argv) {
                  platform.environment, platform.memory, files, platform.processes};
     const int exit_code = run_on(dry, true, arguments);
     platform.console.write(DRY_RUN_LAST_LINE);
+    platform.console.flush();
     return exit_code;
 }
 

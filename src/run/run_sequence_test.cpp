@@ -95,5 +95,38 @@ TEST(RunSequence, TheMessagesAreForcedToTheDiskOnceBeforeTheRunEnds) {
     }
 }
 
+// Into a file or a pipe the console and the log hold their texts back;
+// by the end of the run every byte is out, the same bytes in the same
+// order as where each text goes out at once, however the run ends.
+TEST(RunSequence, HeldConsoleAndLogAreWholeByTheEndOfTheRun) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> argv;
+        std::function<void(test::FakeFileSystem&)> fault;
+    } cases[] = {
+        {"a run that ends normally", {"tallyrun", "-a", "l"}, [](test::FakeFileSystem&) {}},
+        {"a fatal error after two messages", {"tallyrun", "-a", "l"},
+         [](test::FakeFileSystem& f) { f.fail_rename_to("netmail/4.msg"); }},
+        {"an option that is not understood", {"tallyrun", "-a", "l", "#"}, [](test::FakeFileSystem&) {}},
+        {"a dry run", {"tallyrun", "-a", "l", "--dry-run"}, [](test::FakeFileSystem&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int argc = static_cast<int>(c.argv.size());
+        RunOnFakeDisk at_once;
+        at_once.files.make_terminal("TALLYRUN.LOG");
+        c.fault(at_once.files);
+        const int exit_code = run_tallyrun(at_once.fake.platform, argc, c.argv.data());
+
+        RunOnFakeDisk held;
+        held.fake.console.hold_back();
+        c.fault(held.files);
+        EXPECT_EQ(run_tallyrun(held.fake.platform, argc, c.argv.data()), exit_code);
+        EXPECT_EQ(held.fake.console.held(), "");
+        EXPECT_EQ(held.fake.console.text(), at_once.fake.console.text());
+        EXPECT_EQ(held.files.contents("TALLYRUN.LOG"), at_once.files.contents("TALLYRUN.LOG"));
+    }
+}
+
 }  // namespace
 }  // namespace tallyrun

@@ -119,8 +119,13 @@ private:
 // Writes into its inode, within the room the disk has left.
 class FakeOutputFile final : public OutputFile {
 public:
-    FakeOutputFile(FakeFileSystem& files, std::shared_ptr<FakeFileSystem::Inode> inode, bool close_fails)
-        : files_(files), inode_(std::move(inode)), close_fails_(close_fails) {}
+    FakeOutputFile(FakeFileSystem& files, std::shared_ptr<FakeFileSystem::Inode> inode, bool close_fails,
+                   bool terminal, bool console_file)
+        : files_(files),
+          inode_(std::move(inode)),
+          close_fails_(close_fails),
+          terminal_(terminal),
+          console_file_(console_file) {}
 
     bool write(std::string_view bytes) override {
         if (closed_) {
@@ -144,10 +149,15 @@ public:
         return !close_fails_;
     }
 
+    bool is_terminal() const override { return terminal_; }
+    bool is_standard_output_file() const override { return console_file_; }
+
 private:
     FakeFileSystem& files_;
     std::shared_ptr<FakeFileSystem::Inode> inode_;
     bool close_fails_;
+    bool terminal_;
+    bool console_file_;
     bool closed_ = false;
 };
 
@@ -198,6 +208,10 @@ void FakeFileSystem::make_unreadable(const std::string& path) {
     }
     inode->unreadable = true;
 }
+
+void FakeFileSystem::make_terminal(const std::string& path) { terminals_.insert(normalised(path)); }
+
+void FakeFileSystem::make_console_file(const std::string& path) { console_files_.insert(normalised(path)); }
 
 void FakeFileSystem::set_reads(const std::string& path, Reads reads) { reads_[normalised(path)] = reads; }
 void FakeFileSystem::fail_create(const std::string& path) { failing_creates_.insert(normalised(path)); }
@@ -300,7 +314,8 @@ OpenedInput FakeFileSystem::open_for_reading(const std::string& path) {
 
 std::unique_ptr<OutputFile> FakeFileSystem::writer_for(const std::string& key, std::shared_ptr<Inode> inode) {
     created_.push_back(key);
-    return std::make_unique<FakeOutputFile>(*this, std::move(inode), faulted(failing_closes_, key));
+    return std::make_unique<FakeOutputFile>(*this, std::move(inode), faulted(failing_closes_, key),
+                                            faulted(terminals_, key), faulted(console_files_, key));
 }
 
 std::unique_ptr<OutputFile> FakeFileSystem::open_log(const std::string& path, LogOpenMode mode) {

@@ -45,6 +45,12 @@ public:
     // No permission to read: opening or listing it answers unreadable;
     // stat() still finds it and what is in a directory can still be opened.
     void make_unreadable(const std::string& path);
+    // Files written at that path (or in that directory) from now on are
+    // terminals to their writers, as a log kept on /dev/tty is.
+    void make_terminal(const std::string& path_or_directory);
+    // Files written at that path from now on are to their writers the file
+    // that the console writes to as well (a log named /dev/stdout).
+    void make_console_file(const std::string& path_or_directory);
     // The time of last change that writing gives a file, calendar seconds.
     void set_now(std::int64_t seconds) { now_ = seconds; }
 
@@ -127,6 +133,8 @@ private:
     std::set<std::string> failing_closes_;
     std::set<std::string> failing_renames_;
     std::set<std::string> failing_syncs_;
+    std::set<std::string> terminals_;
+    std::set<std::string> console_files_;
     std::optional<std::uint64_t> space_left_;
     std::int64_t now_ = 0;
     std::vector<std::string> opened_;

@@ -14,15 +14,29 @@
 
 namespace tallyrun::test {
 
-// Collects everything written to the console.
+// Collects everything written to the console. Told to hold back, it keeps
+// what is written until the next flush(), as the real console does when it
+// writes into a file or a pipe; text() is what has been handed on.
 class FakeConsole final : public Console {
 public:
-    void write(std::string_view text) override { text_.append(text); }
+    void write(std::string_view text) override { (holding_ ? held_ : text_).append(text); }
+    void flush() override {
+        text_ += held_;
+        held_.clear();
+    }
+    void hold_back() { holding_ = true; }
     const std::string& text() const { return text_; }
-    void clear() { text_.clear(); }
+    // Written and not yet handed on.
+    const std::string& held() const { return held_; }
+    void clear() {
+        text_.clear();
+        held_.clear();
+    }
 
 private:
+    bool holding_ = false;
     std::string text_;
+    std::string held_;
 };
 
 // A clock that stands still until it is moved. It keeps milliseconds, so
