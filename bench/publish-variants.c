@@ -11,14 +11,20 @@
  *   d  tmpfile: an unnamed file (O_TMPFILE) in the directory, written and
  *              given the final name by linkat (which refuses an existing
  *              name as the rename does); for reference only
+ *   e  hidden1: as b, but every file under the same hidden name, free
+ *              again once renamed (as Tallyrun names its temporaries)
+ *   f  subdir1: as c, but every file under the same name in the
+ *              subdirectory (as Tallyrun names its temporaries)
+ *
+ * b and c give every file a temporary name of its own.
  *
  *   publish-variants DIR [FILES [BYTES [ROUNDS]]]
  *
  * DIR must not exist yet; its parent must be on the file system to be
  * measured. FILES (22934) files of BYTES (400) bytes each, named N.msg in
  * numeric order; ROUNDS (7) timed rounds after one that counts for nothing.
- * Every round runs each variant once, in an order that rotates (a b c d,
- * b c d a, ...), each into DIR made new and empty: before every run, untimed,
+ * Every round runs each variant once, in an order that rotates (a b c d e
+ * f, b c d e f a, ...), each into DIR made new and empty: before every run, untimed,
  * DIR and everything in it is removed, made again and its file system
  * synced (syncfs), so no run pays for writing out the one before.
  *
@@ -46,8 +52,9 @@
 #define RENAME_NOREPLACE 1
 #endif
 
-enum { VARIANTS = 4, MAX_ROUNDS = 64 };
-static const char *const variant_names[VARIANTS] = {"a limit", "b hidden", "c subdir", "d tmpfile"};
+enum { VARIANTS = 6, MAX_ROUNDS = 64 };
+static const char *const variant_names[VARIANTS] = {"a limit",   "b hidden",  "c subdir",
+                                                    "d tmpfile", "e hidden1", "f subdir1"};
 
 static const char *target;
 static char *content;
@@ -131,7 +138,9 @@ static double run_variant(int variant, double *with_sync)
     snprintf(subdir, sizeof subdir, ".tallyrun-%ld.tmp", (long)getpid());
     double start = now();
     int sub = -1;
-    if (variant == 2) {
+    const int in_subdir = variant == 2 || variant == 5;
+    const int in_directory = variant == 1 || variant == 4;
+    if (in_subdir) {
         if (mkdirat(dir, subdir, 0700) != 0)
             fail("cannot make", subdir);
         sub = openat(dir, subdir, O_RDONLY | O_DIRECTORY);
@@ -141,7 +150,7 @@ static double run_variant(int variant, double *with_sync)
     for (long i = 1; i <= files; ++i) {
         snprintf(name, sizeof name, "%ld.msg", i);
         int fd;
-        switch (variant) {
+        switch (in_directory ? 1 : in_subdir ? 2 : variant) {
         case 0:
             fd = openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0)
@@ -152,17 +161,15 @@ static double run_variant(int variant, double *with_sync)
             break;
         case 1:
         case 2:
-            if (variant == 1)
-                snprintf(temporary, sizeof temporary, ".tallyrun-%ld-%ld.tmp", (long)getpid(), i);
-            else
-                snprintf(temporary, sizeof temporary, "%ld.tmp", i);
-            fd = openat(variant == 1 ? dir : sub, temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            snprintf(temporary, sizeof temporary, ".tallyrun-%ld-%ld.tmp", (long)getpid(),
+                     variant == 4 || variant == 5 ? 0L : i);
+            fd = openat(in_directory ? dir : sub, temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0)
                 fail("cannot create", temporary);
             write_whole(fd, temporary);
             if (close(fd) != 0)
                 fail("cannot close", temporary);
-            if (rename_noreplace(variant == 1 ? dir : sub, temporary, dir, name) != 0)
+            if (rename_noreplace(in_directory ? dir : sub, temporary, dir, name) != 0)
                 fail("cannot rename to", name);
             break;
         case 3: {
@@ -180,7 +187,7 @@ static double run_variant(int variant, double *with_sync)
         }
         }
     }
-    if (variant == 2) {
+    if (in_subdir) {
         close(sub);
         if (unlinkat(dir, subdir, AT_REMOVEDIR) != 0)
             fail("cannot remove", subdir);
