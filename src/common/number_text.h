@@ -26,4 +26,8 @@ void append_blank_padded(std::string& out, std::int64_t value, int min_width);
 // "%04x" of a 16-bit value: exactly four lower-case hexadecimal digits.
 void append_hex4(std::string& out, std::uint16_t value);
 
+// "%u:%u/%u": a node's address as the report lines, point lines and
+// kludges write it.
+void append_node_address(std::string& out, std::uint16_t zone, std::uint16_t net, std::uint16_t node);
+
 }  // namespace tallyrun

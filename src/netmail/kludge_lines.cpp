@@ -4,18 +4,6 @@
 #include "common/version.h"
 
 namespace tallyrun {
-namespace {
-
-// "zone:net/node" of an address, as the kludges write it.
-void append_node_address(std::string& out, std::uint16_t zone, std::uint16_t net, std::uint16_t node) {
-    append_unsigned(out, zone);
-    out += ':';
-    append_unsigned(out, net);
-    out += '/';
-    append_unsigned(out, node);
-}
-
-}  // namespace
 
 KludgeLines::KludgeLines(const FtnAddress& own) : own_(own) {
     intl_end_ += ' ';

@@ -118,11 +118,7 @@ void append_report_line(std::string& out, int message_number, std::string_view s
     pad_to(out, start + REPORT_NAME_WIDTH);
     const std::size_t address_start = out.size();
     out += '(';
-    append_unsigned(out, zone);
-    out += ':';
-    append_unsigned(out, net);
-    out += '/';
-    append_unsigned(out, node);
+    append_node_address(out, zone, net, node);
     out += ')';
     pad_to(out, address_start + REPORT_ADDRESS_WIDTH);
 }
@@ -140,11 +136,7 @@ void append_point_line(std::string& out, std::string_view name, std::uint16_t zo
     out += c_text(name);
     std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '_', ' ');
     pad_to(out, start + POINT_NAME_COLUMNS);
-    append_unsigned(out, zone);
-    out += ':';
-    append_unsigned(out, net);
-    out += '/';
-    append_unsigned(out, node);
+    append_node_address(out, zone, net, node);
     out += '.';
     append_unsigned(out, point);
     out += "\r\n";
