@@ -13,7 +13,10 @@
 #             the address lists
 #   config    the settings, the option language (which fills the address
 #             lists), the mailer import, the recent scan
-#   netmail   the nodelist line splitter, the two walks, the message writer
+#   message   making and publishing one message: body texts and their
+#             codes, header, kludge lines, numbers, temporaries, serials
+#   walk      the nodelist cursor, the two walks, the point segment files,
+#             the ledger of what each node got, the check of the lists
 #   run       the run's sequence on top of them all
 #
 # Unit tests (*_test.cpp) keep the rule of their folder; they may also
@@ -24,7 +27,8 @@ set(TALLYRUN_LAYERS
   common
   lists
   config
-  netmail
+  message
+  walk
   run)
 
 # A second rule, by folder: system headers that the folder's files (tests
@@ -37,7 +41,7 @@ set(TALLYRUN_LAYERS
 # <cstdio> stays allowed for its formatting (vsnprintf), but not its files:
 # the calls that open, read, write or close a FILE, and rename. (remove is
 # not listed: std::remove of <algorithm> has the same name.)
-foreach(_folder common lists config netmail run)
+foreach(_folder common lists config message walk run)
   set(TALLYRUN_FORBIDDEN_HEADERS_${_folder}
       "fcntl\\.h" "dirent\\.h" "unistd\\.h" "sys/.*")
   set(TALLYRUN_FORBIDDEN_CALLS_${_folder} fopen open opendir stat

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "config/settings.h"
-#include "netmail/body_codes.h"
-#include "netmail/body_template.h"
-#include "netmail/message_header.h"
+#include "message/body_codes.h"
+#include "message/body_template.h"
+#include "message/message_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

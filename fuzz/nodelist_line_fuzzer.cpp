@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "netmail/nodelist_line.h"
+#include "walk/nodelist_line.h"
 
 namespace {
 

@@ -31,8 +31,8 @@
 #include "common/fatal_error.h"
 #include "fuzz_support.h"
 #include "lists/point_table.h"
-#include "netmail/message_number.h"
-#include "netmail/nodelist_walks.h"
+#include "message/message_number.h"
+#include "walk/walk.h"
 #include "run/run_state.h"
 #include "walk_oracle.h"
 

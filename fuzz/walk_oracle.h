@@ -22,9 +22,9 @@
 
 #include "common/format.h"
 #include "common/version.h"
-#include "config/number_scan.h"
+#include "common/number_scan.h"
 #include "fuzz_support.h"
-#include "netmail/nodelist_line.h"
+#include "walk/nodelist_line.h"
 
 namespace tallyrun::fuzz {
 

@@ -7,7 +7,7 @@
 #include "common/format.h"
 #include "common/version.h"
 #include "config/mailer_import.h"
-#include "config/number_scan.h"
+#include "common/number_scan.h"
 #include "platform/dos_file_name.h"
 #include "run/run_state.h"
 

@@ -5,11 +5,10 @@
 #include "config/settings.h"
 #include "lists/address_lists.h"
 #include "lists/point_table.h"
-#include "netmail/message_writer.h"
-#include "netmail/run_counters.h"
-#include "netmail/serial_store.h"
-#include "netmail/walk_context.h"
-#include "netmail/walk_ledger.h"
+#include "message/message_writer.h"
+#include "walk/walk.h"
+#include "message/serial_store.h"
+#include "walk/walk_ledger.h"
 #include "platform/platform.h"
 
 namespace tallyrun {

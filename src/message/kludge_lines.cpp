@@ -1,0 +1,38 @@
+#include "message/kludge_lines.h"
+
+#include "common/number_text.h"
+#include "common/version.h"
+
+namespace tallyrun {
+
+KludgeLines::KludgeLines(const FtnAddress& own) : own_(own) {
+    intl_end_ += ' ';
+    append_node_address(intl_end_, own.zone, own.net, own.node);
+    intl_end_ += "\r\n";
+    if (own.point != 0) {
+        intl_end_ += "\x01" "FMPT ";  // split: \x01F would be one character
+        append_unsigned(intl_end_, own.point);
+        intl_end_ += "\r\n";
+    }
+    msgid_start_ = "\x01MSGID: ";
+    append_node_address(msgid_start_, own.zone, own.net, own.node);
+    msgid_start_ += '.';
+    append_unsigned(msgid_start_, own.point);
+    msgid_start_ += ' ';
+    msgid_end_ = "\r\n\x01PID: Tallyrun ";
+    msgid_end_ += VERSION_TEXT;
+    msgid_end_ += "\r\n";
+}
+
+void KludgeLines::append(std::string& out, std::uint16_t zone, std::uint16_t net, std::uint16_t node,
+                         std::uint32_t serial) const {
+    out += "\x01INTL ";
+    append_node_address(out, zone, net, node);
+    out += intl_end_;
+    out += msgid_start_;
+    append_hex4(out, static_cast<std::uint16_t>(serial >> 16));
+    append_hex4(out, static_cast<std::uint16_t>(serial & 0xFFFF));
+    out += msgid_end_;
+}
+
+}  // namespace tallyrun

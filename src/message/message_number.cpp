@@ -1,0 +1,47 @@
+#include "message/message_number.h"
+
+#include <algorithm>
+
+#include "common/ascii.h"
+#include "platform/dos_wildcard.h"
+#include "platform/listing_lookup.h"
+
+namespace tallyrun {
+
+int message_number_of(std::string_view file_name) {
+    const std::size_t dot = file_name.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot > MESSAGE_NAME_DIGITS ||
+        !equal_ignoring_case(file_name.substr(dot), ".MSG")) {
+        return -1;
+    }
+    int number = 0;
+    for (char c : file_name.substr(0, dot)) {
+        if (!is_decimal_digit(c)) {
+            return -1;
+        }
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+int next_message_number(const DirectoryListing& netmail) {
+    bool matched = false;
+    int highest = -1;
+    for (const DirectoryEntry& entry : netmail.entries) {
+        if (is_wildcard_match(entry, "???.MSG")) {
+            matched = true;
+            highest = std::max(highest, message_number_of(entry.name));
+        }
+    }
+    if (!matched) {
+        return FIRST_MESSAGE_NUMBER;
+    }
+    if (highest < 0) {
+        return 0;
+    }
+    return std::max(highest + 1, FIRST_MESSAGE_NUMBER);
+}
+
+std::string message_file_name(int number) { return std::to_string(number) + ".msg"; }
+
+}  // namespace tallyrun

@@ -1,0 +1,210 @@
+#include "message/message_writer.h"
+
+#include <algorithm>
+
+#include "common/reporter.h"
+#include "config/settings.h"
+#include "message/body_codes.h"
+#include "message/body_template.h"
+#include "message/kludge_lines.h"
+#include "message/message_header.h"
+#include "message/message_number.h"
+#include "message/message_temporaries.h"
+#include "message/serial_store.h"
+#include "platform/clock.h"
+#include "platform/dos_file_name.h"
+#include "platform/processes.h"
+
+namespace tallyrun {
+namespace {
+
+const std::string& body_of(const MessageTexts& texts, MessageKind kind) {
+    return kind == POINTS_MESSAGE ? texts.points_body : texts.no_points_body;
+}
+
+// Where the writer keeps the taken-apart body text of the kind.
+std::size_t body_index(MessageKind kind) { return kind == POINTS_MESSAGE ? 1 : 0; }
+
+const std::string& subject_template_of(const Settings& settings, MessageKind kind) {
+    if (kind == NO_POINTS_MESSAGE && !settings.no_points_subject.empty()) {
+        return settings.no_points_subject;
+    }
+    return settings.subject;
+}
+
+}  // namespace
+
+MessageWriter::MessageWriter(Reporter& reporter, Clock& clock, FileSystem& files, Processes& processes,
+                             const Settings& settings, const MessageTexts& texts, SerialStore* serials)
+    : reporter_(reporter),
+      clock_(clock),
+      files_(files),
+      processes_(processes),
+      settings_(settings),
+      texts_(texts),
+      current_message_(files, processes.own_id()),
+      serials_(serials) {}
+
+int MessageWriter::start_walk() {
+    // One listing serves the whole walk: reading the directory again, or
+    // looking up the letter-case forms of every number, would cost a large
+    // region more than writing its messages. A file that another program
+    // adds meanwhile under a message's exact name is kept by the rename,
+    // which never replaces. Names and kinds are all it needs of a netmail
+    // directory that may hold thousands of messages. The directory is
+    // found whatever its letter case, as the next number has always been
+    // sought; the messages are made under the name as the settings give it.
+    const std::string directory = find_dos_file(files_, settings_.netmail_dir);
+    const DirectoryListing netmail = files_.list_names(directory);
+    // A directory that is there but cannot be read to its end hides the
+    // numbers already given: counting from 2 again would put new messages
+    // below unsent ones. One that is not there takes no message anyway.
+    if (netmail.status == FileStatus::unreadable) {
+        return 0;
+    }
+    remove_abandoned_temporaries(files_, processes_, directory, netmail);
+    taken_numbers_ = taken_message_numbers(netmail);
+    return next_message_number(netmail);
+}
+
+// The clock's seconds, or one more than the last serial when the clock has
+// not moved past it, so serials rise strictly through a run; the store
+// raises that above what other runs have recorded.
+std::uint32_t MessageWriter::take_msgid_serial() {
+    std::int64_t now = clock_.now_seconds();
+    if (now > static_cast<std::int64_t>(msgid_serial_) && now <= static_cast<std::int64_t>(UINT32_MAX)) {
+        msgid_serial_ = static_cast<std::uint32_t>(now);
+    } else {
+        ++msgid_serial_;
+    }
+    if (serials_ != nullptr) {
+        msgid_serial_ = serials_->take(msgid_serial_);
+    }
+    return msgid_serial_;
+}
+
+// The body text of the kind, taken apart again only when the text or the
+// settings its codes write are not what it was made from: a run's are
+// the same for every message, and the messages stay as if each went
+// through its body byte by byte.
+const BodyTemplate& MessageWriter::body_template(MessageKind kind) {
+    const std::string& body = body_of(texts_, kind);
+    BodyTemplate& made = bodies_[body_index(kind)];
+    if (!made.made_from(body, settings_)) {
+        made = BodyTemplate(body, settings_);
+    }
+    return made;
+}
+
+// The kludges' parts of the own address, made again only when it changed.
+const KludgeLines& MessageWriter::kludge_lines() {
+    const FtnAddress& own = settings_.own_address;
+    if (!kludges_ || kludges_->own() != own) {
+        kludges_.emplace(own);
+    }
+    return *kludges_;
+}
+
+// A large run writes hundreds of messages a second, all with the same date.
+const std::string& MessageWriter::date_text() {
+    const LocalTime now = clock_.now_local();
+    if (date_time_ != now) {
+        date_text_ = message_date_text(now);
+        date_time_ = now;
+    }
+    return date_text_;
+}
+
+// Error 10 names the message number; the open message goes first, so the
+// run leaves no part of it behind.
+void MessageWriter::fail_message() {
+    current_message_.discard();
+    reporter_.fatal_message_write(settings_.netmail_dir, number_);
+}
+
+void MessageWriter::write_or_fail(std::string_view bytes) {
+    if (!current_message_.write(bytes)) {
+        fail_message();
+    }
+}
+
+// A message is made in texts that the writer keeps from message to
+// message, so that making one allocates nothing once the first is made.
+void MessageWriter::begin_message(int number, const Recipient& to, MessageKind kind,
+                                  const std::string& segment_file_name, const SegmentFileDate& date) {
+    number_ = number;
+    const BodyTemplate& body = body_template(kind);
+    expand_subject(header_.subject, subject_template_of(settings_, kind), to.zone, to.net, to.node,
+                   segment_file_name);
+
+    if (!current_message_.create(settings_.netmail_dir)) {
+        reporter_.fatal_message_write(settings_.netmail_dir, number_);
+    }
+
+    assign_name_with_blanks(to_name_, to.name);
+    header_.from_name = texts_.sender_name;
+    header_.to_name = to_name_;
+    std::uint32_t serial = take_msgid_serial();
+    header_.date_text = date_text();
+    header_.destination_node = to.node;
+    header_.origin_node = settings_.own_address.node;
+    header_.origin_net = settings_.own_address.net;
+    header_.destination_net = to.net;
+    header_.attribute = message_attribute(settings_);
+    const std::array<unsigned char, HEADER_SIZE> header_bytes = encode_header(header_);
+
+    text_.assign(reinterpret_cast<const char*>(header_bytes.data()), header_bytes.size());
+    kludge_lines().append(text_, to.zone, to.net, to.node, serial);
+    body.append_head(text_, to_name_, date);
+    write_or_fail(text_);
+}
+
+void MessageWriter::write_message_text(std::string_view text) { write_or_fail(text); }
+
+int MessageWriter::finish_message(const Recipient& to, MessageKind kind, const SegmentFileDate& date) {
+    if (!current_message_.is_open()) {
+        return number_;  // nothing was begun (begin_message ends the run when it fails)
+    }
+    assign_name_with_blanks(to_name_, to.name);
+    text_.clear();
+    bodies_[body_index(kind)].append_tail(text_, to_name_, date);
+    text_ += '\0';
+    write_or_fail(text_);
+    if (!current_message_.close()) {
+        reporter_.fatal_message_write(settings_.netmail_dir, number_);
+    }
+
+    // The message is complete; now it gets a number that no file holds, so
+    // that a message of an earlier run (or a tosser's) is never replaced.
+    for (number_ = std::max(number_, FIRST_MESSAGE_NUMBER);; ++number_) {
+        if (number_ > MESSAGE_NUMBER_MAX) {
+            fail_message();
+        }
+        if (taken_numbers_.taken(number_)) {
+            continue;
+        }
+        path_.assign(settings_.netmail_dir);
+        path_ += message_file_name(number_);
+        switch (current_message_.name_as(path_)) {
+            case MessageFile::Naming::named:
+                taken_numbers_.take(number_);
+                named_since_sync_ = true;
+                return number_;
+            case MessageFile::Naming::taken:
+                taken_numbers_.take(number_);
+                break;
+            case MessageFile::Naming::failed:
+                fail_message();
+        }
+    }
+}
+
+bool MessageWriter::sync_messages() {
+    if (!named_since_sync_) {
+        return true;
+    }
+    named_since_sync_ = false;
+    return files_.sync_to_disk(settings_.netmail_dir);
+}
+
+}  // namespace tallyrun

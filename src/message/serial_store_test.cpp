@@ -1,0 +1,386 @@
+// The state file of the MSGID serials: its text, the rules by which a run
+// starts above what earlier runs used, the blocks it records, and two
+// stores that take serials at the same time.
+#include "message/serial_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "common/reporter.h"
+#include "platform/real_file_system.h"
+#include "support/fake_file_system.h"
+#include "support/fakes.h"
+#include "support/stored_message_reader.h"
+#include "support/temp_dir.h"
+
+namespace tallyrun {
+namespace {
+
+constexpr std::uint32_t NOW = 0x6553f100;
+
+const std::string CANNOT_READ = "Warning: TALLYRUN.SEQ cannot be read; MSGID serials come from the clock.\n";
+const std::string CANNOT_WRITE =
+    "Warning: TALLYRUN.SEQ cannot be written; this run's MSGID serials are not recorded.\n";
+const std::string USED_UP =
+    "Warning: TALLYRUN.SEQ holds the highest serial there is; MSGID serials come from the clock.\n";
+
+TEST(SerialText, ReadsOneHexNumberTolerantly) {
+    const struct {
+        const char* text;
+        std::optional<std::uint32_t> serial;
+    } cases[] = {
+        {"6553f1ff\n", 0x6553f1ff},  {"6553F1FF\r\n", 0x6553f1ff}, {"0x6553f1ff", 0x6553f1ff},
+        {"0X6553f1ff", 0x6553f1ff},  {" \t6553f1ff \r\n\n", 0x6553f1ff}, {"ff", 0xff},
+        {"00000000ffffffff", 0xffffffff}, {"0", 0},
+        {"", std::nullopt},          {" \r\n", std::nullopt},      {"0x", std::nullopt},
+        {"100000000", std::nullopt}, {"6553f1ff 1", std::nullopt}, {"12\n34", std::nullopt},
+        {"-1", std::nullopt},        {"0x0x1", std::nullopt},      {"6553f1fg", std::nullopt},
+        {"+1", std::nullopt},        {"6553f1ff\x1a", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parse_serial_text(c.text), c.serial) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(serial_text(0x6553f1ff), "6553f1ff\n");
+    EXPECT_EQ(serial_text(1), "00000001\n");
+    EXPECT_EQ(parse_serial_text(serial_text(0xfedcba98)), 0xfedcba98u);
+}
+
+// A store in the current directory of an in-memory file system, with the
+// serials proposed the way the message writer proposes them while the
+// clock stands at NOW.
+struct StoreFixture {
+    test::FakeFileSystem files;
+    test::FakeProcesses processes;
+    test::FakeConsole console;
+    test::FakeClock clock;
+    Reporter reporter{console, clock};
+    SerialStore store{files, processes, reporter};
+    std::uint32_t last = 1;
+
+    // The writer's rule: the clock, or one above the last when the clock
+    // has not passed it.
+    std::uint32_t take_next() {
+        last = store.take(NOW > last ? NOW : last + 1);
+        return last;
+    }
+    std::optional<std::uint32_t> stored() const {
+        std::optional<std::string> text = files.contents(SERIAL_FILE_NAME);
+        return text ? parse_serial_text(*text) : std::nullopt;
+    }
+};
+
+TEST(SerialStore, FirstSerialByWhatTheFileHolds) {
+    const std::uint32_t block_end = NOW + SerialStore::FIRST_BLOCK - 1;
+    const struct {
+        const char* name;
+        std::function<void(test::FakeFileSystem&)> setup;
+        std::uint32_t first;
+        std::string console;
+        std::optional<std::string> file_after;  // nothing: no regular file there
+    } cases[] = {
+        {"missing: the clock", [](auto&) {}, NOW, "", serial_text(block_end)},
+        {"empty, as a lock leaves it", [](auto& f) { f.add_file("TALLYRUN.SEQ", ""); }, NOW, "",
+         serial_text(block_end)},
+        {"behind the clock", [](auto& f) { f.add_file("TALLYRUN.SEQ", "6553f000\n"); }, NOW, "",
+         serial_text(block_end)},
+        {"ahead of the clock: one above it", [](auto& f) { f.add_file("TALLYRUN.SEQ", "6553f200\n"); },
+         0x6553f201, "", serial_text(0x6553f201 + SerialStore::FIRST_BLOCK - 1)},
+        {"written by hand", [](auto& f) { f.add_file("TALLYRUN.SEQ", " 0X6553F200 \r\n"); }, 0x6553f201, "",
+         serial_text(0x6553f201 + SerialStore::FIRST_BLOCK - 1)},
+        {"found in lower case and kept so", [](auto& f) { f.add_file("tallyrun.seq", "6553f200\n"); },
+         0x6553f201, "", std::nullopt},
+        {"malformed: warning, the clock, and replaced",
+         [](auto& f) { f.add_file("TALLYRUN.SEQ", "6553f200 and more\n"); }, NOW, CANNOT_READ,
+         serial_text(block_end)},
+        {"too long to be ours", [](auto& f) { f.add_file("TALLYRUN.SEQ", std::string(100, '0') + "1\n"); }, NOW,
+         CANNOT_READ, serial_text(block_end)},
+        {"a directory of that name", [](auto& f) { f.add_directory("TALLYRUN.SEQ"); }, NOW, CANNOT_READ,
+         std::nullopt},
+        {"no permission to read",
+         [](auto& f) {
+             f.add_file("TALLYRUN.SEQ", "6553f200\n");
+             f.make_unreadable("TALLYRUN.SEQ");
+         },
+         NOW, CANNOT_READ, "6553f200\n"},
+        {"a read error", [](auto& f) {
+             f.add_file("TALLYRUN.SEQ", "6553f200\n");
+             f.set_reads("TALLYRUN.SEQ", test::FakeFileSystem::Reads{0, 1, std::nullopt});
+         },
+         NOW, CANNOT_READ, serial_text(block_end)},
+        {"no file can be made beside it: stays above what it holds",
+         [](auto& f) {
+             f.add_file("TALLYRUN.SEQ", "6553f200\n");
+             f.fail_create("");
+         },
+         0x6553f201, CANNOT_WRITE, "6553f200\n"},
+        {"missing where nothing can be made", [](auto& f) { f.fail_create(""); }, NOW, CANNOT_WRITE,
+         std::nullopt},
+        {"disk full", [](auto& f) { f.fill_disk_after(0); }, NOW, CANNOT_WRITE, ""},
+        {"the rename fails",
+         [](auto& f) {
+             f.add_file("TALLYRUN.SEQ", "6553f200\n");
+             f.fail_rename_to("TALLYRUN.SEQ");
+         },
+         0x6553f201, CANNOT_WRITE, "6553f200\n"},
+        {"the highest serial there is", [](auto& f) { f.add_file("TALLYRUN.SEQ", "ffffffff\n"); }, NOW, USED_UP,
+         "ffffffff\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture f;
+        c.setup(f.files);
+        EXPECT_EQ(f.take_next(), c.first);
+        EXPECT_EQ(f.console.text(), c.console);
+        EXPECT_EQ(f.files.contents("TALLYRUN.SEQ"), c.file_after);
+        // Whatever happened, the run goes on with rising serials, warned once.
+        EXPECT_EQ(f.take_next(), c.first + 1);
+        for (int i = 0; i < 300; ++i) {
+            f.take_next();
+        }
+        f.store.finish();
+        EXPECT_EQ(f.console.text(), c.console);
+        // No temporary is left behind.
+        for (const DirectoryEntry& entry : f.files.list_directory("").entries) {
+            EXPECT_TRUE(entry.name == "TALLYRUN.SEQ" || entry.name == "tallyrun.seq") << entry.name;
+        }
+        EXPECT_FALSE(f.files.is_locked("TALLYRUN.SEQ"));
+    }
+}
+
+TEST(SerialStore, LowerCaseFileIsReplacedUnderItsOwnName) {
+    StoreFixture f;
+    f.files.add_file("tallyrun.seq", "6553f200\n");
+    f.take_next();
+    f.store.finish();
+    EXPECT_EQ(f.files.contents("tallyrun.seq"), serial_text(0x6553f201));
+    EXPECT_FALSE(f.files.exists("TALLYRUN.SEQ"));
+}
+
+TEST(SerialStore, RecordsGrowingBlocksAheadAndTheLastSerialAtTheEnd) {
+    StoreFixture f;
+    std::set<std::uint32_t> taken;
+    std::vector<std::uint32_t> recorded;
+    for (int i = 0; i < 20000; ++i) {
+        std::uint32_t serial = f.take_next();
+        EXPECT_TRUE(taken.insert(serial).second) << serial;
+        // The file is ahead of every serial used, and never locked between
+        // two messages.
+        ASSERT_TRUE(f.stored());
+        ASSERT_GE(*f.stored(), serial);
+        if (recorded.empty() || recorded.back() != *f.stored()) {
+            recorded.push_back(*f.stored());
+        }
+        EXPECT_FALSE(f.files.is_locked("TALLYRUN.SEQ"));
+    }
+    EXPECT_EQ(*taken.begin(), NOW);
+    EXPECT_EQ(*taken.rbegin(), NOW + 19999);
+    // One rewrite per block, each block twice the one before up to 4096:
+    // 256, 512, 1024, 2048, then 4096 serials a block.
+    std::vector<std::uint32_t> ends;
+    for (std::uint32_t reserved : {256, 768, 1792, 3840, 7936, 12032, 16128, 20224}) {
+        ends.push_back(NOW + reserved - 1);
+    }
+    EXPECT_EQ(recorded, ends);
+    EXPECT_EQ(f.files.renamed().size(), ends.size());
+
+    f.store.finish();
+    EXPECT_EQ(f.stored(), NOW + 19999);
+    EXPECT_EQ(f.console.text(), "");
+
+    // The next run, with the clock where it was, goes on above, with a
+    // small block again.
+    StoreFixture next;
+    next.files.add_file("TALLYRUN.SEQ", *f.files.contents("TALLYRUN.SEQ"));
+    EXPECT_EQ(next.take_next(), NOW + 20000);
+    EXPECT_EQ(next.stored(), NOW + 20000 + SerialStore::FIRST_BLOCK - 1);
+}
+
+TEST(SerialStore, AKilledRunHasRecordedMoreThanItUsed) {
+    StoreFixture f;
+    std::uint32_t last = 0;
+    {
+        SerialStore killed(f.files, f.processes, f.reporter);
+        for (std::uint32_t proposed = NOW; proposed < NOW + 10; ++proposed) {
+            last = killed.take(proposed);
+        }
+        // Gone without finish(), as a run that is killed or ends in error.
+    }
+    EXPECT_GT(f.take_next(), last);
+}
+
+TEST(SerialStore, ARunThatTakesNoSerialTouchesNothing) {
+    StoreFixture f;
+    f.store.finish();
+    EXPECT_TRUE(f.files.opened().empty());
+    EXPECT_TRUE(f.files.created().empty());
+    EXPECT_FALSE(f.files.exists("TALLYRUN.SEQ"));
+}
+
+TEST(SerialStore, TwoRunsTakingTurnsNeverShareASerialNorLowerTheFile) {
+    StoreFixture f;
+    test::FakeProcesses other_process(4343);
+    SerialStore other(f.files, other_process, f.reporter);
+    std::set<std::uint32_t> mine;
+    std::set<std::uint32_t> theirs;
+
+    // This run uses up its first block while the other one starts: its
+    // next block must begin above the other's.
+    for (std::uint32_t i = 0; i < SerialStore::FIRST_BLOCK; ++i) {
+        mine.insert(f.take_next());
+    }
+    const std::uint32_t their_first = other.take(NOW);
+    theirs.insert(their_first);
+    EXPECT_EQ(their_first, NOW + SerialStore::FIRST_BLOCK);
+    const std::uint32_t my_next = f.take_next();
+    mine.insert(my_next);
+    EXPECT_GT(my_next, their_first + SerialStore::FIRST_BLOCK - 1);
+    for (std::uint32_t proposed = their_first + 1; proposed < their_first + 40; ++proposed) {
+        theirs.insert(other.take(proposed));
+    }
+
+    std::vector<std::uint32_t> shared;
+    std::set_intersection(mine.begin(), mine.end(), theirs.begin(), theirs.end(), std::back_inserter(shared));
+    EXPECT_TRUE(shared.empty()) << shared.size() << " serials shared, the first " << shared.front();
+
+    // The other run ends first: its block lies below this run's, so the
+    // file keeps this run's block end. Then this run gives back the rest
+    // of its block.
+    const std::uint32_t my_block_end = my_next + 2 * SerialStore::FIRST_BLOCK - 1;  // the second block
+    other.finish();
+    EXPECT_EQ(f.stored(), my_block_end);
+    f.store.finish();
+    EXPECT_EQ(f.stored(), my_next);
+
+    // The other way round: a run that reserved above never loses its
+    // record to one that ends below it.
+    StoreFixture g;
+    SerialStore later(g.files, other_process, g.reporter);
+    g.take_next();
+    const std::uint32_t later_first = later.take(NOW);
+    g.store.finish();
+    EXPECT_EQ(g.stored(), later_first + SerialStore::FIRST_BLOCK - 1);
+    later.finish();
+    EXPECT_EQ(g.stored(), later_first);
+}
+
+TEST(SerialStore, ReadOnlyReadsButNeverWritesLocksOrCreates) {
+    for (std::optional<std::string> file : {std::optional<std::string>{}, std::optional<std::string>{"6553f200\n"}}) {
+        StoreFixture f;
+        if (file) {
+            f.files.add_file("TALLYRUN.SEQ", *file);
+        }
+        f.store.choose(SerialStore::Mode::read_only);
+        EXPECT_EQ(f.take_next(), file ? 0x6553f201 : NOW);
+        for (int i = 0; i < 600; ++i) {
+            f.take_next();
+        }
+        f.store.finish();
+        EXPECT_TRUE(f.files.created().empty());
+        EXPECT_TRUE(f.files.renamed().empty());
+        EXPECT_EQ(f.files.contents("TALLYRUN.SEQ"), file);
+        EXPECT_EQ(f.console.text(), "");
+    }
+
+    StoreFixture malformed;
+    malformed.files.add_file("TALLYRUN.SEQ", "junk\n");
+    malformed.store.choose(SerialStore::Mode::read_only);
+    EXPECT_EQ(malformed.take_next(), NOW);
+    EXPECT_EQ(malformed.console.text(), CANNOT_READ);
+    EXPECT_EQ(malformed.files.contents("TALLYRUN.SEQ"), "junk\n");
+}
+
+TEST(SerialStore, ALockHeldElsewhereMeansNotRecordedButStillAboveTheFile) {
+    StoreFixture f;
+    f.files.add_file("TALLYRUN.SEQ", "6553f200\n");
+    std::unique_ptr<FileLock> elsewhere = f.files.lock_exclusive("TALLYRUN.SEQ", std::chrono::milliseconds(0));
+    ASSERT_TRUE(elsewhere);
+    EXPECT_EQ(f.take_next(), 0x6553f201u);
+    EXPECT_EQ(f.console.text(), CANNOT_WRITE);
+    EXPECT_EQ(f.files.contents("TALLYRUN.SEQ"), "6553f200\n");
+}
+
+TEST(SerialStore, AFailureAtALaterBlockWarnsOnceAndTheSerialsGoOnRising) {
+    StoreFixture f;
+    for (std::uint32_t i = 0; i < SerialStore::FIRST_BLOCK; ++i) {
+        f.take_next();
+    }
+    f.files.fill_disk_after(0);
+    EXPECT_EQ(f.take_next(), NOW + SerialStore::FIRST_BLOCK);
+    EXPECT_EQ(f.console.text(), CANNOT_WRITE);
+    EXPECT_EQ(f.take_next(), NOW + SerialStore::FIRST_BLOCK + 1);
+    // The file still holds the first block's end, so that no serial of it
+    // is used again.
+    EXPECT_EQ(f.stored(), NOW + SerialStore::FIRST_BLOCK - 1);
+}
+
+TEST(SerialStore, AtTheTopTheSerialsRunOutWithAWarning) {
+    StoreFixture f;
+    f.files.add_file("TALLYRUN.SEQ", "fffffff0\n");
+    EXPECT_EQ(f.take_next(), 0xfffffff1u);
+    EXPECT_EQ(f.stored(), 0xffffffffu);  // what is left of a block
+    for (std::uint32_t i = 0; i < 14; ++i) {
+        f.take_next();
+    }
+    EXPECT_EQ(f.last, 0xffffffffu);
+    EXPECT_EQ(f.console.text(), "");
+    // The writer's next proposal has wrapped round: the store no longer
+    // vouches for the serials, and says so.
+    EXPECT_EQ(f.store.take(0), 0u);
+    EXPECT_EQ(f.console.text(), USED_UP);
+}
+
+TEST(SerialStore, ATemporaryLeftByAKilledRunOfTheSameNumberIsReplaced) {
+    StoreFixture f;
+    f.files.add_file(".TALLYRUN.SEQ.4242", "half");
+    f.take_next();
+    EXPECT_EQ(f.console.text(), "");
+    EXPECT_EQ(f.stored(), NOW + SerialStore::FIRST_BLOCK - 1);
+    EXPECT_FALSE(f.files.exists(".TALLYRUN.SEQ.4242"));
+}
+
+TEST(SerialStore, TwoStoresAtOnceOnTheRealFileSystemShareNoSerial) {
+    test::TempDir dir;
+    RealFileSystem files;
+    constexpr int SERIALS = 3000;
+    // Each as its own process would be: a temporary name and a console.
+    struct Run {
+        explicit Run(int id) : processes(id) {}
+        test::FakeProcesses processes;
+        test::FakeConsole console;
+        test::FakeClock clock;
+        std::vector<std::uint32_t> taken;
+    };
+    Run runs[2] = {Run(101), Run(102)};
+    auto work = [&](Run& run) {
+        Reporter reporter(run.console, run.clock);
+        SerialStore store(files, run.processes, reporter, dir.file(SERIAL_FILE_NAME));
+        std::uint32_t last = 1;
+        for (int i = 0; i < SERIALS; ++i) {
+            last = store.take(NOW > last ? NOW : last + 1);
+            run.taken.push_back(last);
+        }
+        store.finish();
+    };
+    std::thread first(work, std::ref(runs[0]));
+    std::thread second(work, std::ref(runs[1]));
+    first.join();
+    second.join();
+
+    std::set<std::uint32_t> all;
+    for (const Run& run : runs) {
+        EXPECT_EQ(run.console.text(), "");
+        EXPECT_TRUE(std::is_sorted(run.taken.begin(), run.taken.end()));
+        all.insert(run.taken.begin(), run.taken.end());
+    }
+    EXPECT_EQ(all.size(), 2u * SERIALS);
+    EXPECT_EQ(parse_serial_text(test::read_file(dir.file(SERIAL_FILE_NAME))), *all.rbegin());
+    EXPECT_EQ(test::file_names(dir.path()), std::vector<std::string>{SERIAL_FILE_NAME});
+}
+
+}  // namespace
+}  // namespace tallyrun

@@ -1,0 +1,84 @@
+#pragma once
+
+// The nodes of the nodelist segment in its order: every entry that the
+// walks look at, read and split, with the zone, net and node it stands for.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/ftn_address.h"
+#include "message/recipient.h"
+#include "walk/nodelist_line.h"
+#include "walk/walk.h"
+#include "walk/walk_ledger.h"
+
+namespace tallyrun {
+
+class TextFile;
+
+// One nodelist entry that is neither a comment nor a POINT line.
+struct NodeLine {
+    NodelistFields fields;
+    std::string sysop_name;    // the sysop field with every '_' as a blank
+    std::uint16_t number = 0;  // the number field; the previous line's when empty
+    bool zone_line = false;    // keyword ZONE
+    bool net_line = false;     // keyword ZONE, REGION or HOST: the line stands for node 0
+    bool hub_line = false;     // keyword HUB
+    // Set for a DOWN or HOLD line that the settings leave out: it stands
+    // for no node of the walk, and changes neither zone nor net.
+    std::optional<NodeOutcome> left_out;
+};
+
+// Reads the segment line by line and keeps the address that its ZONE,
+// REGION and HOST lines set, so that a walk only decides what each node
+// gets.
+class NodeCursor {
+public:
+    // Opens the segment (found whatever its letter case); error 12 (fatal)
+    // when it is missing, no regular file or cannot be opened. Until the
+    // first entry the zone is the walk_zone setting, net and node are 0.
+    NodeCursor(const WalkContext& walk, const std::string& path);
+    ~NodeCursor();
+    NodeCursor(const NodeCursor&) = delete;
+    NodeCursor& operator=(const NodeCursor&) = delete;
+
+    // Moves to the next entry that is no comment, no POINT line and no
+    // DOWN or HOLD line that the settings leave out (those are noted in the
+    // walk's ledger, if it keeps one), counting every line but comments in
+    // the walk's nodes_read, and takes its address: a ZONE line sets zone
+    // and net to its number, a REGION or HOST line the net, both with node
+    // 0; any other line sets the node. False at the end of the segment.
+    // Error 14 (fatal) for a line that does not split and for a read that
+    // fails.
+    bool next();
+
+    // The entry moved to last; its kind flags tell what it changed: a
+    // zone line the zone and the net, a net line the net.
+    const NodeLine& line() const { return line_; }
+    // The zone, net and node after the entry moved to last.
+    const NodeAddress& address() const { return address_; }
+    // Node 0 of its net or a HUB line: what skip_coordinators leaves out.
+    bool coordinator() const { return address_.node == 0 || line_.hub_line; }
+    // Why skip_coordinators leaves the entry out, as the ledger notes it.
+    NodeOutcome coordinator_outcome() const {
+        return address_.node == 0 ? NodeOutcome::coordinator_skipped : NodeOutcome::hub_skipped;
+    }
+    // The entry's sysop (underscores as blanks) at the current address;
+    // valid until the next move.
+    Recipient recipient() const { return {line_.sysop_name, address_.zone, address_.net, address_.node}; }
+
+private:
+    // Reads the next entry that is no comment and no POINT line into line_.
+    bool read_entry();
+
+    WalkContext walk_;
+    std::unique_ptr<TextFile> file_;
+    std::string text_;
+    std::uint16_t number_ = 0;  // the last number field that held one
+    NodeLine line_;
+    NodeAddress address_;
+};
+
+}  // namespace tallyrun

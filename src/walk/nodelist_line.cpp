@@ -1,0 +1,73 @@
+#include "walk/nodelist_line.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/text_file.h"
+
+namespace tallyrun {
+namespace {
+
+// The characters that end a field: ',', LF, blank and 0xFF, and NUL, which
+// ends the text as it ends a C string (a stray NUL byte in a nodelist line
+// must not let the fields run on past it). Looked up in one step, as every
+// character of every line is.
+constexpr std::array<bool, 256> FIELD_ENDS = [] {
+    std::array<bool, 256> ends{};
+    for (unsigned char c : {',', '\n', ' ', '\xFF', '\0'}) {
+        ends[c] = true;
+    }
+    return ends;
+}();
+
+// The position of the first character from position on that ends a field,
+// or the end of the line.
+std::size_t field_end(std::string_view line, std::size_t position) {
+    while (position < line.size() && !FIELD_ENDS[static_cast<unsigned char>(line[position])]) {
+        ++position;
+    }
+    return position;
+}
+
+// The field that runs from start to end, its first NODELIST_FIELD_MAX
+// characters kept.
+std::string_view cut_field(std::string_view line, std::size_t start, std::size_t end) {
+    return line.substr(start, std::min(end - start, NODELIST_FIELD_MAX));
+}
+
+}  // namespace
+
+bool read_text_line(TextFile& file, std::string& line) { return file.read_line(line, TEXT_LINE_MAX); }
+
+int split_nodelist_line(std::string_view line, NodelistFields& fields) {
+    fields.texts.fill(std::string_view());
+    if (!line.empty() && line[0] == ';') {
+        return 1;
+    }
+
+    std::size_t position = 0;
+    for (std::size_t index = FIELD_KEYWORD; index <= FIELD_SPEED; ++index) {
+        const std::size_t start = position;
+        position = field_end(line, position);
+        fields.texts[index] = cut_field(line, start, position);
+        if (position == line.size() || line[position] != ',') {
+            return 0;
+        }
+        ++position;  // over the comma
+    }
+
+    // The flags run up to the user flags: a comma right before an upper-case
+    // U starts them, and they are not part of the entry's flags. Any other
+    // comma is part of the flags.
+    const std::size_t start = position;
+    for (position = field_end(line, position); position < line.size() && line[position] == ',';
+         position = field_end(line, position + 1)) {
+        if (position + 1 < line.size() && line[position + 1] == 'U') {
+            break;
+        }
+    }
+    fields.texts[FIELD_FLAGS] = cut_field(line, start, position);
+    return 1;
+}
+
+}  // namespace tallyrun

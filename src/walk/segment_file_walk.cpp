@@ -1,0 +1,209 @@
+// Segment-file mode: every selected node of the included nets of the query
+// zone gets a message that quotes its own point segment file, or the
+// no-points message when it has none.
+
+#include <memory>
+#include <optional>
+
+#include "common/reporter.h"
+#include "config/settings.h"
+#include "lists/address_lists.h"
+#include "message/message_writer.h"
+#include "walk/node_cursor.h"
+#include "walk/walk.h"
+#include "walk/segment_file.h"
+#include "walk/walk_common.h"
+#include "walk/walk_ledger.h"
+#include "walk/walk_message.h"
+#include "platform/dos_file_name.h"
+#include "platform/dos_path.h"
+#include "platform/listing_lookup.h"
+#include "platform/text_file.h"
+
+namespace tallyrun {
+namespace {
+
+// A node's own point segment file as the walk quotes it: where it was
+// found, the file opened for reading, and its date as it was when opened.
+struct SegmentFile {
+    std::string path;
+    std::unique_ptr<TextFile> text;  // null: the node has no file, or it cannot be read
+    SegmentFileDate date;
+    bool unreadable = false;  // something is there under the name, but no file that can be read
+};
+
+// The directory of the segment pattern, listed once for the whole walk:
+// reading it again, or passing over all of its names, for every node that
+// has no file would cost the square of a large region's size. Only names
+// and kinds are listed: a file's date is taken when it is opened. A file
+// added meanwhile is not seen.
+class SegmentDirectory {
+public:
+    // directory: empty or ending in its separator, found whatever its
+    // letter case, like the names in it.
+    SegmentDirectory(FileReader& files, const std::string& directory)
+        : files_(files),
+          directory_(find_dos_file(files, directory)),
+          listing_(files.list_names(directory_)),
+          names_(listing_) {}
+    SegmentDirectory(const SegmentDirectory&) = delete;
+    SegmentDirectory& operator=(const SegmentDirectory&) = delete;
+
+    // True when the directory is there but cannot be read to its end: no
+    // node's file could be told from a missing one. A directory that is not
+    // there holds no files.
+    bool unreadable() const { return listing_.status == FileStatus::unreadable; }
+
+    // The file of that name (name and extension) the way find_dos_file()
+    // finds it, the exact name first, else the first equal but for letter
+    // case, opened once. No text and not unreadable when there is none:
+    // the node simply has no file. Unreadable when something is there
+    // under the name that cannot be read as a file (no permission, a
+    // directory, a FIFO, a link in a circle): telling that node it has no
+    // points would be false.
+    SegmentFile open_file_of(std::string_view name) const {
+        SegmentFile found;
+        const DirectoryEntry* entry = names_.find(name);
+        if (entry == nullptr) {
+            return found;
+        }
+        found.path = directory_ + entry->name;
+        OpenedText opened = open_text_file(files_, found.path);
+        if (opened.status == FileStatus::ok) {
+            found.text = std::move(opened.file);
+            found.date = segment_file_date_of(local_time_of(found.text->info().modified));
+        }
+        // Missing now: it went away since the listing, or it is a link that
+        // leads nowhere.
+        found.unreadable = opened.status == FileStatus::unreadable;
+        return found;
+    }
+
+private:
+    FileReader& files_;
+    std::string directory_;  // as found on disk
+    DirectoryListing listing_;
+    IgnoringCaseIndex names_;  // of listing_
+};
+
+// Writes every line of the file into the open message, each followed by one
+// CR (its LF stays in front of it), and counts its points. A line of any
+// length is quoted whole, in pieces, with its CR only at its end. Returns
+// the node's count; points_handled follows every change of it. Error 14
+// (fatal) when the file cannot be read to its end: the message would
+// quote part of the file and count too few points.
+int quote_segment_file(const WalkContext& walk, TextFile& file) {
+    SegmentPointCounter counter;
+    std::string piece;
+    bool within_line = false;  // a line has begun and its CR is still due
+    bool cut_at_nul = false;   // the rest of the current line is dropped
+    while (file.read_piece(piece, TEXT_LINE_MAX)) {
+        const bool ends_line = piece.back() == '\n';
+        if (!within_line) {
+            cut_at_nul = false;
+        }
+        if (!cut_at_nul) {
+            // A NUL byte would end the message text in the middle; the line
+            // ends there, as a C string would.
+            if (std::size_t nul = piece.find('\0'); nul != std::string::npos) {
+                piece.resize(nul);
+                cut_at_nul = true;
+            }
+            // Only the start of a line tells whether it is a point.
+            if (!within_line) {
+                walk.counters.points_handled += counter.add_line(piece);
+            }
+        } else {
+            piece.clear();
+        }
+        if (ends_line) {
+            piece.push_back('\r');
+        }
+        if (!piece.empty()) {
+            walk.writer.write_message_text(piece);
+        }
+        within_line = !ends_line;
+    }
+    if (within_line) {
+        walk.writer.write_message_text("\r");  // a last line without LF
+    }
+    if (file.failed()) {
+        walk.reporter.fatal(ERROR_READING_NODELIST);
+    }
+    return counter.points();
+}
+
+}  // namespace
+
+int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path) {
+    const Settings& s = walk.settings;
+    // Without a place for the node number no node could have a file, and
+    // every node would be told that it has no points: a mistake in the
+    // settings, stopped before anything is written.
+    if (!has_node_number_place(s.recent_spec)) {
+        walk.reporter.fatal(ERROR_NO_SEGMENT_PATTERN);
+    }
+    NodeCursor nodes(walk, nodelist_path);
+    start_walk_counters(walk);
+    // Every node's file is sought in the one directory of the pattern.
+    const std::size_t separator = s.recent_spec.rfind(PATH_SEPARATOR);
+    const std::size_t name_start = separator == std::string::npos ? 0 : separator + 1;
+    const SegmentDirectory segment_files(walk.files, s.recent_spec.substr(0, name_start));
+    if (segment_files.unreadable()) {
+        walk.reporter.fatal(ERROR_READING_NODELIST);
+    }
+    int with_files = 0;
+
+    while (nodes.next()) {
+        const NodeAddress& at = nodes.address();
+        if (at.zone != s.query_zone || !is_included_net(walk.include_nets, at.net)) {
+            note_outcome(walk.ledger, at,
+                         at.zone != s.query_zone ? NodeOutcome::outside_query_zone : NodeOutcome::net_not_included);
+            continue;
+        }
+        if (s.skip_coordinators && nodes.coordinator()) {
+            note_outcome(walk.ledger, at, nodes.coordinator_outcome());
+            continue;
+        }
+        if (std::optional<NodeOutcome> listed = listed_out(walk, at)) {
+            note_outcome(walk.ledger, at, *listed);
+            continue;
+        }
+
+        const SegmentFileName segment = segment_file_name(s.recent_spec, at.node);
+        SegmentFile file;
+        if (segment.fits) {
+            file = segment_files.open_file_of(std::string_view(segment.name).substr(name_start));
+            if (file.unreadable) {
+                walk.reporter.fatal(ERROR_READING_NODELIST);
+            }
+        }
+        const bool found = file.text != nullptr;
+        note_outcome(walk.ledger, at,
+                     !found                ? NodeOutcome::none_found
+                     : s.only_no_points    ? NodeOutcome::points_not_mailed
+                                           : NodeOutcome::mailed);
+        if ((s.only_no_points && found) || (s.only_points && !found)) {
+            continue;
+        }
+        // The subject and %6 name the very file that is quoted, with the
+        // date it had when it was opened.
+        WalkMessage message(nodes.recipient(), found ? POINTS_MESSAGE : NO_POINTS_MESSAGE);
+        message.segment_file_name = found ? file.path : segment.name;
+        message.date = file.date;
+        send_walk_message(walk, message, [&] {
+            if (!found) {
+                return 0;
+            }
+            const int points = quote_segment_file(walk, *file.text);
+            file.text.reset();
+            return points;
+        });
+        if (found) {
+            ++with_files;
+        }
+    }
+    return with_files;
+}
+
+}  // namespace tallyrun

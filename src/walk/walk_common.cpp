@@ -1,0 +1,95 @@
+#include "walk/walk_common.h"
+
+#include <algorithm>
+
+#include "common/number_text.h"
+#include "common/reporter.h"
+#include "common/number_scan.h"
+#include "config/settings.h"
+#include "lists/address_lists.h"
+#include "message/message_writer.h"
+#include "walk/walk.h"
+#include "platform/dos_file_name.h"
+#include "platform/dos_wildcard.h"
+#include "platform/text_file.h"
+
+namespace tallyrun {
+namespace {
+
+constexpr std::size_t REPORT_NAME_WIDTH = 40;
+constexpr std::size_t REPORT_ADDRESS_WIDTH = 17;
+constexpr std::size_t POINT_NAME_COLUMNS = 45;
+
+void pad_to(std::string& text, std::size_t width) {
+    if (text.size() < width) {
+        text.append(width - text.size(), ' ');
+    }
+}
+
+// The C text of a field: a NUL byte of a hostile line ends it there, as it
+// would end it in every message and report it goes into.
+std::string_view c_text(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+}  // namespace
+
+void start_walk_counters(const WalkContext& walk) {
+    RunCounters& counters = walk.counters;
+    counters.points_handled = 0;
+    counters.nodes_read = 0;
+    counters.message_number = walk.writer.start_walk();
+    if (counters.message_number < 1) {
+        walk.reporter.fatal_message_write(walk.settings.netmail_dir, counters.message_number);
+    }
+}
+
+std::optional<NodeOutcome> listed_out(const WalkContext& walk, const NodeAddress& node) {
+    if (is_excluded(walk.exclude_list, node.zone, node.net, node.node)) {
+        return NodeOutcome::excluded;
+    }
+    if (is_recent(walk.recent_list, node.zone, node.net, node.node)) {
+        return NodeOutcome::recent;
+    }
+    return std::nullopt;
+}
+
+void append_report_line(std::string& out, int message_number, std::string_view sysop_name, std::uint16_t zone,
+                        std::uint16_t net, std::uint16_t node) {
+    const std::size_t start = out.size();
+    append_blank_padded(out, message_number, 3);
+    out += ".MSG to:  ";
+    out += c_text(sysop_name);
+    pad_to(out, start + REPORT_NAME_WIDTH);
+    const std::size_t address_start = out.size();
+    out += '(';
+    append_node_address(out, zone, net, node);
+    out += ')';
+    pad_to(out, address_start + REPORT_ADDRESS_WIDTH);
+}
+
+std::string compose_report_line(int message_number, std::string_view sysop_name, std::uint16_t zone,
+                                std::uint16_t net, std::uint16_t node) {
+    std::string line;
+    append_report_line(line, message_number, sysop_name, zone, net, node);
+    return line;
+}
+
+void append_point_line(std::string& out, std::string_view name, std::uint16_t zone, std::uint16_t net,
+                       std::uint16_t node, std::uint16_t point) {
+    const std::size_t start = out.size();
+    out += c_text(name);
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '_', ' ');
+    pad_to(out, start + POINT_NAME_COLUMNS);
+    append_node_address(out, zone, net, node);
+    out += '.';
+    append_unsigned(out, point);
+    out += "\r\n";
+}
+
+std::string compose_point_line(std::string_view name, std::uint16_t zone, std::uint16_t net,
+                               std::uint16_t node, std::uint16_t point) {
+    std::string line;
+    append_point_line(line, name, zone, net, node, point);
+    return line;
+}
+
+}  // namespace tallyrun

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the two nodelist walks share besides the cursor: the start of a
+// walk, the lists that leave a node out, the report line of a message, and
+// the point line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "walk/walk.h"
+#include "walk/walk_ledger.h"
+
+namespace tallyrun {
+
+// Clears nodes_read and points_handled and takes the first free message
+// number into the counters' message_number, from the writer's one listing
+// of the netmail directory for the walk (MessageWriter::start_walk);
+// error 10 (fatal) below 1.
+void start_walk_counters(const WalkContext& walk);
+
+// Whether the exclusion list (first) or the recent list holds the node.
+std::optional<NodeOutcome> listed_out(const WalkContext& walk, const NodeAddress& node);
+
+// The report line of a message up to its count part: "%3d.MSG to:  %s"
+// filled with blanks to 40 characters, then "(%u:%u/%u)" filled to 17.
+// A part longer than its width is kept whole. append_report_line() adds it
+// to out, for a walk that keeps one text for all its lines.
+std::string compose_report_line(int message_number, std::string_view sysop_name, std::uint16_t zone,
+                                std::uint16_t net, std::uint16_t node);
+void append_report_line(std::string& out, int message_number, std::string_view sysop_name, std::uint16_t zone,
+                        std::uint16_t net, std::uint16_t node);
+
+// One point of a points message: the name (underscores as blanks) filled
+// with blanks to 45 characters, then "%u:%u/%u.%u" and CR LF.
+std::string compose_point_line(std::string_view name, std::uint16_t zone, std::uint16_t net,
+                               std::uint16_t node, std::uint16_t point);
+void append_point_line(std::string& out, std::string_view name, std::uint16_t zone, std::uint16_t net,
+                       std::uint16_t node, std::uint16_t point);
+
+}  // namespace tallyrun

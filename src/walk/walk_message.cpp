@@ -1,0 +1,31 @@
+#include "walk/walk_message.h"
+
+#include "common/number_text.h"
+#include "common/reporter.h"
+#include "walk/walk.h"
+#include "walk/walk_common.h"
+
+namespace tallyrun {
+
+void send_walk_message(const WalkContext& walk, const WalkMessage& message,
+                       const std::function<int()>& write_lines) {
+    RunCounters& counters = walk.counters;
+    const Recipient& to = message.to;
+    walk.writer.begin_message(counters.message_number, to, message.kind, message.segment_file_name, message.date);
+    const int points = write_lines ? write_lines() : 0;
+    // The number can differ from the one begun with when another program
+    // took that one meanwhile; the report names the file as written.
+    counters.message_number = walk.writer.finish_message(to, message.kind, message.date);
+    std::string line;
+    append_report_line(line, counters.message_number, to.name, to.zone, to.net, to.node);
+    if (message.count == ReportedCount::no_points) {
+        line += " No points.\n";
+    } else {
+        append_blank_padded(line, points, 3);
+        line += " points.\n";
+    }
+    walk.reporter.report_line(line, LEVEL_PROGRESS);
+    ++counters.message_number;
+}
+
+}  // namespace tallyrun
