@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -207,20 +205,11 @@ TEST(NodelistFormLine, MalformedLinesGiveTheColumnOfTheFault) {
     });
 }
 
-// The pointlist of a real net, kept outside the repository: set
-// TALLYRUN_REAL_DATA to the folder that holds it; without it the test is
-// skipped.
-std::filesystem::path real_data_file(const char* name) {
-    const char* folder = std::getenv("TALLYRUN_REAL_DATA");
-    return folder != nullptr ? std::filesystem::path(folder) / name : std::filesystem::path();
-}
-
+// The pointlist of a real net, net 2:5045 of 1999 in the Boss layout
+// (tests/fixtures/real, with its source).
 TEST(NodelistFormLine, ReadsARealNetsPointlist) {
-    const std::filesystem::path path = real_data_file("pnt5045.pvt");
-    if (path.empty() || !std::filesystem::exists(path)) {
-        GTEST_SKIP() << "no real pointlist: TALLYRUN_REAL_DATA names no folder holding pnt5045.pvt";
-    }
-    std::unique_ptr<TextFile> file = test::open_real_text_file(path.string());
+    const std::string path = std::string(TALLYRUN_FIXTURES_DIR) + "/real/pnt5045.pvt";
+    std::unique_ptr<TextFile> file = test::open_real_text_file(path);
     ASSERT_NE(file, nullptr);
     NodelistFormState state(2, 2);
     std::string line;

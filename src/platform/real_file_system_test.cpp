@@ -20,6 +20,7 @@
 #include "support/fake_file_system.h"
 #include "support/pseudo_terminal.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace tallyrun {
 namespace {
@@ -336,17 +337,16 @@ INSTANTIATE_TEST_SUITE_P(RealAndDouble, FileSystemContract,
 // What only the machine can show.
 
 TEST(RealFileSystem, NoPermissionIsUnreadableNotMissing) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not stop the superuser";
-    }
     TempDir dir;
-    test::write_file(dir.file("secret"), "x");
-    ASSERT_EQ(chmod(dir.file("secret").c_str(), 0), 0);
-    ASSERT_EQ(mkdir(dir.file("closed").c_str(), 0300), 0);
-    RealFileSystem files;
-    EXPECT_EQ(files.open_for_reading(dir.file("secret")).status, FileStatus::unreadable);
-    EXPECT_EQ(files.stat(dir.file("secret")).status, FileStatus::ok);
-    EXPECT_EQ(files.list_directory(dir.file("closed")).status, FileStatus::unreadable);
+    test::run_without_privileges(dir.path(), [&] {
+        test::write_file(dir.file("secret"), "x");
+        ASSERT_EQ(chmod(dir.file("secret").c_str(), 0), 0);
+        ASSERT_EQ(mkdir(dir.file("closed").c_str(), 0300), 0);
+        RealFileSystem files;
+        EXPECT_EQ(files.open_for_reading(dir.file("secret")).status, FileStatus::unreadable);
+        EXPECT_EQ(files.stat(dir.file("secret")).status, FileStatus::ok);
+        EXPECT_EQ(files.list_directory(dir.file("closed")).status, FileStatus::unreadable);
+    });
 }
 
 TEST(RealFileSystem, DevicesAreNoFiles) {
@@ -489,16 +489,15 @@ TEST(RealFileSystem, ALockLetGoMeanwhileIsTakenWithinThePatience) {
 }
 
 TEST(RealFileSystem, NoLockWithoutTheRightToWrite) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not stop the superuser";
-    }
     TempDir dir;
-    test::write_file(dir.file("read-only"), "1");
-    ASSERT_EQ(chmod(dir.file("read-only").c_str(), 0444), 0);
-    ASSERT_EQ(mkdir(dir.file("closed").c_str(), 0500), 0);
-    RealFileSystem files;
-    EXPECT_EQ(files.lock_exclusive(dir.file("read-only"), std::chrono::milliseconds(0)), nullptr);
-    EXPECT_EQ(files.lock_exclusive(dir.file("closed/state"), std::chrono::milliseconds(0)), nullptr);
+    test::run_without_privileges(dir.path(), [&] {
+        test::write_file(dir.file("read-only"), "1");
+        ASSERT_EQ(chmod(dir.file("read-only").c_str(), 0444), 0);
+        ASSERT_EQ(mkdir(dir.file("closed").c_str(), 0500), 0);
+        RealFileSystem files;
+        EXPECT_EQ(files.lock_exclusive(dir.file("read-only"), std::chrono::milliseconds(0)), nullptr);
+        EXPECT_EQ(files.lock_exclusive(dir.file("closed/state"), std::chrono::milliseconds(0)), nullptr);
+    });
 }
 
 TEST(RealFileSystem, TheEmptyNameIsTheCurrentDirectory) {

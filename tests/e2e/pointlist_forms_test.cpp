@@ -4,7 +4,6 @@
 // the MSGID serial; a list of which no point can be read mails nothing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@ namespace tallyrun {
 namespace {
 
 const std::string FIXTURES = std::string(TALLYRUN_FIXTURES_DIR) + "/pointforms";
+const std::string REAL = std::string(TALLYRUN_FIXTURES_DIR) + "/real";
 
 // One run over the fixture net (tests/fixtures/pointforms) in a fresh
 // directory, with the pointlist named.
@@ -129,19 +129,12 @@ TEST(PointlistForms, AListWithoutPointsOrRejectedLinesRunsAsUsual) {
     }
 }
 
-// A real net's pointlist in the Boss layout with the nodelist of its zone,
-// kept outside the repository: set TALLYRUN_REAL_DATA to the folder that
-// holds pnt5045.pvt and NODELIST.122; without it the test is skipped.
+// A real net's pointlist in the Boss layout with the nodelist of its zone
+// (tests/fixtures/real, with their sources).
 TEST(PointlistForms, ARealBossLayoutListMailsTheNetItsPoints) {
-    const char* folder = std::getenv("TALLYRUN_REAL_DATA");
-    const std::filesystem::path real = folder != nullptr ? std::filesystem::path(folder) : std::filesystem::path();
-    if (real.empty() || !std::filesystem::exists(real / "pnt5045.pvt") ||
-        !std::filesystem::exists(real / "NODELIST.122")) {
-        GTEST_SKIP() << "no real data: TALLYRUN_REAL_DATA names no folder holding pnt5045.pvt and NODELIST.122";
-    }
     test::TempDir work;
     for (const char* name : {"pnt5045.pvt", "NODELIST.122"}) {
-        test::write_file(work.file(name), test::read_file((real / name).string()));
+        test::write_file(work.file(name), test::read_file(REAL + "/" + name));
     }
     std::filesystem::copy(FIXTURES + "/TALLYRUN.MSG", work.file("TALLYRUN.MSG"));
     std::filesystem::copy(FIXTURES + "/TALLYRUN.MIS", work.file("TALLYRUN.MIS"));
@@ -156,6 +149,40 @@ TEST(PointlistForms, ARealBossLayoutListMailsTheNetItsPoints) {
     EXPECT_EQ(result.output.find("Error in number."), std::string::npos) << result.output;
     EXPECT_NE(result.output.find(", 7 of them have points.\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("(2:5045/17)       58 points.\n"), std::string::npos) << result.output;
+}
+
+// A real node's point segment file (region 48, 2018: a Boss line and one
+// Pvt point without flags) quoted in segment-file mode: the point is
+// counted and every line of the file reaches the message.
+TEST(PointlistForms, ARealPointSegmentFileIsQuotedWithItsPoint) {
+    test::TempDir work;
+    std::filesystem::create_directory(work.file("segments"));
+    std::filesystem::create_directory(work.file("netmail"));
+    test::write_file(work.file("segments/PT00042.PNT"), test::read_file(REAL + "/R48PNT"));
+    test::write_file(work.file("NODELIST.200"),
+                     "Host,4800,Poland,Warsaw,Host_Sysop,-Unpublished-,300,CM\r\n"
+                     ",42,Node_42,Warsaw_Poland,robert_jakub,-Unpublished-,300,CM\r\n");
+    test::write_file(work.file("TALLYRUN.MSG"), "Hello %1,\r\nyour segment reads:\r\n%0-- \r\n");
+    std::filesystem::copy(FIXTURES + "/TALLYRUN.MIS", work.file("TALLYRUN.MIS"));
+    test::BinaryResult result = test::run_tallyrun_binary(test::BinaryRun{
+        work.path(),
+        {"-a", "s=2:4800/0", "m=netmail", "n=NODELIST.200", "i=4800", "e=--1,segments/PT?????.PNT"},
+        {},
+        ""});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_NE(result.output.find("(2:4800/42)        1 points.\n"), std::string::npos) << result.output;
+    const std::vector<std::string> names = test::file_names(work.file("netmail"));
+    ASSERT_EQ(names.size(), 1u) << result.output;
+    std::uint32_t serial = 0;
+    std::optional<std::string> masked =
+        test::mask_date_and_serial(test::read_file(work.file("netmail/" + names[0])), serial);
+    ASSERT_TRUE(masked.has_value());
+    EXPECT_EQ(message_text(names[0] + "\n" + *masked),
+              "Hello robert,\r\nyour segment reads:\r\n"
+              "Boss,2:4800/42\n\r"
+              "Pvt,1,Point1,Warsaw_Poland,robert_jakub,-Unpublished-,300\n\r"
+              ";\n\r"
+              "-- \r\n");
 }
 
 }  // namespace
