@@ -9,7 +9,11 @@
 #                           be sent, and the check of the lists
 # The example is copied into a fresh work folder first (WORK_DIR, default
 # out/example), so examples/ stays as it is; the messages are written into
-# its netmail folder. BUILD_DIR is the build folder, as for ./test.sh.
+# its netmail folder. A dry run writes nothing, so it needs no fresh copy:
+# it runs in the work folder as the last run left it, messages and all
+# (and makes the folder only when there is none). BUILD_DIR is the build
+# folder, as for ./test.sh; TALLYRUN names a program built already, and
+# then nothing is built.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 build=${BUILD_DIR:-$here/build}
@@ -30,24 +34,34 @@ case $mode in
 esac
 if [ -n "$dry_run" ]; then set -- "$dry_run" "$@"; fi
 
-generator=
-if command -v ninja >/dev/null 2>&1; then generator="-G Ninja"; fi
-# shellcheck disable=SC2086
-cmake -S "$here" -B "$build" $generator >/dev/null
-cmake --build "$build" --target tallyrun >/dev/null
+program=${TALLYRUN:-}
+if [ -z "$program" ]; then
+    echo "Building Tallyrun in $build (the first build takes a while) ..."
+    generator=
+    if command -v ninja >/dev/null 2>&1; then generator="-G Ninja"; fi
+    # shellcheck disable=SC2086
+    cmake -S "$here" -B "$build" $generator >/dev/null
+    cmake --build "$build" --target tallyrun >/dev/null
+    program=$build/src/tallyrun
+    echo "Built $program."
+fi
 
-rm -rf "$work"
-mkdir -p "$work/netmail"
-cp -R "$here/examples/." "$work/"
-# The nodes sent in their point segment files 40 days ago, node 7 only 3
-# days ago: with e=-30,... in TALLYRUN.CFG node 7 is on the recent list and
-# is not asked again.
-touch -d '40 days ago' "$work"/segments/*
-touch -d '3 days ago' "$work/segments/PNT00007.TXT"
+if [ -z "$dry_run" ] || [ ! -d "$work" ]; then
+    rm -rf "$work"
+    mkdir -p "$work/netmail"
+    # The example's own files only: examples/.gitattributes is the
+    # repository's, not the net's.
+    cp -R "$here"/examples/* "$work/"
+    # The nodes sent in their point segment files 40 days ago, node 7 only
+    # 3 days ago: with e=-30,... in TALLYRUN.CFG node 7 is on the recent
+    # list and is not asked again.
+    touch -d '40 days ago' "$work"/segments/*
+    touch -d '3 days ago' "$work/segments/PNT00007.TXT"
+fi
 
 cd "$work"
 status=0
-"$build/src/tallyrun" "$@" || status=$?
+"$program" "$@" || status=$?
 
 if [ -n "$dry_run" ]; then
     echo "Exit code $status. Tallyrun wrote nothing into $work."

@@ -215,8 +215,9 @@ TEST_F(ExampleRunTest, PointlistModeSendsEachNodeItsPoints) {
 
     auto points_body = [](const std::string& first_name, const std::string& lines) {
         return "Hello " + first_name + ",\r\n\r\n"
-               "This is the yearly check of the points of net 2801. The pointlist of our\r\n"
-               "region holds these points for your node:\r\n\r\n" + lines +
+               "This is the yearly check of the points of your net. The pointlist that\r\n"
+               "I keep at 2:2801/0 holds these points for your node:\r\n\r\n" +
+               lines +
                "\r\nPlease check the list. If a point is missing, has gone or is listed\r\n"
                "wrongly, reply to this message and tell me; if all is well, there is\r\n"
                "no need to reply.\r\n\r\n" + REGARDS;
@@ -258,8 +259,9 @@ TEST_F(ExampleRunTest, SegmentFileModeQuotesEachNodesOwnFile) {
     std::string date_text = file_date[0] == '0' ? std::string(file_date + 1) : std::string(file_date);
     auto segment_body = [&](const std::string& name, const std::string& quoted) {
         return "Hello " + name + ",\r\n\r\n"
-               "This is the yearly check of the points of net 2801. Your own point\r\n"
-               "segment file, dated " + date_text + ", reads:\r\n\r\n" + quoted +
+               "This is the yearly check of the points of your net, from its\r\n"
+               "coordinator at 2:2801/0. Your own point segment file, dated " + date_text +
+               ", reads:\r\n\r\n" + quoted +
                "\r\nIf it is still right, there is no need to reply. Otherwise please send\r\n"
                "me a new one; segment files younger than 30 days are not asked about.\r\n\r\n" + REGARDS;
     };
