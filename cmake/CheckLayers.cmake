@@ -1,8 +1,9 @@
 # Fails when a file of src/ includes against the layers of cmake/Layers.cmake:
-# a header of a higher layer, a circle among the folders of one layer, a
-# folder that has no layer, tests/support outside the tests, or (once that
-# rule is switched on) a system header or call that its folder may not use.
-# Every offending include is named with its file and line.
+# a header of a higher layer (written in quotes or in angle brackets), one
+# named with "..", a circle among the folders of one layer, a folder that
+# has no layer, tests/support outside the tests, or a system header, call or
+# name that its folder may not use. Every offence is named with its file and
+# line; tests/layer_check/ holds a tree for each, which the suite checks.
 #
 #   cmake -DSOURCE_DIR=<src> [-DSTAMP=<file>] -P cmake/CheckLayers.cmake
 #
@@ -52,10 +53,13 @@ endfunction()
 
 set(_same_layer_edges "")  # "from>to" of includes within one layer
 foreach(_folder IN LISTS _folders)
-  file(GLOB _files ${SOURCE_DIR}/${_folder}/*.h ${SOURCE_DIR}/${_folder}/*.cpp)
+  # Every source of the folder, in subfolders too, whatever it is named.
+  file(GLOB_RECURSE _files ${SOURCE_DIR}/${_folder}/*.h ${SOURCE_DIR}/${_folder}/*.hpp
+       ${SOURCE_DIR}/${_folder}/*.cpp ${SOURCE_DIR}/${_folder}/*.cc ${SOURCE_DIR}/${_folder}/*.inc)
   list(SORT _files)
   set(_headers "${TALLYRUN_FORBIDDEN_HEADERS_${_folder}}")
   set(_calls "${TALLYRUN_FORBIDDEN_CALLS_${_folder}}")
+  set(_names "${TALLYRUN_FORBIDDEN_NAMES_${_folder}}")
   foreach(_path IN LISTS _files)
     file(RELATIVE_PATH _file ${SOURCE_DIR}/.. ${_path})
     string(REGEX MATCH "_test\\.cpp$" _is_test "${_path}")
@@ -63,12 +67,34 @@ foreach(_folder IN LISTS _folders)
     set(_number 0)
     foreach(_line IN LISTS _lines)
       math(EXPR _number "${_number} + 1")
+      # A header of the project is one written in quotes, or one in angle
+      # brackets whose first folder is a folder of src/ or support/: the
+      # compiler finds <walk/walk.h> as well as "walk/walk.h".
+      set(_project_include "")
+      set(_system_include "")
       if(_line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")
-        set(_included "${CMAKE_MATCH_1}")
+        set(_project_include "${CMAKE_MATCH_1}")
+        set(_where "${_file}:${_number}: #include \"${_project_include}\"")
+      elseif(_line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>")
+        set(_system_include "${CMAKE_MATCH_1}")
+        string(REGEX MATCH "^[ \t]*[^/ \t]+" _first "${_system_include}")
+        string(STRIP "${_first}" _first)
+        if(_first IN_LIST _folders OR _first STREQUAL "support" OR _system_include MATCHES "(^|/)\\.\\.(/|$)")
+          set(_project_include "${_system_include}")
+          set(_system_include "")
+          set(_where "${_file}:${_number}: #include <${_project_include}>")
+        endif()
+      elseif(_line MATCHES "^[ \t]*#[ \t]*include")
+        # A header named by a macro cannot be checked.
+        list(APPEND _errors "${_file}:${_number}: an #include that names no header in quotes or angle brackets")
+      endif()
+      if(NOT _project_include STREQUAL "")
+        set(_included "${_project_include}")
         string(REGEX MATCH "^[^/]+/" _target "${_included}")
         string(REGEX REPLACE "/$" "" _target "${_target}")
-        set(_where "${_file}:${_number}: #include \"${_included}\"")
-        if(_target STREQUAL "")
+        if(_included MATCHES "(^|/)\\.\\.(/|$)")
+          list(APPEND _errors "${_where} climbs with ..: name the header from src/, as \"folder/name.h\"")
+        elseif(_target STREQUAL "")
           list(APPEND _errors "${_where} names no folder: write it as \"folder/name.h\"")
         elseif(_target STREQUAL "support")
           if(NOT _is_test)
@@ -87,18 +113,24 @@ foreach(_folder IN LISTS _folders)
             set(_edge_where_${_folder}_${_target} "${_where}")
           endif()
         endif()
-      elseif(NOT _is_test AND _headers AND _line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>")
-        set(_included "${CMAKE_MATCH_1}")
-        foreach(_forbidden IN LISTS _headers)
-          if(_included MATCHES "^${_forbidden}$")
-            list(APPEND _errors "${_file}:${_number}: #include <${_included}>: only platform/ may use it")
-          endif()
-        endforeach()
-      elseif(NOT _is_test AND _calls)
+      elseif(NOT _system_include STREQUAL "")
+        if(NOT _is_test)
+          foreach(_forbidden IN LISTS _headers)
+            if(_system_include MATCHES "^${_forbidden}$")
+              list(APPEND _errors "${_file}:${_number}: #include <${_system_include}>: only platform/ may use it")
+            endif()
+          endforeach()
+        endif()
+      elseif(NOT _is_test)
         string(REGEX REPLACE "//.*$" "" _code "${_line}")
         foreach(_call IN LISTS _calls)
           if(_code MATCHES "(^|[^A-Za-z0-9_.>:])(std::|::)?${_call}[ \t]*\\(")
             list(APPEND _errors "${_file}:${_number}: calls ${_call}(): only platform/ may do that")
+          endif()
+        endforeach()
+        foreach(_name IN LISTS _names)
+          if(_code MATCHES "(^|[^A-Za-z0-9_])(${_name})([^A-Za-z0-9_]|$)")
+            list(APPEND _errors "${_file}:${_number}: uses ${CMAKE_MATCH_2}: only platform/ may do that")
           endif()
         endforeach()
       endif()

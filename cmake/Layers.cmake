@@ -33,17 +33,23 @@ set(TALLYRUN_LAYERS
 
 # A second rule, by folder: system headers that the folder's files (tests
 # excepted) may not include, as regular expressions matched against the
-# whole name between the angle brackets, and functions they may not call
-# (by name, also as std::name or ::name). Every file, directory and process
-# of the machine is reached through platform/ (the FileSystem and Processes
-# of the run's Platform), so that every fault can be had in a test; above
-# it no file includes the system's own headers or opens a file by itself.
-# <cstdio> stays allowed for its formatting (vsnprintf), but not its files:
-# the calls that open, read, write or close a FILE, and rename. (remove is
-# not listed: std::remove of <algorithm> has the same name.)
+# whole name between the angle brackets; functions they may not call (by
+# name, also as std::name or ::name); and names they may not use at all
+# (whole words). Every file, directory, process and environment variable
+# of the machine is reached through platform/ (the FileSystem, Processes
+# and Environment of the run's Platform), so that every fault can be had
+# in a test; above it no file includes the system's own headers, opens a
+# file, starts a program or reads the environment by itself. <cstdio>
+# stays allowed for its formatting (vsnprintf), but not its files: the
+# calls that open, read, write or close a FILE, and rename. (remove is not
+# listed: std::remove of <algorithm> has the same name.) <cstdlib> stays
+# allowed for its numbers, but not its calls into the system.
 foreach(_folder common lists config message walk run)
   set(TALLYRUN_FORBIDDEN_HEADERS_${_folder}
-      "fcntl\\.h" "dirent\\.h" "unistd\\.h" "sys/.*")
+      "fcntl\\.h" "dirent\\.h" "unistd\\.h" "sys/.*" "fstream" "filesystem"
+      "experimental/filesystem" "spawn\\.h")
   set(TALLYRUN_FORBIDDEN_CALLS_${_folder} fopen open opendir stat
-      freopen fdopen tmpfile popen fread fwrite fclose fseek rename)
+      freopen fdopen tmpfile popen fread fwrite fclose fseek rename
+      system getenv secure_getenv setenv unsetenv putenv clearenv)
+  set(TALLYRUN_FORBIDDEN_NAMES_${_folder} "(basic_)?[io]?fstream" "(basic_)?filebuf" filesystem environ)
 endforeach()

@@ -18,8 +18,8 @@ bool holds_any(std::string_view text, std::string_view characters) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view line(reinterpret_cast<const char*>(data), size);
     tallyrun::NodelistFields fields;
-    int result = tallyrun::split_nodelist_line(line, fields);
-    if (result != 0 && result != 1) {
+    const tallyrun::NodelistSplit result = tallyrun::split_nodelist_line(line, fields);
+    if (result != tallyrun::NodelistSplit::complete && result != tallyrun::NodelistSplit::short_of_fields) {
         __builtin_trap();
     }
     constexpr std::string_view ENDS_FIELD(",\n \xFF\0", 5);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/fatal_error.h"
+#include "config/config_file.h"
 #include "config/options.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
@@ -98,7 +99,7 @@ void check_state(const RunState& run) {
     }
     check_text(s.netmail_dir, NETMAIL_DIR_MAX);
     check(s.netmail_dir.empty() || s.netmail_dir.back() == PATH_SEPARATOR);
-    check(s.log_mode >= 0 && s.log_mode <= 2);
+    check(!s.log_mode || *s.log_mode == LogOpenMode::append || *s.log_mode == LogOpenMode::truncate);
     check(s.query_zone == s.walk_zone);
 }
 

@@ -245,7 +245,7 @@ inline ExpectedWalk expected_walk(const WalkSetup& setup, std::string_view nodel
             continue;
         }
         ++walk.nodes_read;
-        if (split_nodelist_line(line, fields) == 0) {
+        if (split_nodelist_line(line, fields) != NodelistSplit::complete) {
             break;
         }
         std::size_t pos = 0;

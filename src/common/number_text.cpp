@@ -60,12 +60,12 @@ void append_hex4(std::string& out, std::uint16_t value) {
     out.append(digits, 4);
 }
 
-void append_node_address(std::string& out, std::uint16_t zone, std::uint16_t net, std::uint16_t node) {
-    append_unsigned(out, zone);
+void append_node_address(std::string& out, const NodeAddress& address) {
+    append_unsigned(out, address.zone);
     out += ':';
-    append_unsigned(out, net);
+    append_unsigned(out, address.net);
     out += '/';
-    append_unsigned(out, node);
+    append_unsigned(out, address.node);
 }
 
 }  // namespace tallyrun

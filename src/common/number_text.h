@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/ftn_address.h"
+
 namespace tallyrun {
 
 // "%0*u" and "%u": value in decimal, with leading zeros up to min_digits
@@ -28,6 +30,6 @@ void append_hex4(std::string& out, std::uint16_t value);
 
 // "%u:%u/%u": a node's address as the report lines, point lines and
 // kludges write it.
-void append_node_address(std::string& out, std::uint16_t zone, std::uint16_t net, std::uint16_t node);
+void append_node_address(std::string& out, const NodeAddress& address);
 
 }  // namespace tallyrun

@@ -1,3 +1,5 @@
+#include "config/config_file.h"
+
 #include "config/options.h"
 
 #include "common/reporter.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_file.h"
 #include "config/options.h"
 #include "platform/text_file.h"
 #include "support/fake_file_system.h"

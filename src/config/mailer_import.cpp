@@ -101,7 +101,7 @@ void import_mailer_config(Settings& settings, Reporter& reporter, FileReader& fi
     std::string folder = directory;
     ensure_trailing_separator(folder);
 
-    const char* own_file = settings.mailer_config_kind == 1 ? "IMSYS.CFG" : "SETUP.FD";
+    const char* own_file = settings.mailer_config_kind == MailerConfigKind::from_im ? "IMSYS.CFG" : "SETUP.FD";
     // Only a file that is not there gives way to FD.SYS, or to no import.
     // One that is there but cannot be read (no regular file, no permission,
     // an I/O error) ends the run: its address and netmail directory would

@@ -46,7 +46,7 @@ TEST_F(MailerFileImportTest, StoredTextsAreTakenToTheirWidth) {
         std::string bytes = mailer.bytes();
         write_file(dir.file("SETUP.FD"), bytes);
         Settings fresh;
-        fresh.mailer_config_kind = 2;
+        fresh.mailer_config_kind = MailerConfigKind::from_fd;
         import_mailer_config(fresh, reporter, files, dir.path());
         EXPECT_EQ(fresh.netmail_dir, c.netmail_dir) << c.stored_dir;
         EXPECT_EQ(fresh.sysop_name, c.sysop_name) << c.stored_name;
@@ -73,7 +73,7 @@ TEST_F(MailerFileImportTest, AFileTooShortForTheFieldsImportsNothing) {
         write_file(dir.file("SETUP.FD"), mailer.bytes());
         console.clear();
         Settings fresh;
-        fresh.mailer_config_kind = 2;
+        fresh.mailer_config_kind = MailerConfigKind::from_fd;
         import_mailer_config(fresh, reporter, files, dir.path());
         if (c.complete) {
             EXPECT_EQ(fresh.sysop_name, "Joe Sysop") << c.size;
@@ -123,7 +123,7 @@ TEST_F(MailerFileImportTest, AFileThatIsThereButCannotBeReadIsError29) {
         c.set_up(fake_files);
         console.clear();
         Settings fresh;
-        fresh.mailer_config_kind = 2;
+        fresh.mailer_config_kind = MailerConfigKind::from_fd;
         EXPECT_EQ(test::fatal_code([&] { import_mailer_config(fresh, reporter, fake_files, "mailer"); }),
                   ERROR_MAILER_CONFIG_UNREADABLE);
         EXPECT_EQ(fresh.netmail_dir, "");
@@ -139,7 +139,7 @@ TEST_F(MailerFileImportTest, AFileReadInSmallPiecesIsReadWhole) {
     fake_files.add_file("mailer/SETUP.FD", MailerFile{}.bytes());
     fake_files.set_reads("mailer/SETUP.FD", {7, 0, std::nullopt});
     Settings fresh;
-    fresh.mailer_config_kind = 2;
+    fresh.mailer_config_kind = MailerConfigKind::from_fd;
     console.clear();
     import_mailer_config(fresh, reporter, fake_files, "mailer");
     EXPECT_EQ(fresh.netmail_dir, "/var/spool/ftn/netmail/");

@@ -113,7 +113,7 @@ char apply_recent_form(const OptionTarget& target, std::string_view text) {
 
 }  // namespace
 
-char apply_option_e(const OptionTarget& target, const OptionWord& word) {
+char set_excluded_or_recent(const OptionTarget& target, const OptionWord& word) {
     if (word.value.empty()) {
         return 0;
     }

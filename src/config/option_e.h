@@ -10,6 +10,6 @@ struct OptionWord;
 // and word to word. Recent form (e=-age,pattern): stores the age limit and
 // the pattern and scans the segment files at once. 0 when the word is
 // accepted, else the offending character (entries appended before it stay).
-char apply_option_e(const OptionTarget& target, const OptionWord& word);
+char set_excluded_or_recent(const OptionTarget& target, const OptionWord& word);
 
 }  // namespace tallyrun

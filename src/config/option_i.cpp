@@ -64,7 +64,7 @@ char write_net_list(const OptionTarget& target, std::string_view value) {
 
 }  // namespace
 
-char apply_option_i(const OptionTarget& target, const OptionWord& word) {
+char set_include_nets(const OptionTarget& target, const OptionWord& word) {
     target.settings.only_no_points = word.minus;
     target.settings.only_points = word.plus;
     if (!word.has_value()) {

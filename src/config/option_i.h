@@ -13,6 +13,6 @@ struct OptionWord;
 // character: a field without a number, a net beyond 65535, or the first
 // character of a net beyond the 100 slots. The nets written before the
 // offending character stay.
-char apply_option_i(const OptionTarget& target, const OptionWord& word);
+char set_include_nets(const OptionTarget& target, const OptionWord& word);
 
 }  // namespace tallyrun

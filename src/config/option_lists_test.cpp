@@ -80,8 +80,8 @@ TEST_F(OptionListsTest, EveryExcludeEntryIsKept) {
     EXPECT_EQ(apply_option(options.target(), "e=1:1/" + numbers_from(1, 501)), 0);
     ASSERT_EQ(options.exclude_list.count(), 501u);
     EXPECT_EQ(options.exclude_list.entries[500], (NodeAddress{1, 1, 501}));
-    EXPECT_TRUE(is_excluded(options.exclude_list, 1, 1, 500));
-    EXPECT_TRUE(is_excluded(options.exclude_list, 1, 1, 501));
+    EXPECT_TRUE(is_excluded(options.exclude_list, {1, 1, 500}));
+    EXPECT_TRUE(is_excluded(options.exclude_list, {1, 1, 501}));
 
     test::OptionSetup many{fake};
     ASSERT_EQ(apply_option(many.target(), "e=2:512/1"), 0);
@@ -94,10 +94,10 @@ TEST_F(OptionListsTest, EveryExcludeEntryIsKept) {
         // A lookup of every node would take a scan each; a spread of them,
         // around the old limit of 500 and up to the last, stands for all.
         if (node % 250 == 0 || node == 1 || node == 501) {
-            EXPECT_TRUE(is_excluded(many.exclude_list, 2, 512, node)) << node;
+            EXPECT_TRUE(is_excluded(many.exclude_list, {2, 512, node})) << node;
         }
     }
-    EXPECT_FALSE(is_excluded(many.exclude_list, 2, 512, 20001));
+    EXPECT_FALSE(is_excluded(many.exclude_list, {2, 512, 20001}));
     EXPECT_EQ(fake.console.text(), "");
 }
 

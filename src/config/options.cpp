@@ -24,17 +24,17 @@ void underscores_to_blanks(std::string& text, bool keep_percent_codes) {
     }
 }
 
-char option_zero(const OptionTarget& target, const OptionWord& w) {
+char set_query_node_zero(const OptionTarget& target, const OptionWord& w) {
     target.settings.query_node_zero = w.plus && !w.minus;
     return 0;
 }
 
-char option_a(const OptionTarget& target, const OptionWord& w) {
+char set_ask_on_old_nodelist(const OptionTarget& target, const OptionWord& w) {
     target.settings.ask_on_old_nodelist = !w.minus;
     return 0;
 }
 
-char option_b(const OptionTarget& target, const OptionWord& w) {
+char set_body_file(const OptionTarget& target, const OptionWord& w) {
     if (!w.has_value()) {
         return 0;
     }
@@ -42,17 +42,17 @@ char option_b(const OptionTarget& target, const OptionWord& w) {
     return store_name(w.minus ? s.no_points_body_file : s.points_body_file, w.value, SETTINGS_TEXT_MAX);
 }
 
-char option_c(const OptionTarget& target, const OptionWord& w) {
+char set_crash(const OptionTarget& target, const OptionWord& w) {
     target.settings.crash = !w.minus;
     return 0;
 }
 
-char option_d(const OptionTarget& target, const OptionWord& w) {
+char set_include_down(const OptionTarget& target, const OptionWord& w) {
     target.settings.include_down = w.plus && !w.minus;
     return 0;
 }
 
-char option_f(const OptionTarget& target, const OptionWord& w) {
+char set_sysop_name(const OptionTarget& target, const OptionWord& w) {
     Settings& s = target.settings;
     s.use_sysop_name = w.plus && !w.minus;
     if (w.has_value()) {
@@ -62,27 +62,27 @@ char option_f(const OptionTarget& target, const OptionWord& w) {
     return 0;
 }
 
-char option_h(const OptionTarget& target, const OptionWord& w) {
+char set_hold(const OptionTarget& target, const OptionWord& w) {
     (w.plus ? target.settings.include_hold : target.settings.hold) = !w.minus;
     return 0;
 }
 
-char option_k(const OptionTarget& target, const OptionWord& w) {
+char set_kill_sent(const OptionTarget& target, const OptionWord& w) {
     target.settings.kill_sent = !w.minus;
     return 0;
 }
 
-char option_l(const OptionTarget& target, const OptionWord& w) {
+char set_log(const OptionTarget& target, const OptionWord& w) {
     Settings& s = target.settings;
     std::string_view name = w.has_value() ? w.value : std::string_view(DEFAULT_LOG_FILE);
     if (char offending = store_name(s.log_file, name, SETTINGS_TEXT_MAX)) {
         return offending;
     }
-    s.log_mode = w.minus ? 2 : 1;
+    s.log_mode = w.minus ? LogOpenMode::truncate : LogOpenMode::append;
     return 0;
 }
 
-char option_m(const OptionTarget& target, const OptionWord& w) {
+char set_netmail_dir(const OptionTarget& target, const OptionWord& w) {
     Settings& s = target.settings;
     if (w.has_value()) {
         // The field holds the trailing separator too, so a name without one
@@ -98,11 +98,11 @@ char option_m(const OptionTarget& target, const OptionWord& w) {
     return 0;
 }
 
-char option_n(const OptionTarget& target, const OptionWord& w) {
+char set_nodelist(const OptionTarget& target, const OptionWord& w) {
     return w.has_value() ? store_name(target.settings.nodelist_name, w.value, SETTINGS_TEXT_MAX) : 0;
 }
 
-char option_p(const OptionTarget& target, const OptionWord& w) {
+char set_pointlist(const OptionTarget& target, const OptionWord& w) {
     Settings& s = target.settings;
     if (w.has_value()) {
         if (char offending = store_name(s.pointlist_name, w.value, SETTINGS_TEXT_MAX)) {
@@ -121,7 +121,7 @@ char option_p(const OptionTarget& target, const OptionWord& w) {
     return 0;
 }
 
-char option_r(const OptionTarget& target, const OptionWord& w) {
+char set_subject(const OptionTarget& target, const OptionWord& w) {
     std::string& field = w.minus ? target.settings.no_points_subject : target.settings.subject;
     if (w.has_value()) {
         set_text(field, w.value);
@@ -130,14 +130,14 @@ char option_r(const OptionTarget& target, const OptionWord& w) {
     return 0;
 }
 
-char option_s(const OptionTarget& target, const OptionWord& w) {
+char set_own_address(const OptionTarget& target, const OptionWord& w) {
     if (w.has_value()) {
         set_text(target.settings.own_address_text, w.value);
     }
     return 0;
 }
 
-char option_x(const OptionTarget& target, const OptionWord& w) {
+char set_skip_coordinators(const OptionTarget& target, const OptionWord& w) {
     target.settings.skip_coordinators = w.minus;
     return 0;
 }
@@ -146,7 +146,7 @@ char option_x(const OptionTarget& target, const OptionWord& w) {
 // blanks aside; anything else (a sign, a letter) leaves the zone as it is,
 // the word still accepted. A zone beyond 65535 would wrap into another
 // zone, so it rejects the word.
-char option_z(const OptionTarget& target, const OptionWord& w) {
+char set_zone(const OptionTarget& target, const OptionWord& w) {
     Settings& s = target.settings;
     std::string_view v = w.value;
     std::size_t pos = 0;
@@ -174,11 +174,24 @@ struct OptionLetter {
 // The option letters and what each does; a letter that is not here is
 // rejected as the offending character.
 constexpr std::array<OptionLetter, 18> OPTION_LETTERS = {{
-    {'0', option_zero}, {'A', option_a},     {'B', option_b}, {'C', option_c},
-    {'D', option_d},    {'E', apply_option_e}, {'F', option_f}, {'H', option_h},
-    {'I', apply_option_i}, {'K', option_k},  {'L', option_l}, {'M', option_m},
-    {'N', option_n},    {'P', option_p},     {'R', option_r}, {'S', option_s},
-    {'X', option_x},    {'Z', option_z},
+    {'0', set_query_node_zero},
+    {'A', set_ask_on_old_nodelist},
+    {'B', set_body_file},
+    {'C', set_crash},
+    {'D', set_include_down},
+    {'E', set_excluded_or_recent},
+    {'F', set_sysop_name},
+    {'H', set_hold},
+    {'I', set_include_nets},
+    {'K', set_kill_sent},
+    {'L', set_log},
+    {'M', set_netmail_dir},
+    {'N', set_nodelist},
+    {'P', set_pointlist},
+    {'R', set_subject},
+    {'S', set_own_address},
+    {'X', set_skip_coordinators},
+    {'Z', set_zone},
 }};
 
 }  // namespace

@@ -143,11 +143,11 @@ TEST_F(OptionsTest, TextValues) {
 }
 
 TEST_F(OptionsTest, LogModeOnlyGrowsFromOff) {
-    EXPECT_EQ(options.settings.log_mode, 0);
+    EXPECT_EQ(options.settings.log_mode, std::nullopt);
     apply_all({"-l"});
-    EXPECT_EQ(options.settings.log_mode, 2);
+    EXPECT_EQ(options.settings.log_mode, LogOpenMode::truncate);
     apply_all({"l=X.LOG"});
-    EXPECT_EQ(options.settings.log_mode, 1);
+    EXPECT_EQ(options.settings.log_mode, LogOpenMode::append);
     EXPECT_EQ(options.settings.log_file, "X.LOG");
 }
 
@@ -223,7 +223,7 @@ TEST_F(OptionsTest, ValuesLongerThanTheirField) {
     }
     test::OptionSetup fresh{fake};
     EXPECT_EQ(apply_option(fresh.target(), "-l=" + name80), 'Q');
-    EXPECT_EQ(fresh.settings.log_mode, 0);  // a rejected word changes nothing
+    EXPECT_EQ(fresh.settings.log_mode, std::nullopt);  // a rejected word changes nothing
 }
 
 TEST_F(OptionsTest, ArgumentsStopAtTheFirstRejectedWord) {

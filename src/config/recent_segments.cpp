@@ -66,7 +66,7 @@ void note_recent_segment(const RecentScan& scan, const std::string& name, const 
         scan.recent_list.append({scan.own_zone, 0, static_cast<std::uint16_t>(node)});
     } else {
         scan.reporter.report_line(format("Pointlist %s for node %u is %d days old.\n", name.c_str(),
-                                        static_cast<unsigned>(node), static_cast<int>(age)),
+                                        node, static_cast<int>(age)),
                                  LEVEL_PROGRESS);
     }
 }

@@ -147,8 +147,8 @@ TEST_F(RecentSegmentsTest, DatesThatCannotBeAgedAndALongList) {
     note("PNT00003.TXT", LocalTime{2001, 1, 1});
     note("PNT00004.TXT", LocalTime{1999, 1, 1});
     EXPECT_EQ(options.recent_list.count(), 501u);
-    EXPECT_TRUE(is_recent(options.recent_list, 2, 0, 3));
-    EXPECT_FALSE(is_recent(options.recent_list, 2, 0, 4));
+    EXPECT_TRUE(is_recent(options.recent_list, {2, 0, 3}));
+    EXPECT_FALSE(is_recent(options.recent_list, {2, 0, 4}));
     EXPECT_EQ(fake.console.text(), "Pointlist PNT00004.TXT for node 4 is 731 days old.\n");
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/ftn_address.h"
+#include "platform/file_system.h"
 
 namespace tallyrun {
 
@@ -12,6 +14,10 @@ namespace tallyrun {
 inline constexpr std::size_t SETTINGS_TEXT_MAX = 79;
 // The netmail directory holds a little more, its trailing separator included.
 inline constexpr std::size_t NETMAIL_DIR_MAX = 83;
+
+// The mailer whose configuration the settings start from: none, the one
+// whose directory IM names (IMSYS.CFG), or the one of FD (SETUP.FD).
+enum class MailerConfigKind { none, from_im, from_fd };
 
 // Every setting of a run, with its default. The mailer import, the
 // configuration file and the command line change it in that order; the run
@@ -33,10 +39,10 @@ struct Settings {
     bool only_points = false;
     bool use_sysop_name = false;
     bool ask_on_old_nodelist = true;
-    // 0: no log; 1: appended to; 2: started afresh.
-    int log_mode = 0;
-    // 0: no mailer configuration; 1: directory from IM; 2: from FD.
-    int mailer_config_kind = 0;
+    // How the log is opened: appended to or started afresh; none, no log.
+    std::optional<LogOpenMode> log_mode;
+    // Where the mailer's configuration came from, and so which file it is.
+    MailerConfigKind mailer_config_kind = MailerConfigKind::none;
 
     std::string points_body_file = "TALLYRUN.MSG";
     std::string no_points_body_file = "TALLYRUN.MIS";

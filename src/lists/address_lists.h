@@ -20,10 +20,10 @@ struct AddressList {
 
     std::size_t count() const { return entries.size(); }
     void append(const NodeAddress& entry);
-    // True when an entry holds exactly these three numbers; node 0 matches
-    // only node 0 (the zone, region or host line itself).
-    bool contains(std::uint16_t zone, std::uint16_t net, std::uint16_t node) const;
-    // Sorts the entries with compare_node_addresses (for the report).
+    // True when an entry is exactly this address; node 0 matches only
+    // node 0 (the zone, region or host line itself).
+    bool contains(const NodeAddress& address) const;
+    // Sorts the entries by address (for the report).
     void sort();
 };
 
@@ -37,11 +37,8 @@ struct IncludeNets {
     std::array<std::uint16_t, INCLUDE_NETS_MAX> slots{};
 };
 
-// -1, 0 or +1 by zone, then net, then node, compared unsigned.
-int compare_node_addresses(const NodeAddress& a, const NodeAddress& b);
-
-bool is_excluded(const ExcludeList& list, std::uint16_t zone, std::uint16_t net, std::uint16_t node);
-bool is_recent(const RecentList& list, std::uint16_t zone, std::uint16_t net, std::uint16_t node);
+bool is_excluded(const ExcludeList& list, const NodeAddress& node);
+bool is_recent(const RecentList& list, const NodeAddress& node);
 // The zone is not part of this test; the walks compare it with query_zone.
 bool is_included_net(const IncludeNets& nets, std::uint16_t net);
 

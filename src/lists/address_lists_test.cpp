@@ -5,7 +5,9 @@
 namespace tallyrun {
 namespace {
 
-TEST(AddressLists, CompareOrdersByZoneNetNodeUnsigned) {
+int sign_of(std::strong_ordering order) { return order < 0 ? -1 : (order > 0 ? 1 : 0); }
+
+TEST(AddressLists, AddressesOrderByZoneNetNodeUnsigned) {
     struct Case {
         NodeAddress a, b;
         int expected;
@@ -19,14 +21,14 @@ TEST(AddressLists, CompareOrdersByZoneNetNodeUnsigned) {
         {{2, 0, 5}, {2, 1, 1}, -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(compare_node_addresses(c.a, c.b), c.expected);
-        EXPECT_EQ(compare_node_addresses(c.b, c.a), -c.expected);
+        EXPECT_EQ(sign_of(c.a <=> c.b), c.expected);
+        EXPECT_EQ(sign_of(c.b <=> c.a), -c.expected);
     }
 }
 
 TEST(AddressLists, LookupsMatchAllThreeNumbersExactly) {
     ExcludeList excluded;
-    EXPECT_FALSE(is_excluded(excluded, 0, 0, 0));  // an empty list matches nothing
+    EXPECT_FALSE(is_excluded(excluded, {0, 0, 0}));  // an empty list matches nothing
     excluded.append({2, 512, 0});
     excluded.append({2, 512, 7});
     excluded.append({2, 512, 7});  // duplicates change no answer
@@ -38,14 +40,14 @@ TEST(AddressLists, LookupsMatchAllThreeNumbersExactly) {
         {1, 512, 7, false}, {2, 513, 7, false}, {2, 512, 65535, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(is_excluded(excluded, c.zone, c.net, c.node), c.expected)
+        EXPECT_EQ(is_excluded(excluded, {c.zone, c.net, c.node}), c.expected)
             << c.zone << ":" << c.net << "/" << c.node;
     }
 
     RecentList recent;
     recent.append({2, 512, 7});
-    EXPECT_TRUE(is_recent(recent, 2, 512, 7));
-    EXPECT_FALSE(is_recent(recent, 2, 512, 0));
+    EXPECT_TRUE(is_recent(recent, {2, 512, 7}));
+    EXPECT_FALSE(is_recent(recent, {2, 512, 0}));
 }
 
 TEST(AddressLists, The501stEntryIsKept) {
@@ -54,9 +56,9 @@ TEST(AddressLists, The501stEntryIsKept) {
         list.append({1, 1, node});
     }
     EXPECT_EQ(list.count(), 501u);
-    EXPECT_TRUE(is_recent(list, 1, 1, 500));
-    EXPECT_TRUE(is_recent(list, 1, 1, 501));
-    EXPECT_FALSE(is_recent(list, 1, 1, 502));
+    EXPECT_TRUE(is_recent(list, {1, 1, 500}));
+    EXPECT_TRUE(is_recent(list, {1, 1, 501}));
+    EXPECT_FALSE(is_recent(list, {1, 1, 502}));
 }
 
 TEST(AddressLists, IncludeNetsEndAtTheFirstZeroSlot) {

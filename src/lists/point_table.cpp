@@ -51,25 +51,9 @@ void get_point_name(const PointEntry& entry, char* buffer) {
     buffer[length] = '\0';
 }
 
-namespace {
-
-int compare_key(std::uint16_t a, std::uint16_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
-
-}  // namespace
-
 int compare_points(const PointTable& table, std::uint16_t a, std::uint16_t b) {
-    const PointEntry& x = table.records[a];
-    const PointEntry& y = table.records[b];
-    if (int order = compare_key(x.zone, y.zone)) {
-        return order;
-    }
-    if (int order = compare_key(x.net, y.net)) {
-        return order;
-    }
-    if (int order = compare_key(x.node, y.node)) {
-        return order;
-    }
-    return compare_key(x.point, y.point);
+    const std::strong_ordering order = table.records[a].address() <=> table.records[b].address();
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 void sort_points(PointTable& table, std::size_t count) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/ftn_address.h"
+
 namespace tallyrun {
 
 inline constexpr std::size_t POINT_ENTRY_SIZE = 39;
@@ -39,6 +41,9 @@ struct PointEntry {
     Unaligned16 net;
     Unaligned16 node;
     Unaligned16 point;
+
+    FtnAddress address() const { return {zone, net, node, point}; }
+    NodeAddress node_address() const { return {zone, net, node}; }
 };
 static_assert(sizeof(PointEntry) == POINT_ENTRY_SIZE, "a point record is 39 bytes without gaps");
 

@@ -70,15 +70,15 @@ bool copy_body_text(std::string_view body, std::size_t& position, CopyUntil unti
     return false;
 }
 
-std::string expand_subject(std::string_view subject_template, std::uint16_t zone, std::uint16_t net,
-                           std::uint16_t node, std::string_view segment_file_name) {
+std::string expand_subject(std::string_view subject_template, const NodeAddress& destination,
+                           std::string_view segment_file_name) {
     std::string subject;
-    expand_subject(subject, subject_template, zone, net, node, segment_file_name);
+    expand_subject(subject, subject_template, destination, segment_file_name);
     return subject;
 }
 
-void expand_subject(std::string& subject, std::string_view subject_template, std::uint16_t zone,
-                    std::uint16_t net, std::uint16_t node, std::string_view segment_file_name) {
+void expand_subject(std::string& subject, std::string_view subject_template, const NodeAddress& destination,
+                    std::string_view segment_file_name) {
     subject_template = subject_template.substr(0, subject_template.find('\0'));
     subject.clear();
     std::size_t i = 0;
@@ -97,9 +97,9 @@ void expand_subject(std::string& subject, std::string_view subject_template, std
         }
         char code = subject_template[i++];
         switch (code) {
-            case 'Z': case 'z': append_unsigned(subject, zone, width); break;
-            case 'N': case 'n': append_unsigned(subject, net, width); break;
-            case 'F': case 'f': append_unsigned(subject, node, width); break;
+            case 'Z': case 'z': append_unsigned(subject, destination.zone, width); break;
+            case 'N': case 'n': append_unsigned(subject, destination.net, width); break;
+            case 'F': case 'f': append_unsigned(subject, destination.node, width); break;
             case 'L': subject += segment_file_name; break;
             case 'l': subject += file_name_of(segment_file_name); break;
             default: subject += code; break;

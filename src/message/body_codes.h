@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/ftn_address.h"
 #include "message/segment_file_date.h"
 
 namespace tallyrun {
@@ -46,9 +47,9 @@ bool copy_body_text(std::string_view body, std::size_t& position, CopyUntil unti
 // leading zeros, %L the segment file name, %l its name without directory,
 // any other character after '%' itself. At most SUBJECT_TEXT_MAX characters.
 // The second form makes it in subject, which it empties first.
-std::string expand_subject(std::string_view subject_template, std::uint16_t zone, std::uint16_t net,
-                           std::uint16_t node, std::string_view segment_file_name);
-void expand_subject(std::string& subject, std::string_view subject_template, std::uint16_t zone,
-                    std::uint16_t net, std::uint16_t node, std::string_view segment_file_name);
+std::string expand_subject(std::string_view subject_template, const NodeAddress& destination,
+                           std::string_view segment_file_name);
+void expand_subject(std::string& subject, std::string_view subject_template, const NodeAddress& destination,
+                    std::string_view segment_file_name);
 
 }  // namespace tallyrun

@@ -101,16 +101,16 @@ TEST(ExpandSubject, CodesWidthsAndFileNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subject_template);
-        EXPECT_EQ(expand_subject(c.subject_template, 1, 234, c.node, c.segment_file_name), c.subject);
+        EXPECT_EQ(expand_subject(c.subject_template, {1, 234, c.node}, c.segment_file_name), c.subject);
     }
 }
 
 TEST(ExpandSubject, KeepsRoomForTheNulOfItsField) {
     std::string long_template(100, 's');
-    EXPECT_EQ(expand_subject(long_template, 1, 2, 3, ""), std::string(SUBJECT_TEXT_MAX, 's'));
+    EXPECT_EQ(expand_subject(long_template, {1, 2, 3}, ""), std::string(SUBJECT_TEXT_MAX, 's'));
     // A long file name expanded near the end is cut as well.
     std::string name(200, 'n');
-    EXPECT_EQ(expand_subject("%L", 1, 2, 3, name).size(), SUBJECT_TEXT_MAX);
+    EXPECT_EQ(expand_subject("%L", {1, 2, 3}, name).size(), SUBJECT_TEXT_MAX);
 }
 
 }  // namespace

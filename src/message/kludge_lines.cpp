@@ -7,7 +7,7 @@ namespace tallyrun {
 
 KludgeLines::KludgeLines(const FtnAddress& own) : own_(own) {
     intl_end_ += ' ';
-    append_node_address(intl_end_, own.zone, own.net, own.node);
+    append_node_address(intl_end_, own.node_address());
     intl_end_ += "\r\n";
     if (own.point != 0) {
         intl_end_ += "\x01" "FMPT ";  // split: \x01F would be one character
@@ -15,7 +15,7 @@ KludgeLines::KludgeLines(const FtnAddress& own) : own_(own) {
         intl_end_ += "\r\n";
     }
     msgid_start_ = "\x01MSGID: ";
-    append_node_address(msgid_start_, own.zone, own.net, own.node);
+    append_node_address(msgid_start_, own.node_address());
     msgid_start_ += '.';
     append_unsigned(msgid_start_, own.point);
     msgid_start_ += ' ';
@@ -24,10 +24,9 @@ KludgeLines::KludgeLines(const FtnAddress& own) : own_(own) {
     msgid_end_ += "\r\n";
 }
 
-void KludgeLines::append(std::string& out, std::uint16_t zone, std::uint16_t net, std::uint16_t node,
-                         std::uint32_t serial) const {
+void KludgeLines::append(std::string& out, const NodeAddress& destination, std::uint32_t serial) const {
     out += "\x01INTL ";
-    append_node_address(out, zone, net, node);
+    append_node_address(out, destination);
     out += intl_end_;
     out += msgid_start_;
     append_hex4(out, static_cast<std::uint16_t>(serial >> 16));

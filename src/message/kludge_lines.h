@@ -20,8 +20,7 @@ public:
 
     const FtnAddress& own() const { return own_; }
 
-    void append(std::string& out, std::uint16_t zone, std::uint16_t net, std::uint16_t node,
-                std::uint32_t serial) const;
+    void append(std::string& out, const NodeAddress& destination, std::uint32_t serial) const;
 
 private:
     FtnAddress own_;

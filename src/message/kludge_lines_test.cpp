@@ -22,11 +22,11 @@ TEST(KludgeLines, OwnPartsMadeOnceEachMessagesDestinationAndSerial) {
     for (const Case& c : cases) {
         const KludgeLines kludges(c.own);
         std::string out = "text before ";
-        kludges.append(out, c.zone, c.net, c.node, c.serial);
+        kludges.append(out, {c.zone, c.net, c.node}, c.serial);
         EXPECT_EQ(out, std::string("text before ") + c.lines);
         // The next message's lines differ only in what is its own.
         out.clear();
-        kludges.append(out, 1, 2, 3, 0xffffffff);
+        kludges.append(out, {1, 2, 3}, 0xffffffff);
         EXPECT_EQ(out.substr(0, 13), "\x01INTL 1:2/3 " + std::to_string(c.own.zone));
         EXPECT_NE(out.find(" ffffffff\r\n"), std::string::npos);
     }

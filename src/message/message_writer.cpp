@@ -134,8 +134,7 @@ void MessageWriter::begin_message(int number, const Recipient& to, MessageKind k
                                   const std::string& segment_file_name, const SegmentFileDate& date) {
     number_ = number;
     const BodyTemplate& body = body_template(kind);
-    expand_subject(header_.subject, subject_template_of(settings_, kind), to.zone, to.net, to.node,
-                   segment_file_name);
+    expand_subject(header_.subject, subject_template_of(settings_, kind), to.address(), segment_file_name);
 
     if (!current_message_.create(settings_.netmail_dir)) {
         reporter_.fatal_message_write(settings_.netmail_dir, number_);
@@ -154,7 +153,7 @@ void MessageWriter::begin_message(int number, const Recipient& to, MessageKind k
     const std::array<unsigned char, HEADER_SIZE> header_bytes = encode_header(header_);
 
     text_.assign(reinterpret_cast<const char*>(header_bytes.data()), header_bytes.size());
-    kludge_lines().append(text_, to.zone, to.net, to.node, serial);
+    kludge_lines().append(text_, to.address(), serial);
     body.append_head(text_, to_name_, date);
     write_or_fail(text_);
 }

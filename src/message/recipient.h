@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/ftn_address.h"
+
 namespace tallyrun {
 
 // Which body text and subject a message gets.
@@ -18,6 +20,8 @@ struct Recipient {
     std::uint16_t zone = 0;
     std::uint16_t net = 0;
     std::uint16_t node = 0;
+
+    NodeAddress address() const { return {zone, net, node}; }
 };
 
 }  // namespace tallyrun

@@ -1,6 +1,7 @@
 #include "message/serial_store.h"
 
 #include <algorithm>
+#include <cinttypes>
 
 #include "common/format.h"
 #include "common/reporter.h"
@@ -59,7 +60,7 @@ std::optional<std::uint32_t> parse_serial_text(std::string_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
-std::string serial_text(std::uint32_t serial) { return format("%08x\n", static_cast<unsigned>(serial)); }
+std::string serial_text(std::uint32_t serial) { return format("%08" PRIx32 "\n", serial); }
 
 SerialStore::SerialStore(FileSystem& files, Processes& processes, Reporter& reporter, std::string path)
     : files_(files), processes_(processes), reporter_(reporter), path_(std::move(path)),

@@ -5,7 +5,7 @@
 namespace tallyrun {
 
 LocalTime local_time_of(std::int64_t seconds) {
-    std::time_t t = static_cast<std::time_t>(seconds);
+    std::time_t t = seconds;
     std::tm parts{};
     if (localtime_r(&t, &parts) == nullptr) {
         return LocalTime{};
@@ -14,7 +14,7 @@ LocalTime local_time_of(std::int64_t seconds) {
                      parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
-std::int64_t RealClock::now_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t RealClock::now_seconds() { return std::time(nullptr); }
 
 LocalTime RealClock::now_local() { return local_time_of(now_seconds()); }
 

@@ -7,7 +7,7 @@
 
 namespace tallyrun {
 
-int RealProcesses::own_id() { return static_cast<int>(getpid()); }
+int RealProcesses::own_id() { return getpid(); }
 
 bool RealProcesses::is_running(int id) {
     // Signal 0 is only the check whether the process could be signalled;
@@ -15,7 +15,7 @@ bool RealProcesses::is_running(int id) {
     if (id <= 0) {
         return false;
     }
-    return kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
+    return kill(id, 0) == 0 || errno != ESRCH;
 }
 
 }  // namespace tallyrun

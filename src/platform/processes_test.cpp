@@ -9,7 +9,7 @@ namespace {
 
 TEST(RealProcesses, KnowsWhichProcessesStillRun) {
     RealProcesses processes;
-    EXPECT_EQ(processes.own_id(), static_cast<int>(getpid()));
+    EXPECT_EQ(processes.own_id(), getpid());
     EXPECT_TRUE(processes.is_running(processes.own_id()));
     // The first process of the machine runs, and usually belongs to
     // another user: a process that may not be signalled still runs.
@@ -22,7 +22,7 @@ TEST(RealProcesses, KnowsWhichProcessesStillRun) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_FALSE(processes.is_running(static_cast<int>(child)));
+    EXPECT_FALSE(processes.is_running(child));
 
     // These would address process groups, not one process.
     EXPECT_FALSE(processes.is_running(0));

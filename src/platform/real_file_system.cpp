@@ -63,7 +63,7 @@ public:
         for (;;) {
             ssize_t got = ::read(descriptor_, buffer, size);
             if (got >= 0) {
-                return static_cast<long>(got);
+                return got;
             }
             if (errno != EINTR) {
                 return -1;
@@ -72,7 +72,7 @@ public:
     }
 
     bool seek(std::int64_t offset) override {
-        return offset >= 0 && lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) == offset;
+        return offset >= 0 && lseek(descriptor_, offset, SEEK_SET) == offset;
     }
 
     const DirectoryEntry& info() const override { return info_; }
@@ -150,7 +150,8 @@ private:
 std::int64_t monotonic_ms() {
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    std::int64_t seconds = now.tv_sec;
+    return seconds * 1000 + now.tv_nsec / 1000000;
 }
 
 void sleep_ms(long milliseconds) {

@@ -33,6 +33,16 @@ struct HandledSignal {
     struct sigaction former;
     bool taken;
 };
+// A read that found no key yet. POSIX lets EWOULDBLOCK be a number of its
+// own; where it is the same as EAGAIN one comparison is enough.
+bool would_block(int error) {
+#if EAGAIN == EWOULDBLOCK
+    return error == EAGAIN;
+#else
+    return error == EAGAIN || error == EWOULDBLOCK;
+#endif
+}
+
 HandledSignal handled_signals[] = {
     {SIGINT, {}, false}, {SIGTERM, {}, false}, {SIGHUP, {}, false},
     {SIGQUIT, {}, false}, {SIGTSTP, {}, false},
@@ -177,7 +187,7 @@ int TerminalKeyboard::read_key() {
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (got < 0 && would_block(errno)) {
             pollfd input{fd_, POLLIN, -1};
             if (poll(&input, 1, -1) >= 0 || errno == EINTR) {
                 continue;

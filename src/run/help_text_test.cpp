@@ -15,8 +15,9 @@ namespace tallyrun {
 namespace {
 
 HelpRequest request_for(std::vector<const char*> arguments) {
-    arguments.insert(arguments.begin(), "tallyrun");
-    return help_request(static_cast<int>(arguments.size()), arguments.data());
+    std::vector<const char*> argv{"tallyrun"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return help_request(static_cast<int>(argv.size()), argv.data());
 }
 
 TEST(HelpRequest, OnlyALoneHelpWordAsksForHelp) {

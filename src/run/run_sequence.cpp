@@ -8,6 +8,7 @@
 #include "common/fatal_error.h"
 #include "common/format.h"
 #include "common/version.h"
+#include "config/config_file.h"
 #include "config/options.h"
 #include "lists/list_files.h"
 #include "walk/list_check.h"

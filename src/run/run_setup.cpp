@@ -84,9 +84,9 @@ OwnAddressScan parse_own_address(std::string_view text, FtnAddress& address) {
 void import_from_environment(RunState& run) {
     std::optional<std::string> directory = mailer_variable(run.platform.environment, "IM");
     if (directory) {
-        run.settings.mailer_config_kind = 1;
+        run.settings.mailer_config_kind = MailerConfigKind::from_im;
     } else if ((directory = mailer_variable(run.platform.environment, "FD"))) {
-        run.settings.mailer_config_kind = 2;
+        run.settings.mailer_config_kind = MailerConfigKind::from_fd;
     }
     if (directory) {
         import_mailer_config(run.settings, run.reporter, run.platform.files, *directory);
@@ -94,12 +94,11 @@ void import_from_environment(RunState& run) {
 }
 
 void open_log(RunState& run) {
-    if (run.settings.log_mode == 0) {
+    if (!run.settings.log_mode) {
         return;
     }
-    LogOpenMode mode = run.settings.log_mode == 2 ? LogOpenMode::truncate : LogOpenMode::append;
     FileSystem& files = run.platform.files;
-    if (!run.reporter.open_log(files, find_dos_file(files, run.settings.log_file), mode)) {
+    if (!run.reporter.open_log(files, find_dos_file(files, run.settings.log_file), *run.settings.log_mode)) {
         run.reporter.fatal(ERROR_OPENING_LOG);
     }
     LocalTime today = run.platform.clock.now_local();

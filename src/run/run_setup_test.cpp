@@ -174,14 +174,14 @@ TEST(BodyText, AFileThatCannotBeReadWhollyEndsTheRun) {
 TEST_F(RunSetupTest, LogHeaderAndErrorFour) {
     TempDir dir;
     fake.clock.set_local(LocalTime{2026, 12, 2, 8, 0, 0});
-    run.settings.log_mode = 2;
+    run.settings.log_mode = LogOpenMode::truncate;
     run.settings.log_file = dir.file("TALLYRUN.LOG");
     EXPECT_EQ(fatal_code(open_log), 0);
     run.reporter.close_log();
     EXPECT_EQ(test::read_file(dir.file("TALLYRUN.LOG")), "\n----------  2-Dec-2026, Tallyrun v 1.0c 2000-05-02\n");
 
     fake.clock.set_local(LocalTime{2026, 13, 2, 8, 0, 0});
-    run.settings.log_mode = 1;
+    run.settings.log_mode = LogOpenMode::append;
     EXPECT_EQ(fatal_code(open_log), 0);
     run.reporter.close_log();
     EXPECT_NE(test::read_file(dir.file("TALLYRUN.LOG")).find("2-***-2026"), std::string::npos);
@@ -195,10 +195,10 @@ TEST_F(RunSetupTest, LogHeaderAndErrorFour) {
 TEST_F(RunSetupTest, ImportsFromImBeforeFd) {
     fake.environment.set("FD", "/fd");
     import_from_environment(run);
-    EXPECT_EQ(run.settings.mailer_config_kind, 2);
+    EXPECT_EQ(run.settings.mailer_config_kind, MailerConfigKind::from_fd);
     fake.environment.set("IM", "/im");
     import_from_environment(run);
-    EXPECT_EQ(run.settings.mailer_config_kind, 1);
+    EXPECT_EQ(run.settings.mailer_config_kind, MailerConfigKind::from_im);
 }
 
 std::string without_separator(std::string directory) {
@@ -236,7 +236,7 @@ TEST_F(MailerImportTest, ReadsTheSixFieldsOfSetupFd) {
     write_file(dir.file("FD.SYS"), MailerFile{"/other", {9, 9, 9, 9}, "Other"}.bytes());
     import_with({{"FD", without_separator(dir.path())}});
 
-    EXPECT_EQ(run.settings.mailer_config_kind, 2);
+    EXPECT_EQ(run.settings.mailer_config_kind, MailerConfigKind::from_fd);
     EXPECT_EQ(run.settings.netmail_dir, "/var/spool/ftn/netmail/");
     EXPECT_EQ(run.settings.own_address_text, "2:512/1.0");
     EXPECT_EQ(run.settings.own_address.zone, 2);
@@ -259,7 +259,7 @@ TEST_F(MailerImportTest, ImComesBeforeFdAndFallsBackToFdSysInItsOwnDirectory) {
     write_file(dir.file("FD.SYS"), MailerFile{"/im", {3, 634, 7, 2}, "From IM"}.bytes());
     import_with({{"IM", dir.path()}, {"FD", fd_dir.path()}});
 
-    EXPECT_EQ(run.settings.mailer_config_kind, 1);
+    EXPECT_EQ(run.settings.mailer_config_kind, MailerConfigKind::from_im);
     EXPECT_EQ(run.settings.netmail_dir, "/im/");
     EXPECT_EQ(run.settings.own_address_text, "3:634/7.2");
     EXPECT_EQ(run.settings.sysop_name, "From IM");
@@ -300,7 +300,7 @@ TEST_F(MailerImportTest, ADirectoryOfTheNameIsThereButCannotBeRead) {
 TEST_F(MailerImportTest, AnEmptyVariableCountsAsNotSet) {
     write_file(dir.file("SETUP.FD"), MailerFile{}.bytes());
     import_with({{"IM", ""}, {"FD", dir.path()}});
-    EXPECT_EQ(run.settings.mailer_config_kind, 2);
+    EXPECT_EQ(run.settings.mailer_config_kind, MailerConfigKind::from_fd);
     EXPECT_EQ(run.settings.netmail_dir, "/var/spool/ftn/netmail/");
 
     // Neither the current directory nor the root is tried for an empty FD.
@@ -312,7 +312,7 @@ TEST_F(MailerImportTest, AnEmptyVariableCountsAsNotSet) {
     other_fake.environment.set("FD", "");
     RunState other{other_fake.platform};
     import_from_environment(other);
-    EXPECT_EQ(other.settings.mailer_config_kind, 0);
+    EXPECT_EQ(other.settings.mailer_config_kind, MailerConfigKind::none);
     EXPECT_EQ(other.settings.netmail_dir, "");
     EXPECT_EQ(other_fake.console.text(), "");
 }

@@ -47,7 +47,7 @@ bool NodeCursor::read_entry() {
             continue;
         }
         ++walk_.counters.nodes_read;
-        if (split_nodelist_line(text_, line.fields) == 0) {
+        if (split_nodelist_line(text_, line.fields) != NodelistSplit::complete) {
             walk_.reporter.fatal(ERROR_READING_NODELIST);
         }
         std::size_t pos = 0;

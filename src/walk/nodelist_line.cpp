@@ -39,10 +39,10 @@ std::string_view cut_field(std::string_view line, std::size_t start, std::size_t
 
 bool read_text_line(TextFile& file, std::string& line) { return file.read_line(line, TEXT_LINE_MAX); }
 
-int split_nodelist_line(std::string_view line, NodelistFields& fields) {
+NodelistSplit split_nodelist_line(std::string_view line, NodelistFields& fields) {
     fields.texts.fill(std::string_view());
     if (!line.empty() && line[0] == ';') {
-        return 1;
+        return NodelistSplit::complete;
     }
 
     std::size_t position = 0;
@@ -51,7 +51,7 @@ int split_nodelist_line(std::string_view line, NodelistFields& fields) {
         position = field_end(line, position);
         fields.texts[index] = cut_field(line, start, position);
         if (position == line.size() || line[position] != ',') {
-            return 0;
+            return NodelistSplit::short_of_fields;
         }
         ++position;  // over the comma
     }
@@ -67,7 +67,7 @@ int split_nodelist_line(std::string_view line, NodelistFields& fields) {
         }
     }
     fields.texts[FIELD_FLAGS] = cut_field(line, start, position);
-    return 1;
+    return NodelistSplit::complete;
 }
 
 }  // namespace tallyrun

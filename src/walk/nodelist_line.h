@@ -38,9 +38,14 @@ struct NodelistFields {
 // the file.
 bool read_text_line(TextFile& file, std::string& line);
 
-// 1 for a comment line or a line with seven comma-terminated fields; 0 when
-// the line ended (LF, blank, 0xFF, NUL or its end) before the seventh comma
-// (the fields read so far stay). Longer fields are cut to NODELIST_FIELD_MAX.
-int split_nodelist_line(std::string_view line, NodelistFields& fields);
+// How a line split: complete for a comment line or a line with seven
+// comma-terminated fields; short_of_fields when the line ended (LF, blank,
+// 0xFF, NUL or its end) before the seventh comma (the fields read so far
+// stay).
+enum class NodelistSplit { complete, short_of_fields };
+
+// Splits the line into its fields. Longer fields are cut to
+// NODELIST_FIELD_MAX.
+NodelistSplit split_nodelist_line(std::string_view line, NodelistFields& fields);
 
 }  // namespace tallyrun

@@ -19,7 +19,7 @@ using Texts = std::array<std::string, 8>;
 struct SplitCase {
     const char* what;
     std::string line;
-    int result;
+    NodelistSplit result;
     Texts texts;
 };
 
@@ -30,34 +30,37 @@ Texts as_texts(const NodelistFields& fields) {
     return texts;
 }
 
+constexpr NodelistSplit COMPLETE = NodelistSplit::complete;
+constexpr NodelistSplit SHORT = NodelistSplit::short_of_fields;
+
 const std::string LONG_40 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
 const std::string FIRST_29 = LONG_40.substr(0, 29);
 
 TEST(SplitNodelistLine, SplitsEntriesAsTheWalksNeedThem) {
     const std::vector<SplitCase> cases = {
-        {"comment", ";S Region 28 nodelist, Friday\n", 1, {}},
-        {"host with user flags", "Host,512,Some_Net,Town,Zive_Vever,1-555-0100,33600,CM,XA,V34,U,ENC\n", 1,
+        {"comment", ";S Region 28 nodelist, Friday\n", COMPLETE, {}},
+        {"host with user flags", "Host,512,Some_Net,Town,Zive_Vever,1-555-0100,33600,CM,XA,V34,U,ENC\n", COMPLETE,
          {"Host", "512", "Some_Net", "Town", "Zive_Vever", "1-555-0100", "33600", "CM,XA,V34"}},
-        {"ordinary node, empty flags", ",5,Sys,Town,A_B,-Unpublished-,300,\n", 1,
+        {"ordinary node, empty flags", ",5,Sys,Town,A_B,-Unpublished-,300,\n", COMPLETE,
          {"", "5", "Sys", "Town", "A_B", "-Unpublished-", "300", ""}},
-        {"no comma after the speed", ",5,Sys,Town,A_B,-Unpublished-,300\n", 0,
+        {"no comma after the speed", ",5,Sys,Town,A_B,-Unpublished-,300\n", SHORT,
          {"", "5", "Sys", "Town", "A_B", "-Unpublished-", "300", ""}},
-        {"only LF", "\n", 0, {}},
-        {"empty", "", 0, {}},
-        {"leading blank", " ,5,Sys,Town,A_B,-,300,\n", 0, {}},
-        {"blank in the sysop name", ",5,Sys,Town,A B,-,300,\n", 0, {"", "5", "Sys", "Town", "A"}},
-        {"flags beginning with U", ",5,S,T,N,P,300,U,ENC\n", 1, {"", "5", "S", "T", "N", "P", "300", "U,ENC"}},
-        {"lower-case u does not end the flags", ",5,S,T,N,P,300,CM,u,x\n", 1,
+        {"only LF", "\n", SHORT, {}},
+        {"empty", "", SHORT, {}},
+        {"leading blank", " ,5,Sys,Town,A_B,-,300,\n", SHORT, {}},
+        {"blank in the sysop name", ",5,Sys,Town,A B,-,300,\n", SHORT, {"", "5", "Sys", "Town", "A"}},
+        {"flags beginning with U", ",5,S,T,N,P,300,U,ENC\n", COMPLETE, {"", "5", "S", "T", "N", "P", "300", "U,ENC"}},
+        {"lower-case u does not end the flags", ",5,S,T,N,P,300,CM,u,x\n", COMPLETE,
          {"", "5", "S", "T", "N", "P", "300", "CM,u,x"}},
-        {"blank ends the flags", ",5,S,T,N,P,300,CM,XA more text\n", 1,
+        {"blank ends the flags", ",5,S,T,N,P,300,CM,XA more text\n", COMPLETE,
          {"", "5", "S", "T", "N", "P", "300", "CM,XA"}},
-        {"0xFF ends the flags", ",5,S,T,N,P,300,CM\xFFXA\n", 1, {"", "5", "S", "T", "N", "P", "300", "CM"}},
-        {"long field cut, next one after its comma", ",5," + LONG_40 + ",Town,N,P,300,CM\n", 1,
+        {"0xFF ends the flags", ",5,S,T,N,P,300,CM\xFFXA\n", COMPLETE, {"", "5", "S", "T", "N", "P", "300", "CM"}},
+        {"long field cut, next one after its comma", ",5," + LONG_40 + ",Town,N,P,300,CM\n", COMPLETE,
          {"", "5", FIRST_29, "Town", "N", "P", "300", "CM"}},
-        {"long flags cut", ",5,S,T,N,P,300," + LONG_40 + "\n", 1, {"", "5", "S", "T", "N", "P", "300", FIRST_29}},
-        {"last line without LF", "Hub,100,S,T,N,P,300,XA", 1, {"Hub", "100", "S", "T", "N", "P", "300", "XA"}},
-        {"NUL ends the text", std::string(",5,S,T\0,N,P,300,\n", 17), 0, {"", "5", "S", "T"}},
-        {"comma and U at the very end", ",5,S,T,N,P,300,XA,U", 1, {"", "5", "S", "T", "N", "P", "300", "XA"}},
+        {"long flags cut", ",5,S,T,N,P,300," + LONG_40 + "\n", COMPLETE, {"", "5", "S", "T", "N", "P", "300", FIRST_29}},
+        {"last line without LF", "Hub,100,S,T,N,P,300,XA", COMPLETE, {"Hub", "100", "S", "T", "N", "P", "300", "XA"}},
+        {"NUL ends the text", std::string(",5,S,T\0,N,P,300,\n", 17), SHORT, {"", "5", "S", "T"}},
+        {"comma and U at the very end", ",5,S,T,N,P,300,XA,U", COMPLETE, {"", "5", "S", "T", "N", "P", "300", "XA"}},
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -69,7 +69,7 @@ public:
         while (inside(p) && at(p).node < address.node) {
             ++p;
         }
-        return inside(p) && at(p).zone == address.zone && at(p).net == address.net ? Position(p) : std::nullopt;
+        return inside(p) && same_net(at(p).node_address(), address) ? Position(p) : std::nullopt;
     }
 
     // The positions of the address's points, sought from the net's start:
@@ -88,7 +88,7 @@ public:
 
 private:
     static bool holds(const PointEntry& entry, const NodeAddress& address) {
-        return entry.zone == address.zone && entry.net == address.net && entry.node == address.node;
+        return entry.node_address() == address;
     }
 
     const PointTable& table_;
@@ -145,7 +145,7 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
                         char name[POINT_NAME_MAX + 1];
                         get_point_name(entry, name);
                         walk.writer.write_message_text(
-                            compose_point_line(name, entry.zone, entry.net, entry.node, entry.point));
+                            compose_point_line(name, entry.address()));
                     }
                     return points;
                 });

@@ -200,6 +200,42 @@ TEST_F(PointTableWalkTest, FollowsTheZonesThroughTheTable) {
               "Points:\r\n" + point_line("Gil 1", "4:920/5.1") + point_line("Gil 2", "4:920/5.2") + "End\r\n");
 }
 
+TEST_F(PointTableWalkTest, ANodeGetsOnlyThePointsOfItsOwnAddress) {
+    // The points of the neighbouring address follow the node's own in the
+    // sorted table; they must not be listed with them.
+    struct Case {
+        const char* what;
+        std::vector<TablePoint> points;
+        std::vector<std::string> lines;
+        std::vector<std::string> outcomes;
+    } cases[] = {
+        {"same net and node in the next zone",
+         {{2, 100, 5, 1, "Bea_1"}, {1, 100, 5, 1, "Al_1"}},
+         {entry("Zone", "1", "Zed_One"), entry("Host", "100", "Hy_One"), entry("", "5", "Al_One"),
+          entry("Zone", "2", "Zed_Two"), entry("Host", "100", "Hy_Two"), entry("", "5", "Bea_Two")},
+         {"Al One 1", "Bea Two 1"}},
+        {"same node in the next net",
+         {{2, 101, 5, 1, "Cy_1"}, {2, 100, 5, 1, "Bo_1"}},
+         {entry("Host", "100", "Hy_100"), entry("", "5", "Bo_100"), entry("Host", "101", "Hy_101"),
+          entry("", "5", "Cy_101")},
+         {"Bo 100 1", "Cy 101 1"}},
+        {"the next node of the net",
+         {{2, 100, 6, 1, "Ed_1"}, {2, 100, 5, 1, "Di_1"}},
+         {entry("Host", "100", "Hy_100"), entry("", "5", "Di_Five"), entry("", "6", "Ed_Six")},
+         {"Di Five 1", "Ed Six 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_outputs();
+        const int count = set_points(c.points);
+        test::WalkSetup fresh(fake);
+        copy_setup_to(fresh);
+        EXPECT_EQ(walk_point_table(fresh.walk(), fresh.point_table, write_lines("net.001", c.lines), count), 2);
+        EXPECT_EQ(outcomes(), c.outcomes);
+        EXPECT_EQ(fresh.counters.points_handled, 2);
+    }
+}
+
 TEST_F(PointTableWalkTest, WithoutZoneLinesTheNodesLieInTheWalkZone) {
     std::string path = write_lines("flat.001", {entry("Host", "2801", "Hal_Host"), entry("", "1", "Ann_Ek")});
     // Points of a lower zone come first in the table; they must not hide

@@ -188,6 +188,33 @@ TEST_F(SegmentFileWalkTest, ALongLineIsQuotedWholeWithOneCrAtItsEnd) {
     EXPECT_EQ(setup.counters.points_handled, 2);
 }
 
+TEST_F(SegmentFileWalkTest, ALongLineCountsOnceWhateverItsLayout) {
+    // A line longer than the reading buffer comes in pieces; only its start
+    // says whether it is a point, so no later piece counts again.
+    const std::string tail(700, 'x');
+    struct Case {
+        const char* what;
+        std::string file;
+        int points;
+    } cases[] = {
+        {"a long plain line in a segment file counts once", "Pvt,1,A," + tail + "\r\nPvt,2,B\r\n", 2},
+        {"a long comment in a plain file counts nothing", "; " + tail + "\r\nPvt,1,A\r\n", 1},
+        {"a long point line counts once", "Point,1,A," + tail + "\r\nPoint,2,B\r\n", 2},
+        {"a long Boss point line counts once", "Boss,2:2801/11\r\n,1,A," + tail + "\r\n", 1},
+    };
+    std::string path = write_lines("long.001", {entry("Host", "2801", "Hal_Host"), entry("", "11", "Lo_Long")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_outputs();
+        test::write_file(dir.file("seg/PT0011.TXT"), c.file);
+        test::WalkSetup fresh(fake);
+        copy_setup_to(fresh);
+        EXPECT_EQ(walk_segment_files(fresh.walk(), path), 1);
+        EXPECT_EQ(fake.console.text(), report(2, "Lo Long", "2:2801/11", c.points));
+        EXPECT_EQ(fresh.counters.points_handled, c.points);
+    }
+}
+
 TEST_F(SegmentFileWalkTest, ALineThatDoesNotSplitEndsTheRun) {
     std::string path = write_lines("bad.001", {entry("Host", "2801", "Hal_Host"), entry("", "2", "Bo_Berg"),
                                                " ,3,System,Town,Cy,-Unpublished-,300,CM"});

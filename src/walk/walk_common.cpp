@@ -43,17 +43,16 @@ void start_walk_counters(const WalkContext& walk) {
 }
 
 std::optional<NodeOutcome> listed_out(const WalkContext& walk, const NodeAddress& node) {
-    if (is_excluded(walk.exclude_list, node.zone, node.net, node.node)) {
+    if (is_excluded(walk.exclude_list, node)) {
         return NodeOutcome::excluded;
     }
-    if (is_recent(walk.recent_list, node.zone, node.net, node.node)) {
+    if (is_recent(walk.recent_list, node)) {
         return NodeOutcome::recent;
     }
     return std::nullopt;
 }
 
-void append_report_line(std::string& out, int message_number, std::string_view sysop_name, std::uint16_t zone,
-                        std::uint16_t net, std::uint16_t node) {
+void append_report_line(std::string& out, int message_number, std::string_view sysop_name, const NodeAddress& node) {
     const std::size_t start = out.size();
     append_blank_padded(out, message_number, 3);
     out += ".MSG to:  ";
@@ -61,34 +60,31 @@ void append_report_line(std::string& out, int message_number, std::string_view s
     pad_to(out, start + REPORT_NAME_WIDTH);
     const std::size_t address_start = out.size();
     out += '(';
-    append_node_address(out, zone, net, node);
+    append_node_address(out, node);
     out += ')';
     pad_to(out, address_start + REPORT_ADDRESS_WIDTH);
 }
 
-std::string compose_report_line(int message_number, std::string_view sysop_name, std::uint16_t zone,
-                                std::uint16_t net, std::uint16_t node) {
+std::string compose_report_line(int message_number, std::string_view sysop_name, const NodeAddress& node) {
     std::string line;
-    append_report_line(line, message_number, sysop_name, zone, net, node);
+    append_report_line(line, message_number, sysop_name, node);
     return line;
 }
 
-void append_point_line(std::string& out, std::string_view name, std::uint16_t zone, std::uint16_t net,
-                       std::uint16_t node, std::uint16_t point) {
+void append_point_line(std::string& out, std::string_view name, const FtnAddress& point) {
     const std::size_t start = out.size();
     out += c_text(name);
     std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '_', ' ');
     pad_to(out, start + POINT_NAME_COLUMNS);
-    append_node_address(out, zone, net, node);
+    append_node_address(out, point.node_address());
     out += '.';
-    append_unsigned(out, point);
+    append_unsigned(out, point.point);
     out += "\r\n";
 }
 
-std::string compose_point_line(std::string_view name, std::uint16_t zone, std::uint16_t net,
-                               std::uint16_t node, std::uint16_t point) {
+std::string compose_point_line(std::string_view name, const FtnAddress& point) {
     std::string line;
-    append_point_line(line, name, zone, net, node, point);
+    append_point_line(line, name, point);
     return line;
 }
 

@@ -27,16 +27,12 @@ std::optional<NodeOutcome> listed_out(const WalkContext& walk, const NodeAddress
 // filled with blanks to 40 characters, then "(%u:%u/%u)" filled to 17.
 // A part longer than its width is kept whole. append_report_line() adds it
 // to out, for a walk that keeps one text for all its lines.
-std::string compose_report_line(int message_number, std::string_view sysop_name, std::uint16_t zone,
-                                std::uint16_t net, std::uint16_t node);
-void append_report_line(std::string& out, int message_number, std::string_view sysop_name, std::uint16_t zone,
-                        std::uint16_t net, std::uint16_t node);
+std::string compose_report_line(int message_number, std::string_view sysop_name, const NodeAddress& node);
+void append_report_line(std::string& out, int message_number, std::string_view sysop_name, const NodeAddress& node);
 
 // One point of a points message: the name (underscores as blanks) filled
 // with blanks to 45 characters, then "%u:%u/%u.%u" and CR LF.
-std::string compose_point_line(std::string_view name, std::uint16_t zone, std::uint16_t net,
-                               std::uint16_t node, std::uint16_t point);
-void append_point_line(std::string& out, std::string_view name, std::uint16_t zone, std::uint16_t net,
-                       std::uint16_t node, std::uint16_t point);
+std::string compose_point_line(std::string_view name, const FtnAddress& point);
+void append_point_line(std::string& out, std::string_view name, const FtnAddress& point);
 
 }  // namespace tallyrun

@@ -19,16 +19,16 @@ TEST(ReportLine, FillsTheMessageAndAddressPartsToTheirColumns) {
          " 17.MSG to:  Abcdefghij Klmnopqrst Uvwxyzabc(65535:65535/65535)"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(compose_report_line(c.number, c.name, c.zone, c.net, c.node), c.line) << c.name;
+        EXPECT_EQ(compose_report_line(c.number, c.name, {c.zone, c.net, c.node}), c.line) << c.name;
     }
-    EXPECT_EQ(compose_report_line(2, "Ann Ek", 2, 2801, 5).size(), 57u);
+    EXPECT_EQ(compose_report_line(2, "Ann Ek", {2, 2801, 5}).size(), 57u);
 }
 
 TEST(PointLine, PutsTheAddressInColumn46) {
-    EXPECT_EQ(compose_point_line("Ann_Ek_Home", 2, 2801, 5, 1),
+    EXPECT_EQ(compose_point_line("Ann_Ek_Home", {2, 2801, 5, 1}),
               "Ann Ek Home" + std::string(34, ' ') + "2:2801/5.1\r\n");
     const std::string longest(29, 'x');
-    EXPECT_EQ(compose_point_line(longest, 2, 2801, 5, 65535),
+    EXPECT_EQ(compose_point_line(longest, {2, 2801, 5, 65535}),
               longest + std::string(16, ' ') + "2:2801/5.65535\r\n");
 }
 

@@ -17,7 +17,7 @@ void send_walk_message(const WalkContext& walk, const WalkMessage& message,
     // took that one meanwhile; the report names the file as written.
     counters.message_number = walk.writer.finish_message(to, message.kind, message.date);
     std::string line;
-    append_report_line(line, counters.message_number, to.name, to.zone, to.net, to.node);
+    append_report_line(line, counters.message_number, to.name, to.address());
     if (message.count == ReportedCount::no_points) {
         line += " No points.\n";
     } else {

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+namespace demo {
+std::string read_settings();
+}

@@ -1,0 +1,3 @@
+#include <cstdlib>
+
+const char* mailer_home() { return std::getenv("IM"); }

@@ -1,0 +1,3 @@
+#include <cstdlib>
+
+int send() { return ::system("crashmail"); }
