@@ -54,6 +54,12 @@ ConfigFileResult read_config_file(const OptionTarget& target) {
             return result;
         }
         ++line_number;
+        // Such a file is one line and has ended with it: nothing was applied.
+        if (file.cr_line_ends()) {
+            result.status = ConfigFileResult::cr_line_ends;
+            result.line_number = line_number;
+            return result;
+        }
         if (char offending = apply_option(target, line)) {
             result.status = ConfigFileResult::rejected;
             result.offending = offending;

@@ -11,8 +11,11 @@
 namespace tallyrun {
 
 // What a name in the file system is, links followed. other: a FIFO, a
-// device, a socket, or a link that leads nowhere.
-enum class FileKind { regular, directory, other };
+// device, a socket, or a link that leads nowhere. unknown: a name of a
+// listing that could not be looked at (no search permission for the
+// directory, an I/O error): it is there, but neither its kind nor its size
+// and time are known.
+enum class FileKind { regular, directory, other, unknown };
 
 // One name of a directory, or what stat() found at a path.
 struct DirectoryEntry {

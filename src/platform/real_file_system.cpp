@@ -219,6 +219,7 @@ DirectoryListing list(const std::string& directory, bool with_details) {
             // There, but nothing more is to be learnt of it.
             DirectoryEntry entry;
             entry.name = std::move(name);
+            entry.kind = FileKind::unknown;
             listing.entries.push_back(std::move(entry));
         }
         // Otherwise the name went away while the directory was read.

@@ -32,7 +32,28 @@ bool TextFile::fill() {
         return false;
     }
     buffer_length_ = static_cast<std::size_t>(got);
+    note_line_ends();
     return got > 0;
+}
+
+void TextFile::note_line_ends() {
+    if (ctrl_z_seen_ || (lf_seen_ && bare_cr_seen_)) {
+        return;  // nothing more to learn
+    }
+    std::size_t length = buffer_length_;
+    if (const void* end = std::memchr(buffer_, CTRL_Z, length)) {
+        length = static_cast<std::size_t>(static_cast<const char*>(end) - buffer_);
+        ctrl_z_seen_ = true;
+    }
+    if (length == 0) {
+        return;
+    }
+    lf_seen_ = lf_seen_ || std::memchr(buffer_, '\n', length) != nullptr;
+    for (std::size_t i = 0; i < length && !bare_cr_seen_; ++i) {
+        const bool after_cr = i == 0 ? cr_pending_ : buffer_[i - 1] == '\r';
+        bare_cr_seen_ = after_cr && buffer_[i] != '\r' && buffer_[i] != '\n';
+    }
+    cr_pending_ = buffer_[length - 1] == '\r';
 }
 
 int TextFile::get() {
@@ -64,6 +85,10 @@ void TextFile::seek(long position) {
     }
     buffer_length_ = 0;
     buffer_pos_ = 0;
+    // The bytes read after the seek are noted as they come; those before it
+    // have been noted already.
+    cr_pending_ = false;
+    ctrl_z_seen_ = false;
     if (!file_->seek(position)) {
         // Whatever would be read now comes from an unknown place.
         failed_ = true;

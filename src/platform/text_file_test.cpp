@@ -238,6 +238,46 @@ TEST(TextFile, ALongLineArrivesInPiecesAcrossBuffers) {
     EXPECT_EQ(line, "next\n");
 }
 
+// A file whose lines end in CR alone reads as one line; the reader says so
+// once it has ended, wherever the blocks of the reads end.
+TEST(TextFile, TellsAFileWhoseLinesEndInCrAlone) {
+    const std::string long_cr_lines = std::string(9000, 'a') + "\r" + std::string(9000, 'b') + "\r";
+    struct Case {
+        const char* label;
+        std::string bytes;
+        bool cr_line_ends;
+    } cases[] = {
+        {"CR alone", "one\rtwo\rthree\r", true},
+        {"CR alone, no CR at the end", "one\rtwo", true},
+        {"CR alone across blocks", long_cr_lines, true},
+        {"CR LF", "one\r\ntwo\r\n", false},
+        {"LF alone", "one\ntwo\n", false},
+        {"one line that ends in CR", "one\r", false},
+        {"CR CR LF", "one\r\r\ntwo\r\r\n", false},
+        {"CR alone before one LF", "one\rtwo\nthree\n", false},
+        {"CR alone after a Ctrl-Z", "one\r\x1A" "two\rthree", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t most : std::vector<std::size_t>{0, 1, 4}) {
+            FakeFileSystem files;
+            files.add_file("f", c.bytes);
+            files.set_reads("f", {most, 0, std::nullopt});
+            std::unique_ptr<TextFile> file = open_text_file(files, "f").file;
+            std::string line;
+            while (file->read_line(line, 254)) {
+            }
+            EXPECT_EQ(file->cr_line_ends(), c.cr_line_ends) << c.label << ", reads of " << most;
+        }
+    }
+    // Not before the end: the LF may still come.
+    FakeFileSystem files;
+    files.add_file("f", "one\rtwo\nthree\n");
+    std::unique_ptr<TextFile> file = open_text_file(files, "f").file;
+    EXPECT_EQ(file->get(), 'o');
+    EXPECT_FALSE(file->cr_line_ends());
+}
+
 TEST(TextFile, AReadErrorIsAFailureNeverAnEnd) {
     FakeFileSystem files;
     files.add_file("short", "line one\r\nline two\r\n");

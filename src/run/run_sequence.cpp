@@ -88,6 +88,10 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
             reporter.console(format("Error reading config file line %d!\n%s cannot be read.", config.line_number,
                                     CONFIG_FILE_NAME));
             return EXIT_CONFIG_LINE_REJECTED;
+        case ConfigFileResult::cr_line_ends:
+            reporter.console(format("Error reading config file line %d!\n%s", config.line_number,
+                                    cr_line_ends_text(CONFIG_FILE_NAME).c_str()));
+            return EXIT_CONFIG_LINE_REJECTED;
     }
     if (argc > 1) {
         if (char offending = apply_arguments(run.option_target(), argc, argv)) {
