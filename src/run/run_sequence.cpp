@@ -58,7 +58,8 @@ int run_nodelist_walk(RunState& run, const std::string& nodelist_path, int point
 void report_list_check(RunState& run) {
     const std::vector<std::string> lines =
         run.settings.pointlist_mode ? check_point_table(run.point_table, run.points_read, run.ledger)
-                                    : check_segment_files(run.platform.files, run.settings.recent_spec, run.ledger);
+                                    : check_segment_files(run.platform.files, run.settings.recent_spec, run.ledger,
+                                                          run.settings.query_zone, run.include_nets);
     for (const std::string& line : lines) {
         run.reporter.report_line(line, LEVEL_PROGRESS);
     }
