@@ -103,6 +103,7 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
 
     open_log(run);
     complete_settings(run);
+    run.serials.keep_in(run.settings.netmail_dir);
     run.texts.points_body = read_body_text(run, run.settings.points_body_file, ERROR_BODY_FILE_MISSING);
     run.texts.no_points_body = read_body_text(run, run.settings.no_points_body_file, ERROR_NO_POINTS_FILE_MISSING);
     if (run.settings.pointlist_mode) {

@@ -127,7 +127,7 @@ TEST_F(DryRunTest, ShowsWhatTheRealRunThenDoesInBothModesAndWritesNothing) {
         // temporary of the killed run is gone.
         EXPECT_TRUE(fs::exists(work.file("netmail/6.msg")));
         EXPECT_TRUE(fs::exists(work.file("TALLYRUN.LOG")));
-        EXPECT_TRUE(fs::exists(work.file("TALLYRUN.SEQ")));
+        EXPECT_TRUE(fs::exists(work.file("netmail/.tallyrun.seq")));
         EXPECT_FALSE(fs::exists(work.file("netmail/.tallyrun-999999999-0.tmp")));
         // A real run prints no check.
         EXPECT_EQ(real.output.find("Check of the lists"), std::string::npos);

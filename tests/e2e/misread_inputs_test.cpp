@@ -37,7 +37,7 @@ protected:
         return test::run_tallyrun_binary(binary);
     }
 
-    std::vector<std::string> messages() const { return test::file_names(work.file("netmail")); }
+    std::vector<std::string> messages() const { return test::message_names(work.file("netmail")); }
 
     // The file with each CR LF made a CR alone.
     void make_cr_only(const std::string& name) const {

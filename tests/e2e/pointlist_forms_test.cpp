@@ -29,7 +29,7 @@ struct FormRun {
         }
         result = test::run_tallyrun_binary(test::BinaryRun{
             work.path(), {"s=2:2801/0", "m=netmail", "n=REGION28.200", "p=" + pointlist, "-a", "-l"}, {}, ""});
-        for (const std::string& name : test::file_names(work.file("netmail"))) {
+        for (const std::string& name : test::message_names(work.file("netmail"))) {
             std::uint32_t serial = 0;
             std::optional<std::string> masked =
                 test::mask_date_and_serial(test::read_file(work.file("netmail/" + name)), serial);

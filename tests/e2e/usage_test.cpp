@@ -171,7 +171,7 @@ public:
     // The three messages are there, each byte for byte, with or without
     // the Hold attribute.
     void expect_messages(bool hold) const {
-        EXPECT_EQ(test::file_names(work.file("netmail")),
+        EXPECT_EQ(test::message_names(work.file("netmail")),
                   (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
         for (int node = 1; node <= net.nodes; ++node) {
             std::string name = std::to_string(node + 1) + ".msg";
