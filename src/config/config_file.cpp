@@ -38,6 +38,13 @@ ConfigFileResult read_config_file(const OptionTarget& target) {
     }
     TextFile& file = *opened.file;
     target.reporter.console("\nReading config file.\n");
+    // Such a file would be one line, its settings run together: none of
+    // it is applied.
+    if (file.lines_end_in_cr_alone()) {
+        result.status = ConfigFileResult::cr_line_ends;
+        result.line_number = 1;
+        return result;
+    }
     std::string line;
     int line_number = 0;
     for (;;) {
@@ -54,12 +61,6 @@ ConfigFileResult read_config_file(const OptionTarget& target) {
             return result;
         }
         ++line_number;
-        // Such a file is one line and has ended with it: nothing was applied.
-        if (file.cr_line_ends()) {
-            result.status = ConfigFileResult::cr_line_ends;
-            result.line_number = line_number;
-            return result;
-        }
         if (char offending = apply_option(target, line)) {
             result.status = ConfigFileResult::rejected;
             result.offending = offending;

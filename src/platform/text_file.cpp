@@ -36,6 +36,15 @@ bool TextFile::fill() {
     return got > 0;
 }
 
+bool TextFile::lines_end_in_cr_alone() {
+    const long resume = tell();
+    while (!lf_seen_ && !ctrl_z_seen_ && fill()) {
+    }
+    const bool cr_alone = bare_cr_seen_ && !lf_seen_;
+    seek(resume);
+    return cr_alone;
+}
+
 void TextFile::note_line_ends() {
     if (ctrl_z_seen_ || (lf_seen_ && bare_cr_seen_)) {
         return;  // nothing more to learn

@@ -52,13 +52,16 @@ public:
     // then ends where the failure was.
     bool failed() const { return failed_; }
 
-    // True once the file has ended, when it holds a CR followed by text and
-    // no LF at all: its lines end in CR alone (an old Macintosh text file),
-    // so that the whole file reads as one line with the CRs dropped. A file
-    // of a single line that ends in CR is no such file. What the caller
-    // reads from such a file is not what it holds: a list would read as one
-    // line, settings would run together.
-    bool cr_line_ends() const { return ended_ && bare_cr_seen_ && !lf_seen_; }
+    // True when the file holds a CR followed by text and no LF at all
+    // before its end (or Ctrl-Z): its lines end in CR alone (an old
+    // Macintosh text file), so that the whole file would read as one line
+    // with the CRs dropped. A file of a single line that ends in CR is no
+    // such file. What a caller would read from such a file is not what it
+    // holds: a list would read as one line, settings would run together.
+    // Reads ahead, without consuming, only as far as it takes to know (for
+    // a file with an LF in its first block, that block), and leaves the
+    // file where it stood. A read that fails here counts as failed().
+    bool lines_end_in_cr_alone();
 
     // Kind, size and time of last change as they were at opening.
     const DirectoryEntry& info() const { return file_->info(); }

@@ -238,8 +238,9 @@ TEST(TextFile, ALongLineArrivesInPiecesAcrossBuffers) {
     EXPECT_EQ(line, "next\n");
 }
 
-// A file whose lines end in CR alone reads as one line; the reader says so
-// once it has ended, wherever the blocks of the reads end.
+// A file whose lines end in CR alone would read as one line; the reader
+// tells it before, wherever the blocks of the reads end, and the reading
+// then goes on where it stood.
 TEST(TextFile, TellsAFileWhoseLinesEndInCrAlone) {
     const std::string long_cr_lines = std::string(9000, 'a') + "\r" + std::string(9000, 'b') + "\r";
     struct Case {
@@ -264,18 +265,27 @@ TEST(TextFile, TellsAFileWhoseLinesEndInCrAlone) {
             files.add_file("f", c.bytes);
             files.set_reads("f", {most, 0, std::nullopt});
             std::unique_ptr<TextFile> file = open_text_file(files, "f").file;
-            std::string line;
-            while (file->read_line(line, 254)) {
+            EXPECT_EQ(file->lines_end_in_cr_alone(), c.cr_line_ends) << c.label << ", reads of " << most;
+            EXPECT_EQ(file->tell(), 0) << c.label;
+            std::string text;
+            for (int ch = file->get(); ch != TextFile::END; ch = file->get()) {
+                text.push_back(static_cast<char>(ch));
             }
-            EXPECT_EQ(file->cr_line_ends(), c.cr_line_ends) << c.label << ", reads of " << most;
+            std::string without_cr = c.bytes.substr(0, c.bytes.find('\x1A'));
+            std::erase(without_cr, '\r');
+            EXPECT_EQ(text, without_cr) << c.label;
+            EXPECT_FALSE(file->failed()) << c.label;
         }
     }
-    // Not before the end: the LF may still come.
+    // From the middle of a file it tells the same, and reading goes on there.
     FakeFileSystem files;
-    files.add_file("f", "one\rtwo\nthree\n");
+    files.add_file("f", std::string(9000, 'a') + "\r" + std::string(9000, 'b') + "\rc");
     std::unique_ptr<TextFile> file = open_text_file(files, "f").file;
-    EXPECT_EQ(file->get(), 'o');
-    EXPECT_FALSE(file->cr_line_ends());
+    std::string line;
+    ASSERT_TRUE(file->read_piece(line, 8500));
+    EXPECT_TRUE(file->lines_end_in_cr_alone());
+    ASSERT_TRUE(file->read_piece(line, 2));
+    EXPECT_EQ(line, "aa");
 }
 
 TEST(TextFile, AReadErrorIsAFailureNeverAnEnd) {

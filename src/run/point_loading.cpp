@@ -36,6 +36,11 @@ void load_point_table(RunState& run) {
     }
     std::unique_ptr<TextFile> file = std::move(opened.file);
     reporter.report_line(format("Reading pointlist: %s\n", path.c_str()), LEVEL_PROGRESS);
+    // Read with its CRs dropped, such a file is one line: at most one
+    // point, and every node told it has none or too few.
+    if (file->lines_end_in_cr_alone()) {
+        reporter.fatal(ERROR_POINTLIST_NOT_UNDERSTOOD, cr_line_ends_text(path));
+    }
     // A Boss address without zone is in the own zone; points listed under
     // their node's own line before any Zone line are in the zone that the
     // walk gives their node.
@@ -70,11 +75,6 @@ void load_point_table(RunState& run) {
     // after it would be told that they have none.
     if (file->failed()) {
         reporter.fatal(ERROR_OPENING_POINTLIST);
-    }
-    // Read with its CRs dropped, such a file is one line: at most one
-    // point, and every node told it has none or too few.
-    if (file->cr_line_ends()) {
-        reporter.fatal(ERROR_POINTLIST_NOT_UNDERSTOOD, cr_line_ends_text(path));
     }
     file.reset();
     run.points_read = static_cast<int>(slot);

@@ -30,12 +30,17 @@ std::optional<NodeOutcome> left_out_by_keyword(const Settings& settings, std::st
 }  // namespace
 
 NodeCursor::NodeCursor(const WalkContext& walk, const std::string& path)
-    : walk_(walk), path_(path), address_{walk.settings.walk_zone, 0, 0} {
+    : walk_(walk), address_{walk.settings.walk_zone, 0, 0} {
     OpenedText opened = open_text_file(walk.files, find_dos_file(walk.files, path));
     if (opened.status != FileStatus::ok) {
         walk_.reporter.fatal(ERROR_OPENING_NODELIST);
     }
     file_ = std::move(opened.file);
+    // Read with its CRs dropped, such a segment is one line, its first
+    // node with the others' fields glued on.
+    if (file_->lines_end_in_cr_alone()) {
+        walk_.reporter.fatal(ERROR_READING_NODELIST, cr_line_ends_text(path));
+    }
 }
 
 NodeCursor::~NodeCursor() = default;
@@ -43,11 +48,6 @@ NodeCursor::~NodeCursor() = default;
 bool NodeCursor::read_entry() {
     NodeLine& line = line_;
     while (read_text_line(*file_, text_)) {
-        // Read with its CRs dropped, such a segment is one line, its first
-        // node with the others' fields glued on.
-        if (file_->cr_line_ends()) {
-            walk_.reporter.fatal(ERROR_READING_NODELIST, cr_line_ends_text(path_));
-        }
         if (text_[0] == ';') {
             continue;
         }

@@ -37,7 +37,8 @@ struct NodeLine {
 class NodeCursor {
 public:
     // Opens the segment (found whatever its letter case); error 12 (fatal)
-    // when it is missing, no regular file or cannot be opened. Until the
+    // when it is missing, no regular file or cannot be opened, error 14
+    // (fatal, naming path) when its lines end in CR alone. Until the
     // first entry the zone is the walk_zone setting, net and node are 0.
     NodeCursor(const WalkContext& walk, const std::string& path);
     ~NodeCursor();
@@ -50,8 +51,8 @@ public:
     // the walk's nodes_read, and takes its address: a ZONE line sets zone
     // and net to its number, a REGION or HOST line the net, both with node
     // 0; any other line sets the node. False at the end of the segment.
-    // Error 14 (fatal) for a line that does not split, for a read that
-    // fails and for a segment whose lines end in CR alone.
+    // Error 14 (fatal) for a line that does not split and for a read that
+    // fails.
     bool next();
 
     // The entry moved to last; its kind flags tell what it changed: a
@@ -74,7 +75,6 @@ private:
     bool read_entry();
 
     WalkContext walk_;
-    std::string path_;  // as given, for the errors that name it
     std::unique_ptr<TextFile> file_;
     std::string text_;
     std::uint16_t number_ = 0;  // the last number field that held one

@@ -91,10 +91,8 @@ private:
 // length is quoted whole, in pieces, with its CR only at its end. Returns
 // the node's count; points_handled follows every change of it. Error 14
 // (fatal) when the file cannot be read to its end: the message would
-// quote part of the file and count too few points; so does a file whose
-// lines end in CR alone, which would be quoted as one glued line and count
-// at most one point. path names the file in that error.
-int quote_segment_file(const WalkContext& walk, TextFile& file, const std::string& path) {
+// quote part of the file and count too few points.
+int quote_segment_file(const WalkContext& walk, TextFile& file) {
     SegmentPointCounter counter;
     std::string piece;
     bool within_line = false;  // a line has begun and its CR is still due
@@ -131,9 +129,6 @@ int quote_segment_file(const WalkContext& walk, TextFile& file, const std::strin
     }
     if (file.failed()) {
         walk.reporter.fatal(ERROR_READING_NODELIST);
-    }
-    if (file.cr_line_ends()) {
-        walk.reporter.fatal(ERROR_READING_NODELIST, cr_line_ends_text(path));
     }
     return counter.points();
 }
@@ -191,6 +186,11 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
         if ((s.only_no_points && found) || (s.only_points && !found)) {
             continue;
         }
+        // Its lines would be quoted as one glued line, counted as one point
+        // at most: refused before its message is begun.
+        if (found && file.text->lines_end_in_cr_alone()) {
+            walk.reporter.fatal(ERROR_READING_NODELIST, cr_line_ends_text(file.path));
+        }
         // The subject and %6 name the very file that is quoted, with the
         // date it had when it was opened.
         WalkMessage message(nodes.recipient(), found ? POINTS_MESSAGE : NO_POINTS_MESSAGE);
@@ -200,7 +200,7 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
             if (!found) {
                 return 0;
             }
-            const int points = quote_segment_file(walk, *file.text, file.path);
+            const int points = quote_segment_file(walk, *file.text);
             file.text.reset();
             return points;
         });

@@ -88,10 +88,14 @@ protected:
         return serials;
     }
 
-    // The serial of every message in the netmail directory.
+    // The serial of every message in the netmail directory (not of a
+    // temporary that a killed run left).
     std::vector<std::uint32_t> all_serials() const {
         std::vector<std::uint32_t> serials;
         for (const std::string& name : test::message_names(work.file("netmail"))) {
+            if (!name.ends_with(".msg")) {
+                continue;
+            }
             std::uint32_t serial = 0;
             EXPECT_TRUE(test::mask_date_and_serial(test::read_file(work.file("netmail/" + name)), serial)) << name;
             serials.push_back(serial);
