@@ -46,8 +46,10 @@ bool TextFile::lines_end_in_cr_alone() {
 }
 
 void TextFile::note_line_ends() {
-    if (ctrl_z_seen_ || (lf_seen_ && bare_cr_seen_)) {
-        return;  // nothing more to learn
+    // One LF settles it: such a file has line ends of its own, whatever
+    // its CRs.
+    if (ctrl_z_seen_ || lf_seen_) {
+        return;
     }
     std::size_t length = buffer_length_;
     if (const void* end = std::memchr(buffer_, CTRL_Z, length)) {
@@ -57,10 +59,24 @@ void TextFile::note_line_ends() {
     if (length == 0) {
         return;
     }
-    lf_seen_ = lf_seen_ || std::memchr(buffer_, '\n', length) != nullptr;
-    for (std::size_t i = 0; i < length && !bare_cr_seen_; ++i) {
-        const bool after_cr = i == 0 ? cr_pending_ : buffer_[i - 1] == '\r';
-        bare_cr_seen_ = after_cr && buffer_[i] != '\r' && buffer_[i] != '\n';
+    if (std::memchr(buffer_, '\n', length) != nullptr) {
+        lf_seen_ = true;
+        return;
+    }
+    if (cr_pending_ && buffer_[0] != '\r') {
+        bare_cr_seen_ = true;
+    }
+    for (const char* cr = buffer_; !bare_cr_seen_ && cr != nullptr;) {
+        const std::size_t rest = length - static_cast<std::size_t>(cr - buffer_);
+        cr = static_cast<const char*>(std::memchr(cr, '\r', rest));
+        if (cr != nullptr) {
+            ++cr;
+            // A CR at the end of the block waits for the next one's first byte.
+            bare_cr_seen_ = cr != buffer_ + length && *cr != '\r';
+            if (cr == buffer_ + length) {
+                break;
+            }
+        }
     }
     cr_pending_ = buffer_[length - 1] == '\r';
 }
