@@ -250,6 +250,29 @@ TEST_F(SerialsTest, ARunAfterAKilledOneStartsAboveEverySerialItUsed) {
     EXPECT_GT(*std::min_element(added.begin(), added.end()), highest);
 }
 
+// One failed read of the store at the end of a run wrote that run's last
+// serial over it, below the block of another run that was still writing.
+// Here it becomes unreadable after the run's last block was reserved: the
+// run leaves it as it is, with the warning.
+TEST_F(SerialsTest, AStoreThatCannotBeReadAtTheEndIsLeftAsItIs) {
+    // Blocks of 256, 512, 1024 and 2048 serials: the last is reserved for
+    // message 1794 and covers the rest. More report lines follow than the
+    // terminal holds, so the run waits for the test to read on.
+    const MadeUpNet big{3800, {{3, 2}}};
+    test::write_made_up_net(work.path(), big);
+    test::PseudoTerminal terminal;
+    pid_t pid = terminal.start_tallyrun(test::BinaryRun{work.path(), {"-a"}, {}, ""});
+    ASSERT_TRUE(terminal.wait_for_output("1800.MSG to:  Sysop 1799 ")) << terminal.output();
+    test::write_file(work.file("netmail/spoiled"), "not a serial\n");
+    std::filesystem::rename(work.file("netmail/spoiled"), work.file("netmail/.tallyrun.seq"));
+    ASSERT_EQ(terminal.wait_for_exit(pid), 0) << terminal.output();
+    EXPECT_EQ(state(), "not a serial\n");
+    EXPECT_NE(terminal.output().find("Warning: netmail/.tallyrun.seq cannot be read; MSGID serials come from the "
+                                     "clock.\n"),
+              std::string::npos)
+        << terminal.output().substr(terminal.output().size() - 400);
+}
+
 TEST_F(SerialsTest, AStateFileThatCannotBeUsedIsReportedOnceAndTheRunGoesOn) {
     // Both hold for root: a directory is neither read nor replaced.
     std::filesystem::create_directory(work.file("netmail/.tallyrun.seq"));
