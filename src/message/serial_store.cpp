@@ -101,7 +101,7 @@ std::uint32_t SerialStore::first_take(std::uint32_t proposed) {
         const Reading earlier = read_earlier_state();
         std::optional<std::uint32_t> raised = above(earlier, proposed);
         if (!raised) {
-            warn(Warning::used_up);
+            warn(Warning::used_up, &earlier_path_);
             state_ = State::passive;
             return proposed;
         }
@@ -284,12 +284,12 @@ bool SerialStore::write_state(std::uint32_t serial) {
     return true;
 }
 
-void SerialStore::warn(Warning warning) {
+void SerialStore::warn(Warning warning, const std::string* file) {
     if (warned_) {
         return;
     }
     warned_ = true;
-    const char* name = shown_name_.c_str();
+    const char* name = file != nullptr ? file->c_str() : shown_name_.c_str();
     switch (warning) {
     case Warning::cannot_read:
         reporter_.report_line(format("Warning: %s cannot be read; MSGID serials come from the clock.\n", name),

@@ -121,7 +121,8 @@ private:
     // through open_own_file_for_reading.
     Reading read_file(const std::string& path, bool own_file);
     bool write_state(std::uint32_t serial);
-    void warn(Warning warning);
+    // Names the state file, or the file given (an earlier version's).
+    void warn(Warning warning, const std::string* file = nullptr);
     // The serial above the one read, for a proposal at or below it; nullopt
     // when the file holds the highest serial there is.
     static std::optional<std::uint32_t> above(const Reading& reading, std::uint32_t proposed);

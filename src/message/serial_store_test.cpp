@@ -392,6 +392,15 @@ TEST(SerialStore, KeptInTheNetmailDirectoryAboveAnEarlierVersionsFile) {
     h.store.keep_in("mail/");
     EXPECT_EQ(h.take_next(), NOW);
     EXPECT_EQ(h.console.text(), "Warning: mail/.tallyrun.seq cannot be read; MSGID serials come from the clock.\n");
+
+    // An earlier file at the highest serial is named as such.
+    StoreFixture top;
+    top.files.add_directory("mail");
+    top.files.add_file("TALLYRUN.SEQ", "ffffffff\n");
+    top.store.keep_in("mail/");
+    EXPECT_EQ(top.take_next(), NOW);
+    EXPECT_EQ(top.console.text(), USED_UP);
+    EXPECT_FALSE(top.files.exists("mail/.tallyrun.seq"));
 }
 
 // A link in the store's place, leading nowhere or to a file, is neither
