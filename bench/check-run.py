@@ -32,6 +32,9 @@ INTL_LINE = re.compile(rb"\x01INTL (\d+):(\d+)/(\d+) \d+:\d+/\d+\r\n")
 MSGID_LINE = re.compile(rb"\x01MSGID: \d+:\d+/\d+\.\d+ ([0-9a-f]{8})\r\n")
 REPORT_LINE = re.compile(r" *(\d+)\.MSG to:  (.*?) *\((\d+):(\d+)/(\d+)\)")
 SHOWN_PROBLEMS = 5
+# The MSGID serial store that every run which writes a message keeps in the
+# netmail directory, beside the messages.
+SERIAL_STORE = ".tallyrun.seq"
 
 
 class CheckFailed(Exception):
@@ -39,10 +42,13 @@ class CheckFailed(Exception):
 
 
 def message_names(directory):
-    """The message files of DIRECTORY in numeric order; anything else fails."""
+    """The message files of DIRECTORY in numeric order; anything else but
+    the serial store fails."""
     numbered = []
     strays = []
     for name in os.listdir(directory):
+        if name == SERIAL_STORE:
+            continue
         match = MESSAGE_NAME.match(name)
         if match and os.path.isfile(os.path.join(directory, name)):
             numbered.append((int(match.group(1)), name))

@@ -194,6 +194,9 @@ for size in $sizes; do
             python3 "$here/check-run.py" reference netmail "ref-$k.txt" >"$work/check.txt" 2>&1 ||
                 fail "${labels[$k]}, $size lines, $mode mode, reference run: $(cat "$work/check.txt")"
             mv netmail "ref-$k"
+            # The reference is the messages; the MSGID serial store that
+            # the run keeps beside them is none.
+            rm -f "ref-$k/.tallyrun.seq"
         done
         messages=$(find ref-0 -type f | wc -l)
         bytes=$(find ref-0 -type f -printf '%s\n' | awk '{s += $1} END {print s + 0}')

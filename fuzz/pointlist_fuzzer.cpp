@@ -51,12 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // bounded by the size of the file.
     for (std::size_t calls = 0;; ++calls) {
         check(calls <= size + 1);
-        int result = read_point(table, reporter, *file, state, slot);
-        check(result == READ_END || result == READ_REJECTED || result == READ_STORED);
-        if (result == READ_END) {
+        ReadResult result = read_point(table, reporter, *file, state, slot);
+        if (result == ReadResult::end) {
             break;
         }
-        if (result == READ_STORED) {
+        if (result == ReadResult::stored) {
             const PointEntry& entry = table.records[slot];
             check(entry.point != 0);
             check(entry.flags == 0);

@@ -113,6 +113,22 @@ inline std::vector<std::string> text_lines(std::string_view file, std::size_t wi
     return lines;
 }
 
+// True for a file whose lines end in CR alone, which the walk refuses
+// (error 14): before its first Ctrl-Z it holds no LF and a CR followed by
+// a byte that is neither CR nor LF.
+inline bool cr_line_ends(std::string_view file) {
+    file = file.substr(0, file.find('\x1A'));
+    if (file.find('\n') != std::string_view::npos) {
+        return false;
+    }
+    for (std::size_t i = 0; i + 1 < file.size(); ++i) {
+        if (file[i] == '\r' && file[i + 1] != '\r') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The text of a line as a C string: a NUL ends it.
 inline std::string c_text(const std::string& line) { return line.substr(0, line.find('\0')); }
 
@@ -231,9 +247,15 @@ inline bool keyword_is(std::string_view keyword, std::string_view word) {
 }
 
 // The walk of either mode over the nodelist segment, up to its end or the
-// first line that does not split (error 14 ends the walk there).
+// first line that does not split (error 14 ends the walk there), or up to
+// the message of the first point segment file whose lines end in CR alone
+// (error 14 before that message). A segment whose lines end in CR alone
+// is not walked at all.
 inline ExpectedWalk expected_walk(const WalkSetup& setup, std::string_view nodelist) {
     ExpectedWalk walk;
+    if (cr_line_ends(nodelist)) {
+        return walk;
+    }
     std::uint16_t zone = QUERY_ZONE;  // the walk zone
     std::uint16_t net = 0;
     std::uint16_t node = 0;
@@ -292,6 +314,9 @@ inline ExpectedWalk expected_walk(const WalkSetup& setup, std::string_view nodel
             if ((has_points && setup.only_no_points) || (!has_points && setup.only_points)) {
                 continue;
             }
+        }
+        if (!setup.pointlist_mode && has_points && cr_line_ends(setup.file_texts[node])) {
+            break;
         }
         walk.messages.push_back(ExpectedMessage{zone, net, node, to, has_points});
     }

@@ -46,4 +46,8 @@ std::string mailer_config_unreadable_text(std::string_view path) {
     return std::string(path) + " cannot be read.";
 }
 
+std::string cr_line_ends_text(std::string_view path) {
+    return std::string(path) + " has lines that end in CR alone; give it CR LF or LF line ends.";
+}
+
 }  // namespace tallyrun

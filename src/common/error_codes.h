@@ -77,6 +77,10 @@ std::string own_address_range_error_text(std::string_view address_text);
 // incomplete.".
 std::string log_write_error_text(const std::string& log_path);
 
+// What follows the error of a text file whose lines end in CR alone: the
+// path + " has lines that end in CR alone; give it CR LF or LF line ends.".
+std::string cr_line_ends_text(std::string_view path);
+
 // The message of error 29: the path of the mailer's file as it was opened
 // + " cannot be read.".
 std::string mailer_config_unreadable_text(std::string_view path);

@@ -23,14 +23,13 @@ struct Echo {
 // character, from its start or, when the character lies beyond the echo
 // width, from half the width before it. Each character outside 32 to 126,
 // the line end included, shows as a blank, and so does the end of the file.
-// A column past the end of the file marks the end. The file is left at the
-// start of the line after the record's first line, where the caller's next
-// read begins.
+// A column past the end of the file marks the end. The file is left where
+// it stood: where the reading goes on is the reader's to decide.
 Echo echo_record(TextFile& file, long line_start, int column) {
+    const long resume = file.tell();
     // Find the line that holds the fault and the fault's place in it.
     file.seek(line_start);
     long fault_line = line_start;
-    long next_line = -1;  // start of the record's second line, once passed
     int offset = 0;       // 0-based place of the fault in its line
     for (int read = 1; read < column; ++read) {
         int c = file.get();
@@ -41,9 +40,6 @@ Echo echo_record(TextFile& file, long line_start, int column) {
         if (c == '\n') {
             fault_line = file.tell();
             offset = 0;
-            if (next_line < 0) {
-                next_line = fault_line;
-            }
         }
     }
 
@@ -54,29 +50,19 @@ Echo echo_record(TextFile& file, long line_start, int column) {
     }
     Echo echo;
     echo.caret = offset - skipped + 1;
-    bool at_line_end = false;
     while (static_cast<int>(echo.text.size()) < ECHO_WIDTH) {
         int c = file.get();
         if (c == TextFile::END) {
             echo.text += ' ';
-            at_line_end = true;
             break;
         }
         echo.text += (c >= 32 && c <= 126) ? static_cast<char>(c) : ' ';
         if (c == '\n') {
-            at_line_end = true;
             break;
         }
     }
 
-    if (next_line >= 0) {
-        file.seek(next_line);
-    } else if (!at_line_end) {
-        int c;
-        do {
-            c = file.get();
-        } while (c != TextFile::END && c != '\n');
-    }
+    file.seek(resume);
     return echo;
 }
 
@@ -121,7 +107,7 @@ void Reporter::report_error(ErrorCode code, int line_number, TextFile* file, lon
 }
 
 void Reporter::report(ErrorCode code, const std::string& message, int line_number, TextFile* file,
-                      long line_start, int column, Severity severity) {
+                      long line_start, int column, Severity severity, std::string_view detail) {
     // Whatever came before the error is out before it, and the report
     // itself is out before the run goes on or ends.
     flush();
@@ -132,13 +118,13 @@ void Reporter::report(ErrorCode code, const std::string& message, int line_numbe
     text += message;
     report_line(text + "\n", LEVEL_ERROR);
 
-    // Echoing leaves the file at the line after the record's first line.
-    bool echoed = false;
     if (line_number > 0 && file != nullptr) {
         Echo echo = echo_record(*file, line_start, column);
-        echoed = true;
         report_line(echo.text + "\n", LEVEL_ERROR);
         report_line(std::string(static_cast<std::size_t>(echo.caret - 1), ' ') + "^\n", LEVEL_PROGRESS);
+    }
+    if (!detail.empty()) {
+        report_line(std::string(detail) + "\n", LEVEL_ERROR);
     }
 
     if (severity == Severity::fatal) {
@@ -152,16 +138,15 @@ void Reporter::report(ErrorCode code, const std::string& message, int line_numbe
         raise_exit_code(code);
     }
     flush();
-    if (file != nullptr && !echoed) {
-        int c;
-        do {
-            c = file->get();
-        } while (c != TextFile::END && c != '\n');
-    }
 }
 
 void Reporter::fatal(ErrorCode code) {
     report_error(code, 0, nullptr, 0, 0, Severity::fatal);
+    throw FatalError{code};  // not reached: the fatal report throws
+}
+
+void Reporter::fatal(ErrorCode code, std::string_view detail) {
+    report(code, error_text(code), 0, nullptr, 0, 0, Severity::fatal, detail);
     throw FatalError{code};  // not reached: the fatal report throws
 }
 

@@ -61,12 +61,15 @@ public:
     // begins at line_start is echoed (at most 80 characters of the line that
     // holds its column-th character) with a caret under that character.
     // Fatal: reports "Processing aborted.", closes the log and throws
-    // FatalError{code}. Non-fatal: raises the exit code (codes above 3) and
-    // leaves the file at the start of the line after the record's first.
+    // FatalError{code}. Non-fatal: raises the exit code (codes above 3). The
+    // file is left where it stood; the reader decides where it goes on.
     void report_error(ErrorCode code, int line_number, TextFile* file, long line_start, int column,
                       Severity severity);
     // report_error for the common fatal case without a line.
     [[noreturn]] void fatal(ErrorCode code);
+    // The same with a line after the error's own that says what it is
+    // about (detail without its line end).
+    [[noreturn]] void fatal(ErrorCode code, std::string_view detail);
     // Error 10 (fatal), naming the message file: the directory (ending in
     // its separator) and the number chosen or tried last ("*" below 1).
     [[noreturn]] void fatal_message_write(const std::string& netmail_dir, int message_number);
@@ -110,7 +113,7 @@ private:
     void flush_log();
     // report_error with the message of the error already composed.
     void report(ErrorCode code, const std::string& message, int line_number, TextFile* file, long line_start,
-                int column, Severity severity);
+                int column, Severity severity, std::string_view detail = {});
 
     Console& console_;
     Clock& clock_;

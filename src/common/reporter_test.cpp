@@ -246,7 +246,7 @@ TEST_F(ReporterTest, AFatalErrorKeepsItsOwnCodeWhenTheLogIsLostOnTheWay) {
     EXPECT_EQ(full.contents("TALLYRUN.LOG"), "?  9:05:07  Can't open /mail/7.MSG for write.\n?  9");
 }
 
-TEST_F(ReporterTest, EchoesTheOffendingLineWithACaretAndSkipsIt) {
+TEST_F(ReporterTest, EchoesTheOffendingLineWithACaretAndLeavesTheFileWhereItStood) {
     std::string long_line(120, 'x');
     test::write_file(dir.file("list"), "ok\r\nA\tb\xE9 c\r\n" + long_line + "\r\nnext\r\n");
     auto file = test::open_real_text_file(dir.file("list"));
@@ -262,14 +262,15 @@ TEST_F(ReporterTest, EchoesTheOffendingLineWithACaretAndSkipsIt) {
               "A b  c \n"
               "    ^\n"
               "Offending line skipped\n");
-    // Reading goes on at the line after it.
+    // Reading goes on where the reader stood.
+    ASSERT_TRUE(file->read_line(line, 254));
+    EXPECT_EQ(line, "b\xE9 c\n");
     start = file->tell();
     console.clear();
     reporter.report_error(ERROR_IN_NUMBER, 3, file.get(), start, 1, Severity::non_fatal);
     EXPECT_EQ(console.text(), "Line number 3 : Error in number.\n" + std::string(80, 'x') +
                                   "\n^\nOffending line skipped\n");
-    ASSERT_TRUE(file->read_line(line, 254));
-    EXPECT_EQ(line, "next\n");
+    EXPECT_EQ(file->tell(), start);
     EXPECT_EQ(reporter.exit_code(), 5);
 }
 
@@ -291,22 +292,17 @@ TEST_F(ReporterTest, CaretStandsUnderTheFaultyCharacterOfTheEcho) {
         int column;          // as the reader counts it: CR not counted
         std::string echo;
         int caret;
-        std::string next;  // the line read after the report ("" at the end)
     } cases[] = {
-        {"fault on the first line", "A, B  2 :512/34.5\nnext\n", 8, "A, B  2 :512/34.5 ", 8, "next\n"},
+        {"fault on the first line", "A, B  2 :512/34.5\nnext\n", 8, "A, B  2 :512/34.5 ", 8},
         {"fault on the third line of a run-on record", "Ab\nCd\nEf,\tGh  2:512/34\nnext\n", 23,
-         "Ef, Gh  2:512/34 ", 17, "Cd\n"},
+         "Ef, Gh  2:512/34 ", 17},
         {"a Boss line runs on to the first blank", boss_run_on,
-         static_cast<int>(boss_run_on.find("Net")) + 1, "; Net 5045 points ", 3,
-         "Point,1,---cat-here---,Town,Some_Sysop,7-423-228-3318,2400,MO,V42\n"},
-        {"fault in column 80 of a long line", digits + "\nnext\n", 80, digits.substr(0, 80), 80, "next\n"},
-        {"fault beyond column 80 of a long line", digits + "\nnext\n", 100, digits.substr(59) + " ", 41,
-         "next\n"},
-        {"fault beyond column 80 of a later line", "x\n" + digits + "\n", 2 + 90, digits.substr(49) + " ", 41,
-         digits + "\n"},
-        {"fault at the end of the file on a later line", "Ab\nCd, Ef  2:512", 3 + 14, "Cd, Ef  2:512 ", 14,
-         "Cd, Ef  2:512"},
-        {"column past the end of the file", "A, B\n", 1000, " ", 1, ""},
+         static_cast<int>(boss_run_on.find("Net")) + 1, "; Net 5045 points ", 3},
+        {"fault in column 80 of a long line", digits + "\nnext\n", 80, digits.substr(0, 80), 80},
+        {"fault beyond column 80 of a long line", digits + "\nnext\n", 100, digits.substr(59) + " ", 41},
+        {"fault beyond column 80 of a later line", "x\n" + digits + "\n", 2 + 90, digits.substr(49) + " ", 41},
+        {"fault at the end of the file on a later line", "Ab\nCd, Ef  2:512", 3 + 14, "Cd, Ef  2:512 ", 14},
+        {"column past the end of the file", "A, B\n", 1000, " ", 1},
     };
     for (const Case& c : cases) {
         std::string bytes = "earlier\r\n";
@@ -319,6 +315,7 @@ TEST_F(ReporterTest, CaretStandsUnderTheFaultyCharacterOfTheEcho) {
         file->read_line(line, 254);
         const long start = file->tell();
         file->get();  // the reader stands somewhere inside the record
+        const long before = file->tell();
         console.clear();
 
         reporter.report_error(ERROR_IN_NUMBER, 1, file.get(), start, c.column, Severity::non_fatal);
@@ -326,8 +323,7 @@ TEST_F(ReporterTest, CaretStandsUnderTheFaultyCharacterOfTheEcho) {
                                       std::string(static_cast<std::size_t>(c.caret - 1), ' ') +
                                       "^\nOffending line skipped\n")
             << c.label;
-        file->read_line(line, 254);
-        EXPECT_EQ(line, c.next) << c.label;
+        EXPECT_EQ(file->tell(), before) << c.label;
     }
 }
 

@@ -40,6 +40,13 @@ ConfigFileResult read_config_file(const OptionTarget& target) {
     }
     TextFile& file = *opened.file;
     target.reporter.console("\nReading config file.\n");
+    // Such a file would be one line, its settings run together: none of
+    // it is applied.
+    if (file.lines_end_in_cr_alone()) {
+        result.status = ConfigFileResult::cr_line_ends;
+        result.line_number = 1;
+        return result;
+    }
     std::string line;
     int line_number = 0;
     for (;;) {

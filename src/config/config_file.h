@@ -18,8 +18,10 @@ inline constexpr std::size_t CONFIG_LINE_SIZE = 255;
 struct ConfigFileResult {
     // read: the file is absent or every line was accepted. rejected: a line
     // holds an offending character. unreadable: the file is there but is no
-    // regular file, cannot be opened, or a read of it failed.
-    enum Status { read, rejected, unreadable };
+    // regular file, cannot be opened, or a read of it failed. cr_line_ends:
+    // its lines end in CR alone, so that it reads as one line with its
+    // settings run together; none of it is applied.
+    enum Status { read, rejected, unreadable, cr_line_ends };
     Status status = read;
     char offending = 0;     // rejected: the offending character
     // read: the number of lines read; rejected: the line that holds the

@@ -109,6 +109,22 @@ TEST_F(ConfigFileTest, StopsAtTheFirstRejectedLine) {
     }
 }
 
+// Lines that end in CR alone would run together into one setting (here the
+// own address would swallow the rest, and the exclusion be lost): nothing
+// of such a file is applied. One line that ends in a CR is an ordinary file.
+TEST_F(ConfigFileTest, AFileWhoseLinesEndInCrAloneAppliesNothing) {
+    ConfigFileResult result = read("c\re=2:2801/5\rs=2:2801/0\r");
+    EXPECT_EQ(result.status, ConfigFileResult::cr_line_ends);
+    EXPECT_EQ(result.line_number, 1);
+    EXPECT_FALSE(options.settings.crash);
+
+    test::OptionSetup fresh{fake};
+    test::write_file(dir.file("TALLYRUN.CFG"), "c\r");
+    result = read_config_file(fresh.target());
+    EXPECT_EQ(result.status, ConfigFileResult::read);
+    EXPECT_TRUE(fresh.settings.crash);
+}
+
 // A file that is there but cannot be read would lose its settings (its
 // exclusions among them) without a word if it counted as absent.
 TEST(ConfigFileOnFakeDisk, AFileThatIsThereButCannotBeReadIsNoMissingFile) {

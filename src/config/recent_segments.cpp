@@ -83,7 +83,7 @@ void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& cloc
     std::size_t field_end = name.find_first_not_of('?', field_start);
     std::size_t field_length = (field_end == std::string::npos ? name.size() : field_end) - field_start;
 
-    const DirectoryListing found = search_files(files, join_path(parts));
+    const DirectoryListing found = search_files(files, join_path(parts), UnknownKinds::kept);
     // A directory that is there but cannot be read would leave every node
     // that sent its segment lately off the recent list, to be mailed as if
     // it had sent none. Only one that is not there holds no files.
@@ -91,6 +91,13 @@ void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& cloc
         scan.reporter.fatal(ERROR_READING_NODELIST);
     }
     for (const DirectoryEntry& entry : found.entries) {
+        // A file whose date cannot be taken may be a recent one: passed
+        // over, its node would be mailed as if it had sent none.
+        if (entry.kind == FileKind::unknown) {
+            scan.reporter.fatal(ERROR_READING_NODELIST,
+                                format("%s%s cannot be looked at: its date is not known.", parts.directory.c_str(),
+                                       entry.name.c_str()));
+        }
         note_recent_segment(scan, entry.name, local_time_of(entry.modified), field_start, field_length, today);
     }
 }

@@ -29,7 +29,7 @@ struct RecentScan {
 // and net 0. Older files are reported with their age. A pattern without
 // '?' or without matches, or whose directory is not there, does nothing.
 // Error 14 (fatal) when the directory is there but cannot be listed to its
-// end.
+// end, and when a file of the pattern cannot be looked at for its date.
 void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& clock,
                           const std::string& pattern);
 

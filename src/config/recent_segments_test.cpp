@@ -221,6 +221,24 @@ TEST(RecentSegmentsOnFakeDisk, ADirectoryThatIsThereButCannotBeListedIsError14) 
     EXPECT_EQ(options.recent_list.count(), 0u);
 }
 
+// A file of the pattern whose date cannot be taken (its directory may be
+// listed but not entered, or an I/O error) may be recent: passed over, its
+// node would be mailed. Names of other patterns do not matter.
+TEST(RecentSegmentsOnFakeDisk, AFileThatCannotBeLookedAtIsError14) {
+    test::FakeFileSystem files;
+    files.add_file("seg/PNT00123.TXT", "");
+    files.add_unknown("seg/PNT00124.TXT");
+    files.add_unknown("seg/OTHER.TXT");
+    test::FakePlatform fake(files);
+    test::OptionSetup options{fake};
+    EXPECT_EQ(apply_option(options.target(), "e=-0,seg/PNT???.TXT"), 0);  // no match: 124 has five digits
+    EXPECT_EQ(test::fatal_code([&] { apply_option(options.target(), "e=-0,seg/PNT?????.TXT"); }),
+              ERROR_READING_NODELIST);
+    EXPECT_EQ(fake.console.text(),
+              "Error reading nodelist segment.\nseg/PNT00124.TXT cannot be looked at: its date is not known.\n"
+              "Processing aborted.\n");
+}
+
 TEST_F(RecentSegmentsTest, ReadingTheRecentForm) {
     struct Case {
         std::string word;

@@ -195,6 +195,7 @@ NodelistFormLine parse_node(Keyword keyword, std::uint16_t number, NodelistFormS
     }
     state.node_known = true;
     state.in_boss = false;
+    state.node_line_seen = true;
     return context();
 }
 

@@ -61,6 +61,10 @@ struct NodelistFormState {
     // lines that never reached an address, as a list of another format
     // gives them. Set by the pointlist reader.
     bool ended_in_record = false;
+    // A node line was read: a Zone, Region, Host or Hub line, or a Pvt,
+    // Hold, Down or empty-keyword line outside a Boss section. A list of
+    // such lines without a point is a nodelist, not a pointlist.
+    bool node_line_seen = false;
 };
 
 enum class NodelistFormKind {

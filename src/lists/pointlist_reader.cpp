@@ -1,5 +1,6 @@
 #include "lists/pointlist_reader.h"
 
+#include <optional>
 #include <string>
 
 #include "common/ascii.h"
@@ -12,10 +13,11 @@ namespace tallyrun {
 namespace {
 
 constexpr int END = TextFile::END;
-// What a Boss or node line, or a record of nothing but blank and comment
-// lines before a nodelist-form line, answers inside the reader: it is read
-// past, like a comment line.
-constexpr int READ_PASSED_OVER = -2;
+// What one record gave inside the reader: a result, or nothing for a Boss
+// or node line, or a record of nothing but blank and comment lines before a
+// nodelist-form line, which is read past like a comment line.
+using Step = std::optional<ReadResult>;
+constexpr std::nullopt_t PASSED_OVER = std::nullopt;
 
 // The form of the line that begins where the file stands; the file stays
 // there.
@@ -36,6 +38,16 @@ void skip_line(TextFile& file) {
 }
 
 bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Reports error 5 for the record that begins at line_start, with the caret
+// at column, and moves the file on to the line after the record's first,
+// where the next record begins.
+ReadResult reject(Reporter& reporter, TextFile& file, int ordinal, long line_start, int column) {
+    reporter.report_error(ERROR_IN_NUMBER, ordinal, &file, line_start, column, Severity::non_fatal);
+    file.seek(line_start);
+    skip_line(file);
+    return ReadResult::rejected;
+}
 
 // The characters of one name-form record, with the column of the last one
 // read: the number of characters read for the record so far. The end of
@@ -91,12 +103,18 @@ private:
 
 char as_name_char(int c) { return (c == ' ' || c == '_') ? '_' : static_cast<char>(c); }
 
-// Reads a run of decimal digits that begins with c, kept modulo 65536; an
-// empty run is 0. c is left at the character that ended the run (or END).
-std::uint16_t read_number(RecordInput& in, int& c) {
+// Reads a run of decimal digits that begins with c; an empty run is 0. c is
+// left at the character that ended the run (or END). A number above 65535
+// names no zone, net, node or point (taken modulo 65536 it would name
+// another): nullopt, with c at the digit that carries it beyond, whose
+// column is in.column().
+std::optional<std::uint16_t> read_number(RecordInput& in, int& c) {
     std::uint32_t value = 0;
     while (is_decimal_digit(c)) {
-        value = (value * 10 + static_cast<std::uint32_t>(c - '0')) & 0xFFFFu;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+        if (value > 0xFFFFu) {
+            return std::nullopt;
+        }
         c = in.get();
     }
     return static_cast<std::uint16_t>(value);
@@ -189,8 +207,8 @@ std::string join_name(std::string first, std::string second) {
 
 // One name-form record, from where the file stands (the start of a line
 // that is no comment line). The record is written before its address has
-// been read; after READ_REJECTED the next call overwrites it.
-int read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file, int ordinal,
+// been read; after a rejected record the next call overwrites it.
+Step read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file, int ordinal,
                           bool& ended_in_record) {
     const long line_start = file.tell();
     RecordInput in(file);
@@ -203,83 +221,90 @@ int read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file,
     entry = PointEntry{};
     put_point_name(entry, name.c_str());
 
-    auto reject = [&](int column) {
-        reporter.report_error(ERROR_IN_NUMBER, ordinal, &file, line_start, column, Severity::non_fatal);
-        return READ_REJECTED;
-    };
+    auto rejected = [&](int column) -> Step { return reject(reporter, file, ordinal, line_start, column); };
     // The end of the file before a complete address ends the reading; a
     // nodelist-form line there ends only this record: blank and comment
     // lines are read past, anything else lacks its address, which was due
     // at the line end.
-    auto ended = [&] {
+    auto ended = [&]() -> Step {
         if (!in.at_nodelist_line()) {
             ended_in_record = name.find_first_not_of("_\t\r\n") != std::string::npos;
-            return READ_END;
+            return ReadResult::end;
         }
-        return in.blank() ? READ_PASSED_OVER : reject(in.column());
+        return in.blank() ? PASSED_OVER : rejected(in.column());
     };
 
     int c;
     do {
         c = in.get();
     } while (c == ' ' || c == '\t');
-    std::uint16_t number = read_number(in, c);
+    std::optional<std::uint16_t> number = read_number(in, c);
+    if (!number) {
+        return rejected(in.column());
+    }
     if (c == END) {
         return ended();
     }
     std::uint16_t zone = DEFAULT_POINT_ZONE;
-    std::uint16_t net = number;
+    std::optional<std::uint16_t> net = number;
     if (c == ':') {
-        zone = number;
+        zone = *number;
         c = in.get();
         net = read_number(in, c);
+        if (!net) {
+            return rejected(in.column());
+        }
         if (c == END) {
             return ended();
         }
         if (c != '/') {
-            return reject(in.column());
+            return rejected(in.column());
         }
     } else if (c != '/') {
-        return reject(in.column());
+        return rejected(in.column());
     }
     c = in.get();
-    std::uint16_t node = read_number(in, c);
+    std::optional<std::uint16_t> node = read_number(in, c);
+    if (!node) {
+        return rejected(in.column());
+    }
     if (c == END) {
         return ended();
     }
     if (c != '.') {
-        return reject(in.column());
+        return rejected(in.column());
     }
     c = in.get();
-    std::uint16_t point = read_number(in, c);
-    if (point == 0) {
+    std::optional<std::uint16_t> point = read_number(in, c);
+    if (!point) {
+        return rejected(in.column());
+    }
+    if (*point == 0) {
         // Under the last character of the number (or the '.' when it is
         // missing), not under the character that ended it.
-        return reject(c == END ? in.column() : in.column() - 1);
+        return rejected(c == END ? in.column() : in.column() - 1);
     }
     entry.zone = zone;
-    entry.net = net;
-    entry.node = node;
-    entry.point = point;
+    entry.net = *net;
+    entry.node = *node;
+    entry.point = *point;
     // A last line without a line end still counts: the next call finds the
-    // end of the file and answers READ_END.
+    // end of the file and answers end.
     if (c != '\n' && c != END) {
         skip_line(file);
     }
-    return READ_STORED;
+    return ReadResult::stored;
 }
 
 // One nodelist-form line, from where the file stands (its start). A Boss or
-// node line only moves the state on: READ_PASSED_OVER.
-int read_nodelist_form_line(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state,
+// node line only moves the state on: it is passed over.
+Step read_nodelist_form_line(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state,
                             int ordinal) {
     const long line_start = file.tell();
     std::string line;
     file.read_line(line, NODELIST_FORM_LINE_MAX + 1);
     if (line.size() > NODELIST_FORM_LINE_MAX && line.back() != '\n') {
-        reporter.report_error(ERROR_IN_NUMBER, ordinal, &file, line_start,
-                              static_cast<int>(NODELIST_FORM_LINE_MAX) + 1, Severity::non_fatal);
-        return READ_REJECTED;
+        return reject(reporter, file, ordinal, line_start, static_cast<int>(NODELIST_FORM_LINE_MAX) + 1);
     }
     const NodelistFormLine parsed = parse_nodelist_form_line(line, state);
     switch (parsed.kind) {
@@ -290,30 +315,31 @@ int read_nodelist_form_line(PointEntry& entry, Reporter& reporter, TextFile& fil
             entry.net = parsed.address.net;
             entry.node = parsed.address.node;
             entry.point = parsed.address.point;
-            return READ_STORED;
+            return ReadResult::stored;
         case NodelistFormKind::context:
-            return READ_PASSED_OVER;
+            return PASSED_OVER;
         case NodelistFormKind::malformed:
             break;
     }
-    reporter.report_error(ERROR_IN_NUMBER, ordinal, &file, line_start, parsed.column, Severity::non_fatal);
-    return READ_REJECTED;
+    return reject(reporter, file, ordinal, line_start, parsed.column);
 }
 
 }  // namespace
 
-int read_point(PointTable& table, Reporter& reporter, TextFile& file, NodelistFormState& state, std::size_t slot) {
+ReadResult read_point(PointTable& table, Reporter& reporter, TextFile& file, NodelistFormState& state,
+                      std::size_t slot) {
     if (slot >= table.records.size() || slot >= table.index.size()) {
-        return READ_END;
+        return ReadResult::end;
     }
     table.index[slot] = static_cast<std::uint16_t>(slot);
     return read_point_entry(table.records[slot], reporter, file, state, static_cast<int>(slot + 1));
 }
 
-int read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state, int ordinal) {
+ReadResult read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state,
+                            int ordinal) {
     // Each turn reads at least one character, so the loop ends with the file.
     for (;;) {
-        int result = READ_PASSED_OVER;
+        Step result = PASSED_OVER;
         switch (form_of_next_line(file)) {
             case PointlistLineForm::comment:
                 skip_line(file);
@@ -325,8 +351,8 @@ int read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, Node
                 result = read_name_form_record(entry, reporter, file, ordinal, state.ended_in_record);
                 break;
         }
-        if (result != READ_PASSED_OVER) {
-            return result;
+        if (result) {
+            return *result;
         }
     }
 }

@@ -11,9 +11,12 @@ struct NodelistFormState;
 struct PointEntry;
 struct PointTable;
 
-inline constexpr int READ_END = -1;
-inline constexpr int READ_REJECTED = 0;
-inline constexpr int READ_STORED = 1;
+// What one read of a point record gave.
+enum class ReadResult {
+    end,       // the file ended first (or the slot lies outside the table)
+    rejected,  // error 5 was reported; the file stands at the line after the record's first
+    stored,    // a point was read; the file stands after its line
+};
 
 // Longest part of a point's name that is read before the rest is skipped.
 inline constexpr std::size_t POINT_PART_MAX = 39;
@@ -29,15 +32,16 @@ inline constexpr std::size_t NODELIST_FORM_LINE_MAX = 1024;
 // line ends, but never into a nodelist-form line) or one nodelist-form line,
 // parsed with `state` (started with the own zone by the caller and kept for
 // the whole file); comment lines, Boss and node lines, and blank lines
-// (and comment lines among them) before a nodelist-form line are read past. READ_STORED (also for a last
-// line without line end), READ_REJECTED after error 5 was reported (file at
-// the line after the record's first), READ_END when the file ended first or
-// slot lies outside the table.
-int read_point(PointTable& table, Reporter& reporter, TextFile& file, NodelistFormState& state, std::size_t slot);
+// (and comment lines among them) before a nodelist-form line are read past.
+// stored also for a last line without line end. A number of an address
+// above 65535 is a fault of its line, at the digit that carries it beyond.
+// After a rejected line the reader, not the reporter, moves the file on to
+// the line after the record's first.
+ReadResult read_point(PointTable& table, Reporter& reporter, TextFile& file, NodelistFormState& state, std::size_t slot);
 
 // read_point into an entry of the caller's, outside any table (to look for
 // a point beyond a full table). A rejected line is reported with "Line
 // number" ordinal, the number of the point being read.
-int read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state, int ordinal);
+ReadResult read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state, int ordinal);
 
 }  // namespace tallyrun

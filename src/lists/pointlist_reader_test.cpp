@@ -17,14 +17,17 @@
 namespace tallyrun {
 namespace {
 
-using Results = std::vector<int>;
+using Results = std::vector<ReadResult>;
+constexpr ReadResult END = ReadResult::end;
+constexpr ReadResult REJECTED = ReadResult::rejected;
+constexpr ReadResult STORED = ReadResult::stored;
 
 struct Address {
     std::uint16_t zone, net, node, point;
 };
 
 // Reads a pointlist the way the run does: the same slot again after a
-// rejected line, the next one after a stored point, until READ_END.
+// rejected line, the next one after a stored point, until the end.
 struct Reading {
     explicit Reading(const std::string& bytes, std::uint16_t own_zone = 2, std::uint16_t walk_zone = 2)
         : state(own_zone, walk_zone) {
@@ -36,12 +39,12 @@ struct Reading {
         std::unique_ptr<TextFile> file = test::open_real_text_file(dir.file("POINTPL.001"));
         std::size_t slot = 0;
         while (results.size() < 50) {  // a reader that never ends fails here
-            int result = read_point(table, reporter, *file, state, slot);
+            ReadResult result = read_point(table, reporter, *file, state, slot);
             results.push_back(result);
-            if (result == READ_END) {
+            if (result == END) {
                 break;
             }
-            if (result == READ_STORED) {
+            if (result == STORED) {
                 ++slot;
             }
         }
@@ -109,7 +112,7 @@ TEST(ReadPoint, BuildsTheNameFromBothParts) {
     };
     for (const Case& c : cases) {
         Reading reading(c.bytes);
-        EXPECT_EQ(reading.results, (Results{READ_STORED, READ_END})) << c.label;
+        EXPECT_EQ(reading.results, (Results{STORED, END})) << c.label;
         EXPECT_EQ(reading.name(0), c.name) << c.label;
         reading.expect_address(0, c.address, c.label);
         EXPECT_EQ(reading.console(), "") << c.label;
@@ -123,7 +126,8 @@ TEST(ReadPoint, TakesTheAddressForms) {
         Address address;
     } cases[] = {
         {"no zone gives zone 2", "A, B  512/34.5\n", {2, 512, 34, 5}},
-        {"modulo 65536", "A, B  65537:65538/131071.65539\n", {1, 2, 65535, 3}},
+        {"65535 in every field", "A, B  65535:65535/65535.65535\n", {65535, 65535, 65535, 65535}},
+        {"leading zeros", "A, B  0002:000512/0000034.00005\n", {2, 512, 34, 5}},
         {"point above 32767", "A, B  2:512/34.40000\n", {2, 512, 34, 40000}},
         {"missing net counts as 0", "A, B  2:/34.5\n", {2, 0, 34, 5}},
         {"rest of the line ignored", "A, B  2:512/34.5 extra, text  9:9/9.9\n", {2, 512, 34, 5}},
@@ -134,7 +138,7 @@ TEST(ReadPoint, TakesTheAddressForms) {
     };
     for (const Case& c : cases) {
         Reading reading(c.bytes, 1, 3);  // a name-form address takes neither the own zone nor the walk's
-        EXPECT_EQ(reading.results, (Results{READ_STORED, READ_END})) << c.label;
+        EXPECT_EQ(reading.results, (Results{STORED, END})) << c.label;
         reading.expect_address(0, c.address, c.label);
         EXPECT_EQ(reading.console(), "") << c.label;
     }
@@ -152,21 +156,31 @@ TEST(ReadPoint, RejectsMalformedAddressesAtTheirColumn) {
         Results results;
         std::string console;
     } cases[] = {
-        {"no point part", "A, B  2:512/34\n", {READ_REJECTED, READ_END}, report(1, "A, B  2:512/34 ", 15)},
-        {"point 0", "A, B  2:512/34.0\n", {READ_REJECTED, READ_END}, report(1, "A, B  2:512/34.0 ", 16)},
-        {"point 0 at the end of the file", "A, B  2:512/34.0", {READ_REJECTED, READ_END},
+        {"no point part", "A, B  2:512/34\n", {REJECTED, END}, report(1, "A, B  2:512/34 ", 15)},
+        {"point 0", "A, B  2:512/34.0\n", {REJECTED, END}, report(1, "A, B  2:512/34.0 ", 16)},
+        {"point 0 at the end of the file", "A, B  2:512/34.0", {REJECTED, END},
          report(1, "A, B  2:512/34.0 ", 16)},
-        {"empty point number", "A, B  2:512/34.\n", {READ_REJECTED, READ_END}, report(1, "A, B  2:512/34. ", 15)},
-        {"space before ':'", "A, B  2 :512/34.5\n", {READ_REJECTED, READ_END}, report(1, "A, B  2 :512/34.5 ", 8)},
-        {"space after ':'", "A, B  2: 512/34.5\n", {READ_REJECTED, READ_END}, report(1, "A, B  2: 512/34.5 ", 9)},
-        {"'.' for '/'", "A, B  2:512/34.5\nC, D  2:512.34.6\n", {READ_STORED, READ_REJECTED, READ_END},
+        {"empty point number", "A, B  2:512/34.\n", {REJECTED, END}, report(1, "A, B  2:512/34. ", 15)},
+        {"space before ':'", "A, B  2 :512/34.5\n", {REJECTED, END}, report(1, "A, B  2 :512/34.5 ", 8)},
+        {"space after ':'", "A, B  2: 512/34.5\n", {REJECTED, END}, report(1, "A, B  2: 512/34.5 ", 9)},
+        {"'.' for '/'", "A, B  2:512/34.5\nC, D  2:512.34.6\n", {STORED, REJECTED, END},
          report(2, "C, D  2:512.34.6 ", 12)},
-        {"columns restart after a comment line", ";c\nA, B  2 :512/34.5\n", {READ_REJECTED, READ_END},
+        {"columns restart after a comment line", ";c\nA, B  2 :512/34.5\n", {REJECTED, END},
          report(1, "A, B  2 :512/34.5 ", 8)},
-        {"end of file inside the address", "A, B  2:512", {READ_END}, ""},
-        {"end of file after the node", "A, B  2:512/34", {READ_END}, ""},
-        {"comment lines only", ";one\n;two\n", {READ_END}, ""},
-        {"empty file", "", {READ_END}, ""},
+        // Taken modulo 65536 they would name other nodes: 65537 would be 1.
+        {"zone above 65535", "A, B  65537:512/34.5\n", {REJECTED, END}, report(1, "A, B  65537:512/34.5 ", 11)},
+        {"net above 65535", "A, B  2:65536/34.5\n", {REJECTED, END}, report(1, "A, B  2:65536/34.5 ", 13)},
+        {"net above 65535, no zone", "A, B  67338/34.5\n", {REJECTED, END}, report(1, "A, B  67338/34.5 ", 11)},
+        {"node above 65535", "A, B  2:2801/65537.1\n", {REJECTED, END},
+         report(1, "A, B  2:2801/65537.1 ", 18)},
+        {"point above 65535", "A, B  2:2801/1.100000\n", {REJECTED, END},
+         report(1, "A, B  2:2801/1.100000 ", 21)},
+        {"long run of digits at the end of the file", "A, B  2:2801/1.9999999", {REJECTED, END},
+         report(1, "A, B  2:2801/1.9999999 ", 20)},
+        {"end of file inside the address", "A, B  2:512", {END}, ""},
+        {"end of file after the node", "A, B  2:512/34", {END}, ""},
+        {"comment lines only", ";one\n;two\n", {END}, ""},
+        {"empty file", "", {END}, ""},
     };
     for (const Case& c : cases) {
         Reading reading(c.bytes);
@@ -180,7 +194,7 @@ TEST(ReadPoint, EchoesALongBadLineAndGoesOnAtTheNext) {
     const std::string bad = "A, B  2:512/34.0" + std::string(104, 'x');
     ASSERT_EQ(bad.size(), 120u);
     Reading reading(bad + "\nC, D  2:512/34.6\n");
-    EXPECT_EQ(reading.results, (Results{READ_REJECTED, READ_STORED, READ_END}));
+    EXPECT_EQ(reading.results, (Results{REJECTED, STORED, END}));
     EXPECT_EQ(reading.console(), report(1, bad.substr(0, 80), 16));
     EXPECT_EQ(reading.stored, 1u);
     EXPECT_EQ(reading.name(0), "C, D_");
@@ -189,7 +203,7 @@ TEST(ReadPoint, EchoesALongBadLineAndGoesOnAtTheNext) {
 
 TEST(ReadPoint, FillsTheSlotsInOrder) {
     Reading reading("; pointlist\nRizad, Zive  2:512/34.5\nBad, Line  2:512/34\nOther, Point  1:2/3.4\n");
-    EXPECT_EQ(reading.results, (Results{READ_STORED, READ_REJECTED, READ_STORED, READ_END}));
+    EXPECT_EQ(reading.results, (Results{STORED, REJECTED, STORED, END}));
     ASSERT_EQ(reading.stored, 2u);
     EXPECT_EQ(reading.name(1), "Other, Point_");
     reading.expect_address(1, {1, 2, 3, 4}, "second point");
@@ -242,8 +256,8 @@ TEST(ReadPoint, ReadsBothLayoutsOfTheNodelistForm) {
     };
     for (const Case& c : cases) {
         Reading reading(c.bytes, c.own_zone, c.walk_zone);
-        Results results(c.points.size(), READ_STORED);
-        results.push_back(READ_END);
+        Results results(c.points.size(), STORED);
+        results.push_back(END);
         EXPECT_EQ(reading.results, results) << c.label;
         EXPECT_EQ(stored_points(reading), c.points) << c.label;
         EXPECT_EQ(reading.console(), "") << c.label;
@@ -262,16 +276,16 @@ TEST(ReadPoint, RejectsMalformedNodelistFormLinesAtTheirColumn) {
         std::vector<std::string> points;
     } cases[] = {
         {"point 0, then the next point", boss + "Point,0,A,B,C\r\nPoint,2,A,B,Bo\n",
-         {READ_REJECTED, READ_STORED, READ_END}, report(1, "Point,0,A,B,C ", 7), {"2:1/1.2 Bo"}},
-        {"too few fields, after a point", boss + ",1,A,B,Ann\n,2,A,B\n", {READ_STORED, READ_REJECTED, READ_END},
+         {REJECTED, STORED, END}, report(1, "Point,0,A,B,C ", 7), {"2:1/1.2 Bo"}},
+        {"too few fields, after a point", boss + ",1,A,B,Ann\n,2,A,B\n", {STORED, REJECTED, END},
          report(2, ",2,A,B ", 7), {"2:1/1.1 Ann"}},
-        {"a point before any boss or node", "Point,1,A,B,C\n", {READ_REJECTED, READ_END},
+        {"a point before any boss or node", "Point,1,A,B,C\n", {REJECTED, END},
          report(1, "Point,1,A,B,C ", 1), {}},
         // No point of a boss whose address is wrong goes to the boss before.
         {"a malformed Boss line and its points", boss + "Boss,2:1/x\n,1,A,B,C\nBoss,2:1/3\n,1,A,B,Cy\n",
-         {READ_REJECTED, READ_REJECTED, READ_STORED, READ_END},
+         {REJECTED, REJECTED, STORED, END},
          report(1, "Boss,2:1/x ", 10) + report(1, ",1,A,B,C ", 1), {"2:1/3.1 Cy"}},
-        {"a line beyond the longest", boss + too_long + "\n,3,A,B,Cy\n", {READ_REJECTED, READ_STORED, READ_END},
+        {"a line beyond the longest", boss + too_long + "\n,3,A,B,Cy\n", {REJECTED, STORED, END},
          report(1, too_long.substr(NODELIST_FORM_LINE_MAX - 40) + " ", 41), {"2:1/1.3 Cy"}},
     };
     for (const Case& c : cases) {
@@ -295,24 +309,24 @@ TEST(ReadPoint, ANameFormRecordEndsBeforeANodelistFormLine) {
         std::string console;
         std::vector<std::string> points;
     } cases[] = {
-        {"blank lines before", "\n \t\n\n" + boss, {READ_STORED, READ_END}, "", {"2:1/1.1 Ann"}},
-        {"comment lines among blank lines before", "\n;c\n\n; Net 1, Boss 1\n" + boss, {READ_STORED, READ_END},
+        {"blank lines before", "\n \t\n\n" + boss, {STORED, END}, "", {"2:1/1.1 Ann"}},
+        {"comment lines among blank lines before", "\n;c\n\n; Net 1, Boss 1\n" + boss, {STORED, END},
          "", {"2:1/1.1 Ann"}},
-        {"a line without comma, then a comment line", "Solo\n;c\n" + boss, {READ_REJECTED, READ_STORED, READ_END},
+        {"a line without comma, then a comment line", "Solo\n;c\n" + boss, {REJECTED, STORED, END},
          report(1, ";c ", 3), {"2:1/1.1 Ann"}},
-        {"blank lines between", "Rizad, Zive  2:512/34.5\n\n\n" + boss, {READ_STORED, READ_STORED, READ_END}, "",
+        {"blank lines between", "Rizad, Zive  2:512/34.5\n\n\n" + boss, {STORED, STORED, END}, "",
          {"2:512/34.5 Rizad, Zive_", "2:1/1.1 Ann"}},
-        {"one space before the address", "Rizad, Zive 2:512/34.5\n" + boss, {READ_REJECTED, READ_STORED, READ_END},
+        {"one space before the address", "Rizad, Zive 2:512/34.5\n" + boss, {REJECTED, STORED, END},
          report(1, "Rizad, Zive 2:512/34.5 ", 23), {"2:1/1.1 Ann"}},
-        {"a line without comma", "Solo  2:512/34.4\n" + boss, {READ_REJECTED, READ_STORED, READ_END},
+        {"a line without comma", "Solo  2:512/34.4\n" + boss, {REJECTED, STORED, END},
          report(1, "Solo  2:512/34.4 ", 17), {"2:1/1.1 Ann"}},
-        {"over two lines", "Solo\nRizad, Zive\n" + boss, {READ_REJECTED, READ_REJECTED, READ_STORED, READ_END},
+        {"over two lines", "Solo\nRizad, Zive\n" + boss, {REJECTED, REJECTED, STORED, END},
          report(1, "Rizad, Zive ", 12) + report(1, "Rizad, Zive ", 12), {"2:1/1.1 Ann"}},
         // Name-form lines move nothing of where the nodelist-form lines are.
         {"name-form points among Boss lines", boss + "Rizad, Zive  2:512/34.5\n;\n,2,A,B,Bo\n",
-         {READ_STORED, READ_STORED, READ_STORED, READ_END}, "",
+         {STORED, STORED, STORED, END}, "",
          {"2:1/1.1 Ann", "2:512/34.5 Rizad, Zive_", "2:1/1.2 Bo"}},
-        {"a comment-like line within the record", "Solo\n;c\nA, B  2:1/2.3\n", {READ_STORED, READ_END}, "",
+        {"a comment-like line within the record", "Solo\n;c\nA, B  2:1/2.3\n", {STORED, END}, "",
          {"2:1/2.3 Solo\n;c\nA, B_"}},
     };
     for (const Case& c : cases) {
@@ -327,7 +341,7 @@ TEST(ReadPoint, ASlotOutsideTheTableEndsReading) {
     Reading reading("");
     test::write_file(reading.dir.file("more"), "A, B  2:512/34.5\n");
     std::unique_ptr<TextFile> file = test::open_real_text_file(reading.dir.file("more"));
-    EXPECT_EQ(read_point(reading.table, reading.reporter, *file, reading.state, POINT_TABLE_MIN), READ_END);
+    EXPECT_EQ(read_point(reading.table, reading.reporter, *file, reading.state, POINT_TABLE_MIN), END);
     EXPECT_EQ(file->tell(), 0);
 }
 

@@ -69,10 +69,14 @@ int MessageWriter::start_walk() {
 
 // The clock's seconds, or one more than the last serial when the clock has
 // not moved past it, so serials rise strictly through a run; the store
-// raises that above what other runs have recorded.
+// raises that above what other runs have recorded. Past the highest serial
+// there is none above: the clock's seconds once more (the store warns that
+// the serials now come from the clock), never a wrap to 0.
 std::uint32_t MessageWriter::take_msgid_serial() {
     std::int64_t now = clock_.now_seconds();
     if (now > static_cast<std::int64_t>(msgid_serial_) && now <= static_cast<std::int64_t>(UINT32_MAX)) {
+        msgid_serial_ = static_cast<std::uint32_t>(now);
+    } else if (msgid_serial_ == UINT32_MAX && now > 0 && now < static_cast<std::int64_t>(UINT32_MAX)) {
         msgid_serial_ = static_cast<std::uint32_t>(now);
     } else {
         ++msgid_serial_;

@@ -266,6 +266,27 @@ TEST(MessageWriter, MsgidSerialsStayAboveWhatTheSerialStoreHolds) {
     EXPECT_EQ(state_files.contents(SERIAL_FILE_NAME), "6554f100\n");
 }
 
+// Past ffffffff there is no serial above: the clock's seconds once more,
+// as the store's warning says, never a wrap to 00000000.
+TEST(MessageWriter, MsgidSerialsNeverWrapToZero) {
+    WriterFixture f;
+    test::FakeFileSystem state_files;
+    state_files.add_file(SERIAL_FILE_NAME, "fffffffd\n");
+    SerialStore serials(state_files, f.fake.processes, f.reporter);
+    MessageWriter writer(f.reporter, f.fake.clock, f.fake.files, f.fake.processes, f.settings, f.texts, &serials);
+    writer.start_walk();
+    std::vector<std::string> msgids;
+    for (int i = 0; i < 4; ++i) {
+        SegmentFileDate date;
+        writer.begin_message(2, Recipient{"A", 2, 2448, 1}, NO_POINTS_MESSAGE, "", date);
+        const std::string text = f.message(writer.finish_message(Recipient{"A"}, NO_POINTS_MESSAGE, date));
+        const std::size_t at = text.find("\x01MSGID: ");
+        msgids.push_back(at == std::string::npos ? std::string() : text.substr(at + 20, 8));
+    }
+    EXPECT_EQ(msgids, (std::vector<std::string>{"fffffffe", "ffffffff", "6553f100", "6553f101"}));
+    EXPECT_NE(f.fake.console.text().find("holds the highest serial there is"), std::string::npos) << f.fake.console.text();
+}
+
 TEST(MessageWriter, BodyWithoutSplitMarkGetsTheWalkLinesAtItsEnd) {
     WriterFixture f;
     f.texts.points_body = "Body%";  // the lone '%' at the end is dropped

@@ -88,8 +88,26 @@ std::uint32_t SerialStore::take(std::uint32_t proposed) {
     return proposed;
 }
 
+void SerialStore::keep_in(const std::string& netmail_dir) {
+    path_ = netmail_dir + SERIAL_FILE_NAME;
+    shown_name_ = path_;
+    earlier_path_ = EARLIER_SERIAL_FILE_NAME;
+}
+
 std::uint32_t SerialStore::first_take(std::uint32_t proposed) {
     path_ = find_dos_file(files_, path_);
+    // A run of an earlier version kept its serials in the current
+    // directory; this one starts above them.
+    if (!earlier_path_.empty()) {
+        const Reading earlier = read_earlier_state();
+        std::optional<std::uint32_t> raised = above(earlier, proposed);
+        if (!raised) {
+            warn(Warning::used_up, &earlier_path_);
+            state_ = State::passive;
+            return proposed;
+        }
+        proposed = *raised;
+    }
     if (mode_ == Mode::read_only) {
         // A file that is replaced only by a rename reads whole without the lock.
         state_ = State::passive;
@@ -169,10 +187,15 @@ void SerialStore::finish() {
         return;
     }
     // The file still holds this run's block end unless another run has
-    // reserved since, above it; then it stays as it is.
+    // reserved since, above it; then it stays as it is. One that cannot be
+    // read may hold such a block too: it is not lowered to this run's own.
     Reading reading = read_state();
+    if (reading.kind == Reading::Kind::unreadable) {
+        warn(Warning::cannot_read);
+        return;
+    }
     const bool ours = reading.kind == Reading::Kind::serial && reading.serial == recorded;
-    if (ours || reading.kind != Reading::Kind::serial || reading.serial < last_) {
+    if (ours || reading.kind == Reading::Kind::nothing || reading.serial < last_) {
         write_state(last_);
     }
 }
@@ -187,9 +210,22 @@ std::optional<std::uint32_t> SerialStore::above(const Reading& reading, std::uin
     return reading.serial + 1;
 }
 
-SerialStore::Reading SerialStore::read_state() {
+SerialStore::Reading SerialStore::read_state() { return read_file(path_, true); }
+
+// Only a serial counts: an earlier version's file that cannot be read is
+// not this version's to mend, and its serials lie far behind the clock by
+// now unless a run of it has only just ended.
+SerialStore::Reading SerialStore::read_earlier_state() {
+    Reading reading = read_file(find_dos_file(files_, earlier_path_), false);
+    if (reading.kind == Reading::Kind::unreadable) {
+        reading.kind = Reading::Kind::nothing;
+    }
+    return reading;
+}
+
+SerialStore::Reading SerialStore::read_file(const std::string& path, bool own_file) {
     Reading reading;
-    OpenedInput opened = files_.open_for_reading(path_);
+    OpenedInput opened = own_file ? files_.open_own_file_for_reading(path) : files_.open_for_reading(path);
     if (opened.status == FileStatus::missing) {
         return reading;
     }
@@ -229,9 +265,11 @@ SerialStore::Reading SerialStore::read_state() {
 // half a state file. The process number keeps the temporary names of two
 // runs apart; one of this name is a leftover of a killed run.
 bool SerialStore::write_state(std::uint32_t serial) {
+    // Hidden: a dot before the name, unless it is hidden already.
     PathParts parts = split_path(path_);
+    const std::string name = parts.name + parts.extension;
     const std::string temporary =
-        parts.directory + format(".%s%s.%d", parts.name.c_str(), parts.extension.c_str(), processes_.own_id());
+        parts.directory + format("%s%s.%d", name.starts_with('.') ? "" : ".", name.c_str(), processes_.own_id());
     CreateResult created = files_.create_new(temporary);
     if (created.status == CreateResult::Status::exists && files_.remove(temporary)) {
         created = files_.create_new(temporary);
@@ -247,12 +285,12 @@ bool SerialStore::write_state(std::uint32_t serial) {
     return true;
 }
 
-void SerialStore::warn(Warning warning) {
+void SerialStore::warn(Warning warning, const std::string* file) {
     if (warned_) {
         return;
     }
     warned_ = true;
-    const char* name = shown_name_.c_str();
+    const char* name = file != nullptr ? file->c_str() : shown_name_.c_str();
     switch (warning) {
     case Warning::cannot_read:
         reporter_.report_line(format("Warning: %s cannot be read; MSGID serials come from the clock.\n", name),

@@ -12,10 +12,15 @@ class FileSystem;
 class Processes;
 class Reporter;
 
-// Where the runs in one directory keep their last MSGID serial: beside
-// TALLYRUN.CFG and the log, found whatever its letter case, created with
-// this name.
-inline constexpr const char* SERIAL_FILE_NAME = "TALLYRUN.SEQ";
+// Where the runs keep their last MSGID serial: a hidden file in the netmail
+// directory, beside the messages whose serials it keeps apart (so that runs
+// from any current directory into one netmail directory share it), found
+// whatever its letter case, created with this name. Hidden, so that no
+// tosser or editor takes it for a message.
+inline constexpr const char* SERIAL_FILE_NAME = ".tallyrun.seq";
+// Where earlier versions kept it: in the current directory. It is read,
+// never written, so that a run starts above the serials they used.
+inline constexpr const char* EARLIER_SERIAL_FILE_NAME = "TALLYRUN.SEQ";
 
 // The serial in the text of the state file: one hexadecimal number of at
 // most 32 bits, with or without "0x", digits in either case, blanks, CR
@@ -45,8 +50,12 @@ std::string serial_text(std::uint32_t serial);
 //
 // When the file cannot be read or written (or its lock is not granted), the
 // run is told once, at level 2, and goes on with the serials the clock
-// gives (above the file's serial when that could be read). The file
-// system, processes (whose own number names the temporary file) and
+// gives (above the file's serial when that could be read). The file is
+// never lowered below a serial that another run may have recorded: a file
+// that cannot be read at the end of the run is left as it is. A link in
+// its place is never followed (no target is read, locked or created): it
+// cannot be read, and is replaced by a file when the lock is granted. The
+// file system, processes (whose own number names the temporary file) and
 // reporter are the caller's and must outlive the store.
 class SerialStore {
 public:
@@ -62,6 +71,12 @@ public:
     // Takes effect at the first serial taken; read_write unless chosen.
     void choose(Mode mode) { mode_ = mode; }
 
+    // Before the first serial: the state file is SERIAL_FILE_NAME in the
+    // netmail directory (ending in its separator), named so in the
+    // warnings, and the first serial lies above what an earlier version's
+    // EARLIER_SERIAL_FILE_NAME in the current directory holds as well.
+    void keep_in(const std::string& netmail_dir);
+
     // The serial for the next MSGID. proposed is what the clock gives (the
     // clock's seconds, or one above the last serial when the clock has not
     // passed it): that, or the first serial above what the state file holds
@@ -71,9 +86,11 @@ public:
 
     // At the normal end of the run: the file gets the last serial taken in
     // place of the block's end, unless another run has recorded a higher one
-    // meanwhile. Nothing when no serial was recorded. Should that fail the
-    // block's end stays, which no run repeats: no warning. A later take
-    // reserves anew.
+    // meanwhile. Nothing when no serial was recorded. Should the lock or the
+    // rewrite fail the block's end stays, which no run repeats: no warning.
+    // A file that cannot be read then is left as it is, with the warning:
+    // what it holds may be another run's block, above this run's serials.
+    // A later take reserves anew.
     void finish();
 
     static constexpr std::uint32_t FIRST_BLOCK = 256;
@@ -93,13 +110,19 @@ private:
     enum class State { unopened, recording, passive };
 
     std::uint32_t first_take(std::uint32_t proposed);
+    // What the earlier version's file in the current directory holds.
+    Reading read_earlier_state();
     std::uint32_t reserve(std::uint32_t proposed);
     // The first take when the lock is refused: the file read without it,
     // so that at least its serial is stayed above.
     std::uint32_t take_without_lock(std::uint32_t proposed);
     Reading read_state();
+    // Reads a state file: through open_for_reading, or with own_file
+    // through open_own_file_for_reading.
+    Reading read_file(const std::string& path, bool own_file);
     bool write_state(std::uint32_t serial);
-    void warn(Warning warning);
+    // Names the state file, or the file given (an earlier version's).
+    void warn(Warning warning, const std::string* file = nullptr);
     // The serial above the one read, for a proposal at or below it; nullopt
     // when the file holds the highest serial there is.
     static std::optional<std::uint32_t> above(const Reading& reading, std::uint32_t proposed);
@@ -109,6 +132,7 @@ private:
     Reporter& reporter_;
     std::string path_;         // as given until the first take, then as found
     std::string shown_name_;   // the name the warnings give
+    std::string earlier_path_;  // an earlier version's file; empty: none
     Mode mode_ = Mode::read_write;
     State state_ = State::unopened;
     std::uint32_t reserved_ = 0;  // the end of the block recorded last

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <thread>
@@ -59,7 +60,7 @@ struct StoreFixture {
     test::FakeConsole console;
     test::FakeClock clock;
     Reporter reporter{console, clock};
-    SerialStore store{files, processes, reporter};
+    SerialStore store{files, processes, reporter, "TALLYRUN.SEQ"};
     std::uint32_t last = 1;
 
     // The writer's rule: the clock, or one above the last when the clock
@@ -69,7 +70,7 @@ struct StoreFixture {
         return last;
     }
     std::optional<std::uint32_t> stored() const {
-        std::optional<std::string> text = files.contents(SERIAL_FILE_NAME);
+        std::optional<std::string> text = files.contents("TALLYRUN.SEQ");
         return text ? parse_serial_text(*text) : std::nullopt;
     }
 };
@@ -204,7 +205,7 @@ TEST(SerialStore, AKilledRunHasRecordedMoreThanItUsed) {
     StoreFixture f;
     std::uint32_t last = 0;
     {
-        SerialStore killed(f.files, f.processes, f.reporter);
+        SerialStore killed(f.files, f.processes, f.reporter, "TALLYRUN.SEQ");
         for (std::uint32_t proposed = NOW; proposed < NOW + 10; ++proposed) {
             last = killed.take(proposed);
         }
@@ -224,7 +225,7 @@ TEST(SerialStore, ARunThatTakesNoSerialTouchesNothing) {
 TEST(SerialStore, TwoRunsTakingTurnsNeverShareASerialNorLowerTheFile) {
     StoreFixture f;
     test::FakeProcesses other_process(4343);
-    SerialStore other(f.files, other_process, f.reporter);
+    SerialStore other(f.files, other_process, f.reporter, "TALLYRUN.SEQ");
     std::set<std::uint32_t> mine;
     std::set<std::uint32_t> theirs;
 
@@ -259,7 +260,7 @@ TEST(SerialStore, TwoRunsTakingTurnsNeverShareASerialNorLowerTheFile) {
     // The other way round: a run that reserved above never loses its
     // record to one that ends below it.
     StoreFixture g;
-    SerialStore later(g.files, other_process, g.reporter);
+    SerialStore later(g.files, other_process, g.reporter, "TALLYRUN.SEQ");
     g.take_next();
     const std::uint32_t later_first = later.take(NOW);
     g.store.finish();
@@ -332,6 +333,107 @@ TEST(SerialStore, AtTheTopTheSerialsRunOutWithAWarning) {
     // vouches for the serials, and says so.
     EXPECT_EQ(f.store.take(0), 0u);
     EXPECT_EQ(f.console.text(), USED_UP);
+}
+
+// A file that fails to be read at the end may hold another run's block,
+// above this run's serials: it is left as it is, with the warning. (A
+// run that wrote its own serial there instead made the next run repeat
+// the other's.)
+TEST(SerialStore, AFileThatCannotBeReadAtTheEndIsNotLowered) {
+    for (bool read_error : {true, false}) {
+        SCOPED_TRACE(read_error ? "a read error" : "no permission");
+        StoreFixture f;
+        f.take_next();
+        f.take_next();
+        const std::optional<std::string> block_end = f.files.contents("TALLYRUN.SEQ");
+        ASSERT_EQ(block_end, serial_text(NOW + SerialStore::FIRST_BLOCK - 1));
+        if (read_error) {
+            f.files.set_reads("TALLYRUN.SEQ", test::FakeFileSystem::Reads{0, 1, std::nullopt});
+        } else {
+            f.files.make_unreadable("TALLYRUN.SEQ");
+        }
+        f.store.finish();
+        EXPECT_EQ(f.files.contents("TALLYRUN.SEQ"), block_end);
+        // Without permission the lock is not granted either: the block's
+        // end stays, which no run repeats, without a word.
+        EXPECT_EQ(f.console.text(), read_error ? CANNOT_READ : "");
+        EXPECT_FALSE(f.files.is_locked("TALLYRUN.SEQ"));
+    }
+}
+
+// Kept in the netmail directory under its hidden name, named so in the
+// warnings; an earlier version's file in the current directory is stayed
+// above, and never written.
+TEST(SerialStore, KeptInTheNetmailDirectoryAboveAnEarlierVersionsFile) {
+    StoreFixture f;
+    f.files.add_directory("mail");
+    f.files.add_file("tallyrun.seq", "6553f300\n");  // any letter case
+    f.store.keep_in("mail/");
+    EXPECT_EQ(f.take_next(), 0x6553f301u);
+    f.store.finish();
+    EXPECT_EQ(f.files.contents("mail/.tallyrun.seq"), serial_text(0x6553f301));
+    EXPECT_EQ(f.files.contents("tallyrun.seq"), "6553f300\n");
+    EXPECT_EQ(f.files.list_directory("mail").entries.size(), 1u);  // no temporary left
+
+    // Ahead of the earlier file: the netmail directory's own counts.
+    StoreFixture g;
+    g.files.add_directory("mail");
+    g.files.add_file("TALLYRUN.SEQ", "6553f300\n");
+    g.files.add_file("mail/.tallyrun.seq", "6553f400\n");
+    g.store.keep_in("mail/");
+    EXPECT_EQ(g.take_next(), 0x6553f401u);
+
+    // Names its path in the warnings; an earlier file that cannot be read
+    // is no concern of this version's.
+    StoreFixture h;
+    h.files.add_directory("mail");
+    h.files.add_directory("TALLYRUN.SEQ");
+    h.files.add_directory("mail/.tallyrun.seq");
+    h.store.keep_in("mail/");
+    EXPECT_EQ(h.take_next(), NOW);
+    EXPECT_EQ(h.console.text(), "Warning: mail/.tallyrun.seq cannot be read; MSGID serials come from the clock.\n");
+
+    // An earlier file at the highest serial is named as such.
+    StoreFixture top;
+    top.files.add_directory("mail");
+    top.files.add_file("TALLYRUN.SEQ", "ffffffff\n");
+    top.store.keep_in("mail/");
+    EXPECT_EQ(top.take_next(), NOW);
+    EXPECT_EQ(top.console.text(), USED_UP);
+    EXPECT_FALSE(top.files.exists("mail/.tallyrun.seq"));
+}
+
+// A link in the store's place, leading nowhere or to a file, is neither
+// followed for reading nor for the lock: its target is never created or
+// written, and the run warns and goes on with the clock.
+TEST(SerialStore, ALinkInTheStoresPlaceIsNotFollowed) {
+    for (bool dangling : {true, false}) {
+        SCOPED_TRACE(dangling ? "dangling" : "to a file");
+        test::TempDir dir;
+        std::filesystem::create_directory(dir.file("mail"));
+        if (!dangling) {
+            test::write_file(dir.file("target"), "7fffffff\n");
+        }
+        std::filesystem::create_symlink(dir.file("target"), dir.file("mail/.tallyrun.seq"));
+        RealFileSystem files;
+        test::FakeProcesses processes(4242);
+        test::FakeConsole console;
+        test::FakeClock clock;
+        Reporter reporter{console, clock};
+        SerialStore store(files, processes, reporter);
+        store.keep_in(dir.file("mail/"));
+        EXPECT_EQ(store.take(NOW), NOW);
+        EXPECT_EQ(store.take(NOW + 1), NOW + 1);
+        store.finish();
+        EXPECT_EQ(console.text(),
+                  "Warning: " + dir.file("mail/.tallyrun.seq") + " cannot be read; MSGID serials come from the clock.\n");
+        EXPECT_EQ(std::filesystem::exists(dir.file("target")), !dangling);
+        if (!dangling) {
+            EXPECT_EQ(test::read_file(dir.file("target")), "7fffffff\n");
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file("mail/.tallyrun.seq")));
+        EXPECT_EQ(test::file_names(dir.file("mail")), std::vector<std::string>{".tallyrun.seq"});
+    }
 }
 
 TEST(SerialStore, ATemporaryLeftByAKilledRunOfTheSameNumberIsReplaced) {

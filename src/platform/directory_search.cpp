@@ -8,7 +8,7 @@
 
 namespace tallyrun {
 
-DirectoryListing search_files(FileReader& files, const std::string& pattern) {
+DirectoryListing search_files(FileReader& files, const std::string& pattern, UnknownKinds unknown) {
     PathParts parts = split_path(pattern);
     // The directory is a name the user gave, so it is found whatever its
     // letter case, like the files in it.
@@ -16,7 +16,14 @@ DirectoryListing search_files(FileReader& files, const std::string& pattern) {
     // The matches are kept in the listing itself: a copy of them beside a
     // large segment directory's listing was the run's largest memory.
     const std::string wildcard = parts.name + parts.extension;
-    std::erase_if(listing.entries, [&](const DirectoryEntry& entry) { return !is_wildcard_match(entry, wildcard); });
+    std::erase_if(listing.entries, [&](const DirectoryEntry& entry) {
+        if (unknown == UnknownKinds::kept && entry.kind == FileKind::unknown) {
+            DirectoryEntry as_file = entry;
+            as_file.kind = FileKind::regular;
+            return !is_wildcard_match(as_file, wildcard);
+        }
+        return !is_wildcard_match(entry, wildcard);
+    });
     return listing;
 }
 

@@ -47,6 +47,10 @@ PathInfo DryRunFileSystem::stat(const std::string& path) { return files_.stat(pa
 
 OpenedInput DryRunFileSystem::open_for_reading(const std::string& path) { return files_.open_for_reading(path); }
 
+OpenedInput DryRunFileSystem::open_own_file_for_reading(const std::string& path) {
+    return files_.open_own_file_for_reading(path);
+}
+
 bool DryRunFileSystem::exists(const std::string& path) {
     if (made_.contains(path)) {
         return true;

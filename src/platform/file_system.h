@@ -11,8 +11,11 @@
 namespace tallyrun {
 
 // What a name in the file system is, links followed. other: a FIFO, a
-// device, a socket, or a link that leads nowhere.
-enum class FileKind { regular, directory, other };
+// device, a socket, or a link that leads nowhere. unknown: a name of a
+// listing that could not be looked at (no search permission for the
+// directory, an I/O error): it is there, but neither its kind nor its size
+// and time are known.
+enum class FileKind { regular, directory, other, unknown };
 
 // One name of a directory, or what stat() found at a path.
 struct DirectoryEntry {
@@ -119,6 +122,11 @@ public:
     virtual PathInfo stat(const std::string& path) = 0;
     // Only a regular file is opened; it never waits (a FIFO is unreadable).
     virtual OpenedInput open_for_reading(const std::string& path) = 0;
+    // The same, but a symbolic link at path is not followed: it is
+    // unreadable, as the file of a link is none of this program's own. For
+    // a file that only this program makes, which a link put in its place
+    // must not redirect.
+    virtual OpenedInput open_own_file_for_reading(const std::string& path) { return open_for_reading(path); }
 };
 
 // All the file access of a run. Files are created readable and writable as
@@ -142,7 +150,9 @@ public:
     // path names once it is granted (a file replaced meanwhile is let go and
     // its successor locked). Waits at most patience for another holder to
     // let go; nullptr when that is not enough, or when the file cannot be
-    // opened for reading and writing or created (a directory, no permission).
+    // opened for reading and writing or created (a directory, no permission)
+    // and when path is a symbolic link, which is never followed: a link
+    // that leads nowhere must not make the run create its target.
     virtual std::unique_ptr<FileLock> lock_exclusive(const std::string& path,
                                                      std::chrono::milliseconds patience) = 0;
     // Forces everything written so far to the file system that holds the

@@ -165,7 +165,7 @@ void sleep_ms(long milliseconds) {
 bool still_named(int descriptor, const char* path) {
     struct stat open_file {};
     struct stat named {};
-    return fstat(descriptor, &open_file) == 0 && ::stat(path, &named) == 0 && open_file.st_dev == named.st_dev &&
+    return fstat(descriptor, &open_file) == 0 && ::lstat(path, &named) == 0 && open_file.st_dev == named.st_dev &&
            open_file.st_ino == named.st_ino;
 }
 
@@ -220,6 +220,7 @@ DirectoryListing list(const std::string& directory, bool with_details) {
             // There, but nothing more is to be learnt of it.
             DirectoryEntry entry;
             entry.name = std::move(name);
+            entry.kind = FileKind::unknown;
             listing.entries.push_back(std::move(entry));
         }
         // Otherwise the name went away while the directory was read.
@@ -255,11 +256,13 @@ PathInfo RealFileSystem::stat(const std::string& path) {
     return found;
 }
 
-OpenedInput RealFileSystem::open_for_reading(const std::string& path) {
+namespace {
+
+OpenedInput open_input(const std::string& path, int extra_flags) {
     OpenedInput opened;
     // Without O_NONBLOCK opening a FIFO would wait for a writer; a regular
     // file reads the same with it.
-    int descriptor = open_retrying(system_path(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int descriptor = open_retrying(system_path(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extra_flags);
     if (descriptor < 0) {
         opened.status = status_of_errno(errno);
         return opened;
@@ -273,6 +276,15 @@ OpenedInput RealFileSystem::open_for_reading(const std::string& path) {
     opened.status = FileStatus::ok;
     opened.file = std::make_unique<PosixInputFile>(descriptor, entry_of(file_name_of(path), info));
     return opened;
+}
+
+}  // namespace
+
+OpenedInput RealFileSystem::open_for_reading(const std::string& path) { return open_input(path, 0); }
+
+// A link there fails with ELOOP: something, not nothing, so unreadable.
+OpenedInput RealFileSystem::open_own_file_for_reading(const std::string& path) {
+    return open_input(path, O_NOFOLLOW);
 }
 
 std::unique_ptr<OutputFile> RealFileSystem::open_log(const std::string& path, LogOpenMode mode) {
@@ -327,7 +339,8 @@ std::unique_ptr<FileLock> RealFileSystem::lock_exclusive(const std::string& path
     int replacements = 0;
     for (;;) {
         // O_NONBLOCK: a FIFO of that name must not make the run wait.
-        int descriptor = open_retrying(name, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        int descriptor =
+            open_retrying(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         if (descriptor < 0) {
             return nullptr;
         }

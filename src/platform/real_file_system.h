@@ -15,6 +15,7 @@ public:
     DirectoryListing list_names(const std::string& directory) override;
     PathInfo stat(const std::string& path) override;
     OpenedInput open_for_reading(const std::string& path) override;
+    OpenedInput open_own_file_for_reading(const std::string& path) override;
     std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) override;
     CreateResult create_new(const std::string& path) override;
     // Where the file system refuses a rename that never replaces, a hard

@@ -346,6 +346,17 @@ TEST(RealFileSystem, NoPermissionIsUnreadableNotMissing) {
         EXPECT_EQ(files.open_for_reading(dir.file("secret")).status, FileStatus::unreadable);
         EXPECT_EQ(files.stat(dir.file("secret")).status, FileStatus::ok);
         EXPECT_EQ(files.list_directory(dir.file("closed")).status, FileStatus::unreadable);
+
+        // Listed but not entered: the names are there, what they are is not known.
+        ASSERT_EQ(mkdir(dir.file("listed").c_str(), 0700), 0);
+        test::write_file(dir.file("listed/PT00001.TXT"), "x");
+        ASSERT_EQ(chmod(dir.file("listed").c_str(), 0400), 0);
+        const DirectoryListing listed = files.list_directory(dir.file("listed"));
+        EXPECT_EQ(listed.status, FileStatus::ok);
+        ASSERT_EQ(listed.entries.size(), 1u);
+        EXPECT_EQ(listed.entries[0].name, "PT00001.TXT");
+        EXPECT_EQ(listed.entries[0].kind, FileKind::unknown);
+        chmod(dir.file("listed").c_str(), 0700);  // so that the directory can be removed
     });
 }
 

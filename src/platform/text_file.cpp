@@ -32,7 +32,53 @@ bool TextFile::fill() {
         return false;
     }
     buffer_length_ = static_cast<std::size_t>(got);
+    note_line_ends();
     return got > 0;
+}
+
+bool TextFile::lines_end_in_cr_alone() {
+    const long resume = tell();
+    while (!lf_seen_ && !ctrl_z_seen_ && fill()) {
+    }
+    const bool cr_alone = bare_cr_seen_ && !lf_seen_;
+    seek(resume);
+    return cr_alone;
+}
+
+void TextFile::note_line_ends() {
+    // One LF settles it: such a file has line ends of its own, whatever
+    // its CRs.
+    if (ctrl_z_seen_ || lf_seen_) {
+        return;
+    }
+    std::size_t length = buffer_length_;
+    if (const void* end = std::memchr(buffer_, CTRL_Z, length)) {
+        length = static_cast<std::size_t>(static_cast<const char*>(end) - buffer_);
+        ctrl_z_seen_ = true;
+    }
+    if (length == 0) {
+        return;
+    }
+    if (std::memchr(buffer_, '\n', length) != nullptr) {
+        lf_seen_ = true;
+        return;
+    }
+    if (cr_pending_ && buffer_[0] != '\r') {
+        bare_cr_seen_ = true;
+    }
+    for (const char* cr = buffer_; !bare_cr_seen_ && cr != nullptr;) {
+        const std::size_t rest = length - static_cast<std::size_t>(cr - buffer_);
+        cr = static_cast<const char*>(std::memchr(cr, '\r', rest));
+        if (cr != nullptr) {
+            ++cr;
+            // A CR at the end of the block waits for the next one's first byte.
+            bare_cr_seen_ = cr != buffer_ + length && *cr != '\r';
+            if (cr == buffer_ + length) {
+                break;
+            }
+        }
+    }
+    cr_pending_ = buffer_[length - 1] == '\r';
 }
 
 int TextFile::get() {
@@ -64,6 +110,10 @@ void TextFile::seek(long position) {
     }
     buffer_length_ = 0;
     buffer_pos_ = 0;
+    // The bytes read after the seek are noted as they come; those before it
+    // have been noted already.
+    cr_pending_ = false;
+    ctrl_z_seen_ = false;
     if (!file_->seek(position)) {
         // Whatever would be read now comes from an unknown place.
         failed_ = true;

@@ -52,11 +52,24 @@ public:
     // then ends where the failure was.
     bool failed() const { return failed_; }
 
+    // True when the file holds a CR followed by text and no LF at all
+    // before its end (or Ctrl-Z): its lines end in CR alone (an old
+    // Macintosh text file), so that the whole file would read as one line
+    // with the CRs dropped. A file of a single line that ends in CR is no
+    // such file. What a caller would read from such a file is not what it
+    // holds: a list would read as one line, settings would run together.
+    // Reads ahead, without consuming, only as far as it takes to know (for
+    // a file with an LF in its first block, that block), and leaves the
+    // file where it stood. A read that fails here counts as failed().
+    bool lines_end_in_cr_alone();
+
     // Kind, size and time of last change as they were at opening.
     const DirectoryEntry& info() const { return file_->info(); }
 
 private:
     bool fill();
+    // Notes the line ends of the bytes just read into the buffer.
+    void note_line_ends();
     // Reads up to and including the next LF, or to the end of the file.
     void skip_rest_of_line();
 
@@ -67,6 +80,12 @@ private:
     long buffer_offset_ = 0;  // file offset of buffer_[0]
     bool ended_ = false;
     bool failed_ = false;
+    // What the bytes read so far (up to a Ctrl-Z) held: an LF; a CR before
+    // a byte that is neither CR nor LF; a CR at the end of the last block.
+    bool lf_seen_ = false;
+    bool bare_cr_seen_ = false;
+    bool cr_pending_ = false;
+    bool ctrl_z_seen_ = false;
 };
 
 struct OpenedText {

@@ -238,6 +238,56 @@ TEST(TextFile, ALongLineArrivesInPiecesAcrossBuffers) {
     EXPECT_EQ(line, "next\n");
 }
 
+// A file whose lines end in CR alone would read as one line; the reader
+// tells it before, wherever the blocks of the reads end, and the reading
+// then goes on where it stood.
+TEST(TextFile, TellsAFileWhoseLinesEndInCrAlone) {
+    const std::string long_cr_lines = std::string(9000, 'a') + "\r" + std::string(9000, 'b') + "\r";
+    struct Case {
+        const char* label;
+        std::string bytes;
+        bool cr_line_ends;
+    } cases[] = {
+        {"CR alone", "one\rtwo\rthree\r", true},
+        {"CR alone, no CR at the end", "one\rtwo", true},
+        {"CR alone across blocks", long_cr_lines, true},
+        {"CR LF", "one\r\ntwo\r\n", false},
+        {"LF alone", "one\ntwo\n", false},
+        {"one line that ends in CR", "one\r", false},
+        {"CR CR LF", "one\r\r\ntwo\r\r\n", false},
+        {"CR alone before one LF", "one\rtwo\nthree\n", false},
+        {"CR alone after a Ctrl-Z", "one\r\x1A" "two\rthree", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t most : std::vector<std::size_t>{0, 1, 4}) {
+            FakeFileSystem files;
+            files.add_file("f", c.bytes);
+            files.set_reads("f", {most, 0, std::nullopt});
+            std::unique_ptr<TextFile> file = open_text_file(files, "f").file;
+            EXPECT_EQ(file->lines_end_in_cr_alone(), c.cr_line_ends) << c.label << ", reads of " << most;
+            EXPECT_EQ(file->tell(), 0) << c.label;
+            std::string text;
+            for (int ch = file->get(); ch != TextFile::END; ch = file->get()) {
+                text.push_back(static_cast<char>(ch));
+            }
+            std::string without_cr = c.bytes.substr(0, c.bytes.find('\x1A'));
+            std::erase(without_cr, '\r');
+            EXPECT_EQ(text, without_cr) << c.label;
+            EXPECT_FALSE(file->failed()) << c.label;
+        }
+    }
+    // From the middle of a file it tells the same, and reading goes on there.
+    FakeFileSystem files;
+    files.add_file("f", std::string(9000, 'a') + "\r" + std::string(9000, 'b') + "\rc");
+    std::unique_ptr<TextFile> file = open_text_file(files, "f").file;
+    std::string line;
+    ASSERT_TRUE(file->read_piece(line, 8500));
+    EXPECT_TRUE(file->lines_end_in_cr_alone());
+    ASSERT_TRUE(file->read_piece(line, 2));
+    EXPECT_EQ(line, "aa");
+}
+
 TEST(TextFile, AReadErrorIsAFailureNeverAnEnd) {
     FakeFileSystem files;
     files.add_file("short", "line one\r\nline two\r\n");

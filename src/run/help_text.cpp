@@ -54,7 +54,8 @@ constexpr std::array EXIT_CODES{
     ExitCodeMeaning{ERROR_NO_SEGMENT_PATTERN, "segment-file mode without ? in the pattern of e=-age,pattern"},
     ExitCodeMeaning{ERROR_OWN_ADDRESS_RANGE, "a number of the own address (option s) beyond 65535"},
     ExitCodeMeaning{ERROR_MAILER_CONFIG_UNREADABLE, "the mailer's configuration file is there but cannot be read"},
-    ExitCodeMeaning{ERROR_POINTLIST_NOT_UNDERSTOOD, "pointlist not understood: lines in it, but no point read"},
+    ExitCodeMeaning{ERROR_POINTLIST_NOT_UNDERSTOOD,
+                    "pointlist not understood: no point read from its lines, or a nodelist"},
     ExitCodeMeaning{ERROR_USER_ABORT, "the operator did not confirm an old nodelist segment, or did not answer"},
     ExitCodeMeaning{ERROR_NO_MEMORY, "not enough memory"},
 };
@@ -92,7 +93,9 @@ constexpr std::string_view HELP_BEFORE_EXIT_CODES =
     "    message that quotes its own point segment file (the pattern of\n"
     "    e=-age,pattern), or the no-points message when it has none.\n"
     "  Both read the nodelist segment, by default the newest REGION28.nnn, and\n"
-    "  write the messages as N.msg into the netmail directory.\n"
+    "  write the messages as N.msg into the netmail directory, which also keeps\n"
+    "  the last MSGID serial in the hidden file .tallyrun.seq. A list, point\n"
+    "  segment file or TALLYRUN.CFG whose lines end in CR alone is refused.\n"
     "\n"
     "Option words: a run of the prefixes /, - and + (any order; / means nothing),\n"
     "one letter in either case, an optional = or :, and the value, which runs to\n"

@@ -36,6 +36,11 @@ void load_point_table(RunState& run) {
     }
     std::unique_ptr<TextFile> file = std::move(opened.file);
     reporter.report_line(format("Reading pointlist: %s\n", path.c_str()), LEVEL_PROGRESS);
+    // Read with its CRs dropped, such a file is one line: at most one
+    // point, and every node told it has none or too few.
+    if (file->lines_end_in_cr_alone()) {
+        reporter.fatal(ERROR_POINTLIST_NOT_UNDERSTOOD, cr_line_ends_text(path));
+    }
     // A Boss address without zone is in the own zone; points listed under
     // their node's own line before any Zone line are in the zone that the
     // walk gives their node.
@@ -43,11 +48,11 @@ void load_point_table(RunState& run) {
     std::size_t slot = 0;
     bool rejected = false;
     while (slot < capacity) {
-        int result = read_point(run.point_table, reporter, *file, state, slot);
-        if (result == READ_END) {
+        ReadResult result = read_point(run.point_table, reporter, *file, state, slot);
+        if (result == ReadResult::end) {
             break;
         }
-        if (result == READ_STORED) {
+        if (result == ReadResult::stored) {
             ++slot;
         } else {
             rejected = true;
@@ -57,11 +62,11 @@ void load_point_table(RunState& run) {
     // for one, past any rejected lines, without storing it.
     if (slot == capacity) {
         PointEntry beyond;
-        int result = READ_REJECTED;
-        while (result == READ_REJECTED) {
+        ReadResult result = ReadResult::rejected;
+        while (result == ReadResult::rejected) {
             result = read_point_entry(beyond, reporter, *file, state, static_cast<int>(slot + 1));
         }
-        if (result == READ_STORED) {
+        if (result == ReadResult::stored) {
             reporter.report_line("Warning: Not enough memory, not all points read!\n", LEVEL_ERROR);
             reporter.raise_exit_code(EXIT_POINT_TABLE_FULL);
         }
@@ -78,7 +83,13 @@ void load_point_table(RunState& run) {
     // A list of which not one point line could be read is a list of
     // another format, not a net without points: the walk would send every
     // node the false news that it has none. Its lines were rejected, or ran
-    // on into one record that the file ended in.
+    // on into one record that the file ended in, or they were node lines
+    // only: a nodelist given for the pointlist (its Boss lines alone are a
+    // net whose points are all gone, which runs).
+    if (slot == 0 && state.node_line_seen) {
+        reporter.fatal(ERROR_POINTLIST_NOT_UNDERSTOOD,
+                       path + " looks like a nodelist: it holds node lines and not one point.");
+    }
     if (slot == 0 && (rejected || state.ended_in_record)) {
         reporter.fatal(ERROR_POINTLIST_NOT_UNDERSTOOD);
     }

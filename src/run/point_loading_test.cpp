@@ -196,11 +196,12 @@ TEST_F(PointLoadingTest, NodelistFormPointsTakeTheOwnZoneAndTheWalksZone) {
 
 // A list that yields no point from lines that are there (rejected, or run
 // on into one record that the file ends in) is not understood: the run
-// ends before any node is told it has no points. A list of comments,
-// blank lines or Boss and node lines alone is read as empty.
+// ends before any node is told it has no points; so is a list of node
+// lines without a point, which is a nodelist. A list of comments, blank
+// lines or Boss lines alone is read as empty.
 TEST_F(PointLoadingTest, NoPointFromTheLinesThereIsError30) {
-    const std::string not_understood =
-        "Pointlist not understood: no line of it could be read as a point.\nProcessing aborted.\n";
+    const std::string not_understood = "Pointlist not understood: no line of it could be read as a point.\n";
+    const std::string nodelist = " looks like a nodelist: it holds node lines and not one point.\n";
     auto rejected = [](const std::string& echo, int column) {
         return "Line number 1 : Error in number.\n" + echo + " \n" + std::string(column - 1, ' ') +
                "^\nOffending line skipped\n";
@@ -211,6 +212,7 @@ TEST_F(PointLoadingTest, NoPointFromTheLinesThereIsError30) {
         int fatal_code;
         std::string reports;  // between the reading line and "0 Points read."
         int exit_code;        // of a run that goes on
+        std::string detail = "";  // after the path, between the error and "Processing aborted."
     } cases[] = {
         {"a name-form line without its point", "; list\nBad, Line  2:512/34\n", 30,
          rejected("Bad, Line  2:512/34", 20), 0},
@@ -222,7 +224,10 @@ TEST_F(PointLoadingTest, NoPointFromTheLinesThereIsError30) {
         {"comment lines only", ";\r\n; no points yet\r\n", 0, "", 0},
         {"blank lines only", "\r\n \r\n\t\r\n", 0, "", 0},
         {"an empty file", "", 0, "", 0},
-        {"Boss and node lines only", "Boss,2:512/34\nHost,512,A,B,C\n,34,A,B,C\n", 0, "", 0},
+        {"Boss lines only", "Boss,2:512/34\n;\nBoss,2:512/35\n", 0, "", 0},
+        {"Boss and node lines only", "Boss,2:512/34\nHost,512,A,B,C\n,34,A,B,C\n", 30, "", 0, nodelist},
+        {"a nodelist segment", "Host,512,A,B,C,-Unpublished-,300\r\nPvt,1,A,B,C,-Unpublished-,300\r\n", 30, "",
+         0, nodelist},
         {"one point among rejected lines", "Bad, Line  2:512/34\nBoss,2:512/34\nPoint,1,A,B,Ann\n", 0,
          rejected("Bad, Line  2:512/34", 20), 5},
     };
@@ -233,13 +238,30 @@ TEST_F(PointLoadingTest, NoPointFromTheLinesThereIsError30) {
         const int points = c.fatal_code == 0 && c.exit_code == 5 ? 1 : 0;
         std::string expected = "\nMemory for 2000 points.\nReading pointlist: " + dir.path() + "pointpl.123\n" +
                                c.reports + std::to_string(points) + " Points read.\n";
-        expected += c.fatal_code == 0 ? "Sorting points.\n" : not_understood;
+        if (c.fatal_code == 0) {
+            expected += "Sorting points.\n";
+        } else {
+            expected += not_understood + (c.detail.empty() ? "" : dir.path() + "pointpl.123" + c.detail) +
+                        "Processing aborted.\n";
+        }
         EXPECT_EQ(fake.console.text(), expected) << c.label;
         if (c.fatal_code == 0) {
             EXPECT_EQ(fresh.points_read, points) << c.label;
             EXPECT_EQ(fresh.reporter.exit_code(), c.exit_code) << c.label;
         }
     }
+}
+
+// Read with its CRs dropped, a list whose lines end in CR alone is one
+// line: here one point of the two, the other node told it has none.
+TEST_F(PointLoadingTest, APointlistWhoseLinesEndInCrAloneIsError30) {
+    EXPECT_EQ(load(run, "; list\rAnna, Ober  2:2801/1.1\rKarel, Ober  2:2801/2.1\r", ROOM_FOR_2000), 30);
+    EXPECT_EQ(fake.console.text(), "\nMemory for 2000 points.\nReading pointlist: " + dir.path() +
+                                       "pointpl.123\nPointlist not understood: no line of it could be read as a "
+                                       "point.\n" +
+                                       dir.path() +
+                                       "pointpl.123 has lines that end in CR alone; give it CR LF or LF line "
+                                       "ends.\nProcessing aborted.\n");
 }
 
 TEST_F(PointLoadingTest, MissingPointlistIsError16) {

@@ -59,7 +59,8 @@ int run_nodelist_walk(RunState& run, const std::string& nodelist_path, int point
 void report_list_check(RunState& run) {
     const std::vector<std::string> lines =
         run.settings.pointlist_mode ? check_point_table(run.point_table, run.points_read, run.ledger)
-                                    : check_segment_files(run.platform.files, run.settings.recent_spec, run.ledger);
+                                    : check_segment_files(run.platform.files, run.settings.recent_spec, run.ledger,
+                                                          run.settings.query_zone, run.include_nets);
     for (const std::string& line : lines) {
         run.reporter.report_line(line, LEVEL_PROGRESS);
     }
@@ -89,6 +90,10 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
             reporter.console(format("Error reading config file line %d!\n%s cannot be read.", config.line_number,
                                     CONFIG_FILE_NAME));
             return EXIT_CONFIG_LINE_REJECTED;
+        case ConfigFileResult::cr_line_ends:
+            reporter.console(format("Error reading config file line %d!\n%s", config.line_number,
+                                    cr_line_ends_text(CONFIG_FILE_NAME).c_str()));
+            return EXIT_CONFIG_LINE_REJECTED;
     }
     if (argc > 1) {
         if (char offending = apply_arguments(run.option_target(), argc, argv)) {
@@ -99,6 +104,7 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
 
     open_log(run);
     complete_settings(run);
+    run.serials.keep_in(run.settings.netmail_dir);
     run.texts.points_body = read_body_text(run, run.settings.points_body_file, ERROR_BODY_FILE_MISSING);
     run.texts.no_points_body = read_body_text(run, run.settings.no_points_body_file, ERROR_NO_POINTS_FILE_MISSING);
     if (run.settings.pointlist_mode) {

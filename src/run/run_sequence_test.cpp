@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "message/serial_store.h"
 #include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "support/made_up_net.h"
@@ -36,7 +37,8 @@ struct RunOnFakeDisk {
     std::vector<std::string> messages_named(std::size_t renames) const {
         std::vector<std::string> named;
         for (std::size_t i = 0; i < renames && i < files.renamed().size(); ++i) {
-            if (files.renamed()[i].second.starts_with("netmail/")) {
+            if (files.renamed()[i].second.starts_with("netmail/") &&
+                !files.renamed()[i].second.ends_with(SERIAL_FILE_NAME)) {
                 named.push_back(files.renamed()[i].second);
             }
         }

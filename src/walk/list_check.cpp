@@ -7,6 +7,7 @@
 
 #include "common/ascii.h"
 #include "common/format.h"
+#include "lists/address_lists.h"
 #include "lists/point_table.h"
 #include "platform/directory_search.h"
 #include "platform/dos_path.h"
@@ -128,10 +129,26 @@ std::vector<std::string> check_point_table(const PointTable& table, int points_r
 }
 
 std::vector<std::string> check_segment_files(FileReader& files, const std::string& pattern,
-                                             const WalkLedger& ledger) {
+                                             const WalkLedger& ledger, std::uint16_t query_zone,
+                                             const IncludeNets& include_nets) {
+    // The file of a number is the walk's for the nodes of that number in
+    // the query zone and the included nets; a node of another net says
+    // nothing of why the walk's node went without it. Of those elsewhere
+    // only whether one lies in the query zone counts.
     std::map<std::uint16_t, Furthest> outcomes;
+    std::map<std::uint16_t, NodeOutcome> elsewhere;
     for (const LedgerEntry& entry : ledger.entries()) {
-        keep_furthest(outcomes, entry.address.node, entry);
+        const NodeAddress& at = entry.address;
+        if (at.zone == query_zone && is_included_net(include_nets, at.net)) {
+            keep_furthest(outcomes, at.node, entry);
+            continue;
+        }
+        const NodeOutcome why =
+            at.zone == query_zone ? NodeOutcome::net_not_included : NodeOutcome::outside_query_zone;
+        auto [found, inserted] = elsewhere.try_emplace(at.node, why);
+        if (!inserted && why > found->second) {
+            found->second = why;
+        }
     }
 
     PathParts parts = split_path(pattern);
@@ -153,7 +170,9 @@ std::vector<std::string> check_segment_files(FileReader& files, const std::strin
         }
         std::string line;
         if (found == outcomes.end()) {
-            line = padded(NOT_IN_SEGMENT, REASON_WIDTH) + padded(format("(node %u)", unsigned{*node}), ADDRESS_WIDTH);
+            auto other = elsewhere.find(*node);
+            const char* why = other == elsewhere.end() ? NOT_IN_SEGMENT : reason_text(other->second, "");
+            line = padded(why, REASON_WIDTH) + padded(format("(node %u)", unsigned{*node}), ADDRESS_WIDTH);
         } else {
             line = padded(reason_text(found->second.outcome, "File could not be read"), REASON_WIDTH) +
                    address_part(found->second.address);

@@ -139,7 +139,8 @@ protected:
 
     std::vector<std::string> check() {
         walk_segment_files(noting_walk(), segment);
-        return check_segment_files(fake.files, setup.settings.recent_spec, ledger);
+        return check_segment_files(fake.files, setup.settings.recent_spec, ledger, setup.settings.query_zone,
+                                   setup.include_nets);
     }
 
     std::string seg(const std::string& name) const { return dir.file("seg/" + name); }
@@ -151,12 +152,39 @@ TEST_F(SegmentFileCheckTest, NamesEveryFileThatNoMessageQuotedAndWhy) {
     EXPECT_EQ(check(), (std::vector<std::string>{
                            "Check of the lists, point segment files that no message quoted:\n",
                            line("Hub, skipped (x mails it)", "2:2801/3", seg("PT0003.TXT")),
-                           line("Net not included (i)", "2:2802/4", seg("PT0004.TXT")),
+                           line("Net not included (i)", "node 4", seg("PT0004.TXT")),
                            line("Down, left out (+d mails it)", "2:2801/5", seg("PT0005.TXT")),
                            line("Excluded (e)", "2:2801/7", seg("PT0007.TXT")),
-                           line("Outside the query zone (z)", "3:2801/11", seg("PT0011.TXT")),
+                           line("Outside the query zone (z)", "node 11", seg("PT0011.TXT")),
                            line("Not in the nodelist segment", "node 99", seg("PT0099.TXT")),
                            "6 of 7 point segment files quoted by no message.\n",
+                       }));
+}
+
+// The file of a number is named against the node the walk would have sent
+// it to, in the query zone and an included net, wherever nodes of other
+// nets with that number stand in the segment, before it or after it.
+TEST_F(SegmentFileCheckTest, NamesTheNodeOfTheIncludedNetsWhereNetsShareANumber) {
+    segment = write_lines("REGION28.002",
+                          {entry("Zone", "2", "Zed_Two"), entry("Host", "222", "Other_Host"),
+                           entry("", "5", "Far_Five"), entry("", "7", "Far_Seven"), entry("Host", "2801", "Hal_Host"),
+                           entry("Down", "5", "Ed_Down"), entry("", "7", "Gus_Gone"), entry("", "99", "Near_99"),
+                           entry("Host", "333", "Later_Host"), entry("", "5", "Late_Five"),
+                           entry("Down", "4", "Far_Down_Four"), entry("Zone", "3", "Zed_Three"),
+                           entry("Host", "3", "Host_Three"), entry("", "1", "Three_One"), entry("", "3", "Three_3")});
+    setup.settings.recent_spec = dir.file("seg/PT00??.TXT");
+    test::write_file(dir.file("seg/PT0099.TXT"), "Point,1,A,B,C\r\n");
+    setup.exclude_list.append({2, 2801, 99});
+    EXPECT_EQ(check(), (std::vector<std::string>{
+                           "Check of the lists, point segment files that no message quoted:\n",
+                           line("Outside the query zone (z)", "node 1", seg("PT0001.TXT")),
+                           line("Outside the query zone (z)", "node 3", seg("PT0003.TXT")),
+                           line("Net not included (i)", "node 4", seg("PT0004.TXT")),
+                           line("Down, left out (+d mails it)", "2:2801/5", seg("PT0005.TXT")),
+                           line("Excluded (e)", "2:2801/7", seg("PT0007.TXT")),
+                           line("Not in the nodelist segment", "node 11", seg("PT0011.TXT")),
+                           line("Excluded (e)", "2:2801/99", seg("PT0099.TXT")),
+                           "7 of 7 point segment files quoted by no message.\n",
                        }));
 }
 

@@ -36,6 +36,11 @@ NodeCursor::NodeCursor(const WalkContext& walk, const std::string& path)
         walk_.reporter.fatal(ERROR_OPENING_NODELIST);
     }
     file_ = std::move(opened.file);
+    // Read with its CRs dropped, such a segment is one line, its first
+    // node with the others' fields glued on.
+    if (file_->lines_end_in_cr_alone()) {
+        walk_.reporter.fatal(ERROR_READING_NODELIST, cr_line_ends_text(path));
+    }
 }
 
 NodeCursor::~NodeCursor() = default;

@@ -37,7 +37,8 @@ struct NodeLine {
 class NodeCursor {
 public:
     // Opens the segment (found whatever its letter case); error 12 (fatal)
-    // when it is missing, no regular file or cannot be opened. Until the
+    // when it is missing, no regular file or cannot be opened, error 14
+    // (fatal, naming path) when its lines end in CR alone. Until the
     // first entry the zone is the walk_zone setting, net and node are 0.
     NodeCursor(const WalkContext& walk, const std::string& path);
     ~NodeCursor();

@@ -186,6 +186,11 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
         if ((s.only_no_points && found) || (s.only_points && !found)) {
             continue;
         }
+        // Its lines would be quoted as one glued line, counted as one point
+        // at most: refused before its message is begun.
+        if (found && file.text->lines_end_in_cr_alone()) {
+            walk.reporter.fatal(ERROR_READING_NODELIST, cr_line_ends_text(file.path));
+        }
         // The subject and %6 name the very file that is quoted, with the
         // date it had when it was opened.
         WalkMessage message(nodes.recipient(), found ? POINTS_MESSAGE : NO_POINTS_MESSAGE);

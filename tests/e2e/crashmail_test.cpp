@@ -87,7 +87,7 @@ protected:
     // messages sent.
     std::map<std::string, StoredMessageFile> written_messages() {
         std::map<std::string, StoredMessageFile> written;
-        for (const std::string& name : test::file_names(dir.file("netmail"))) {
+        for (const std::string& name : test::message_names(dir.file("netmail"))) {
             std::optional<StoredMessageFile> m =
                 test::parse_stored_message(test::read_file(dir.file("netmail/" + name)));
             EXPECT_TRUE(m.has_value()) << name;

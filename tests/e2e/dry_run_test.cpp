@@ -127,7 +127,7 @@ TEST_F(DryRunTest, ShowsWhatTheRealRunThenDoesInBothModesAndWritesNothing) {
         // temporary of the killed run is gone.
         EXPECT_TRUE(fs::exists(work.file("netmail/6.msg")));
         EXPECT_TRUE(fs::exists(work.file("TALLYRUN.LOG")));
-        EXPECT_TRUE(fs::exists(work.file("TALLYRUN.SEQ")));
+        EXPECT_TRUE(fs::exists(work.file("netmail/.tallyrun.seq")));
         EXPECT_FALSE(fs::exists(work.file("netmail/.tallyrun-999999999-0.tmp")));
         // A real run prints no check.
         EXPECT_EQ(real.output.find("Check of the lists"), std::string::npos);
@@ -185,6 +185,34 @@ TEST_F(DryRunTest, InTheConfigurationFileTheWordIsOptionMinusDAsBefore) {
     EXPECT_EQ(result.output.find("Edda Vorn"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find(LAST_LINE), std::string::npos) << result.output;
     EXPECT_TRUE(fs::exists(work.file("netmail/2.msg")));
+}
+
+// With several nets in the segment, the check names a file against the node
+// of the included net that the walk would have mailed: here the Down node
+// 2:2801/5, not node 5 of a net listed before it; and "(node N)" only where
+// the included nets have no node of that number.
+TEST_F(DryRunTest, TheSegmentCheckNamesTheNodeOfTheIncludedNets) {
+    test::write_file(work.file("NETS.352"),
+                     "Zone,2,Example_Zone,Nowhere,Zeno_Zoneman,-Unpublished-,300,CM\r\n"
+                     "Host,222,Net_Other,Elsewhere,Olga_Host,-Unpublished-,300,CM\r\n"
+                     ",5,Far_Five,Elsewhere,Fay_Five,-Unpublished-,300,CM\r\n"
+                     ",9,Far_Nine,Elsewhere,Nils_Nine,-Unpublished-,300,CM\r\n"
+                     "Host,2801,Net_Fenwick,Fenwick,Hal_Hostley,-Unpublished-,300,CM\r\n"
+                     ",1,Attic_BBS,Fenwick,Anna_Ober,-Unpublished-,300,CM\r\n"
+                     "Down,5,Old_Shed,Fenwick,Edda_Vorn,-Unpublished-,300,XA\r\n");
+    fs::copy_file(work.file("segments/PNT00001.TXT"), work.file("segments/PNT00005.TXT"));
+    std::vector<std::string> arguments = SEGMENT_MODE;
+    arguments.insert(arguments.begin(), {"--dry-run", "n=NETS.352"});
+    const test::BinaryResult dry = run(arguments);
+    EXPECT_EQ(dry.exit_code, 0) << dry.output;
+    EXPECT_NE(dry.output.find("Check of the lists, point segment files that no message quoted:\n"
+                              "Not in the nodelist segment             (node 4)         segments/PNT00004.TXT\n"
+                              "Down, left out (+d mails it)            (2:2801/5)       segments/PNT00005.TXT\n"
+                              "Not in the nodelist segment             (node 7)         segments/PNT00007.TXT\n"
+                              "Net not included (i)                    (node 9)         segments/PNT00009.TXT\n"
+                              "4 of 5 point segment files quoted by no message.\n"),
+              std::string::npos)
+        << dry.output;
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ TEST_F(ExampleRunTest, PointlistModeSendsEachNodeItsPoints) {
     EXPECT_EQ(result.output,
               BANNER + OPTIONS + "\nPlenty of memory for 12000 points.\n" + reported + "Ready...\n\n");
     expect_run_log(logged('#', reported + "Tallyrun completed.\n"));
-    EXPECT_EQ(test::file_names(work.file("netmail")),
+    EXPECT_EQ(test::message_names(work.file("netmail")),
               (std::vector<std::string>{"2.msg", "3.msg", "4.msg", "5.msg", "6.msg", "7.msg"}));
 
     auto points_body = [](const std::string& first_name, const std::string& lines) {
@@ -289,7 +289,7 @@ TEST_F(ExampleRunTest, AnOwnAddressOutOfRangeStopsBeforeAnyMessage) {
     const std::string error =
         "Own address 2:280100/0 is out of range: zone, net, node and point must be 0 to 65535.\n";
     EXPECT_EQ(result.output, BANNER + OPTIONS + error + "Processing aborted.\n");
-    EXPECT_TRUE(test::file_names(work.file("netmail")).empty());
+    EXPECT_TRUE(test::message_names(work.file("netmail")).empty());
     std::string log = test::read_file(work.file("TALLYRUN.LOG"));
     EXPECT_NE(log.find("  " + error), std::string::npos) << log;
     EXPECT_TRUE(log.ends_with("  Processing aborted.\n")) << log;
@@ -306,7 +306,7 @@ TEST_F(ExampleRunTest, SegmentFileModeWithoutAPatternStopsBeforeAnyMessage) {
     const std::string error =
         "Segment-file mode needs e=-age,pattern with '?' for the node number.\nProcessing aborted.\n";
     EXPECT_TRUE(result.output.ends_with(progress + error)) << result.output;
-    EXPECT_TRUE(test::file_names(work.file("netmail")).empty());
+    EXPECT_TRUE(test::message_names(work.file("netmail")).empty());
     // The error and the abort are marked as errors, and no trailer follows.
     expect_run_log(logged('#', progress) + logged('?', error));
 }

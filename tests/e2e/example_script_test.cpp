@@ -16,7 +16,8 @@
 namespace tallyrun {
 namespace {
 
-// The netmail folder's files with their bytes.
+// The netmail folder's files with their bytes: the messages and the hidden
+// serial store beside them.
 std::map<std::string, std::string> netmail_of(const std::string& work) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(work + "/netmail")) {
@@ -40,7 +41,8 @@ TEST(ExampleScript, ADryRunLeavesTheLastRunsMessagesAlone) {
     const test::ShellResult real = script.run("");
     ASSERT_EQ(real.exit_code, 0) << real.output;
     const std::map<std::string, std::string> written = netmail_of(script.work);
-    ASSERT_EQ(written.size(), 6u) << real.output;
+    ASSERT_EQ(written.size(), 7u) << real.output;  // 2.msg to 7.msg and .tallyrun.seq
+    ASSERT_EQ(written.count(".tallyrun.seq"), 1u) << real.output;
     const std::string log = test::read_file(script.work + "/TALLYRUN.LOG");
 
     for (const char* words : {"--dry-run", "segments --dry-run"}) {
@@ -55,7 +57,7 @@ TEST(ExampleScript, ADryRunLeavesTheLastRunsMessagesAlone) {
     // A real run starts afresh.
     const test::ShellResult again = script.run("");
     EXPECT_EQ(again.exit_code, 0) << again.output;
-    EXPECT_EQ(netmail_of(script.work).size(), 6u);
+    EXPECT_EQ(netmail_of(script.work).size(), 7u);
 }
 
 TEST(ExampleScript, ADryRunWithoutAWorkFolderMakesOneAndWritesNoMessage) {

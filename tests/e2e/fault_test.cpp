@@ -64,7 +64,7 @@ protected:
     std::vector<std::string> message_names(long killed_process) const {
         std::vector<std::string> names;
         int temporaries = 0;
-        for (const std::string& name : test::file_names(netmail())) {
+        for (const std::string& name : test::message_names(netmail())) {
             if (name.starts_with(".")) {
                 EXPECT_TRUE(is_temporary_name(name)) << name;
                 EXPECT_TRUE(name.starts_with(temporary_lead(killed_process))) << name;
@@ -82,7 +82,7 @@ protected:
     void expect_next_run_clears_away_what_was_left() const {
         BinaryResult next = run({"-a"});
         EXPECT_EQ(next.exit_code, 0) << next.output;
-        for (const std::string& name : test::file_names(netmail())) {
+        for (const std::string& name : test::message_names(netmail())) {
             EXPECT_FALSE(name.starts_with(".")) << name << " left after the next run";
         }
     }
@@ -142,7 +142,7 @@ TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
         if (!c.plain_file.empty()) {
             EXPECT_EQ(test::read_file(work.file(c.plain_file)), "left alone\r\n");
         } else if (by_mode) {
-            EXPECT_TRUE(test::file_names(netmail()).empty());
+            EXPECT_TRUE(test::message_names(netmail()).empty());
             std::filesystem::permissions(netmail(), std::filesystem::perms::owner_all);
         }
     }
@@ -170,7 +170,7 @@ TEST_F(FaultTest, ADiskThatFillsUpEndsTheRunWithError10AndKeepsTheMessagesBefore
             << result.output;
         // Nothing of the message that did not fit is left, not even its
         // temporary file.
-        EXPECT_EQ(test::file_names(netmail()), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
+        EXPECT_EQ(test::message_names(netmail()), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
         for (int node = 1; node <= 3; ++node) {
             expect_message_to(std::to_string(node + 1) + ".msg", node);
         }
@@ -236,7 +236,7 @@ TEST_F(FaultTest, ANodelistSegmentThatGoesAwayAfterItWasFoundEndsTheRunWithError
         EXPECT_TRUE(terminal.output().ends_with(
             "y\nReading nodelist: REGION28.123\nCan't open nodelist segment.\n" + ABORTED))
             << terminal.output();
-        EXPECT_TRUE(test::file_names(netmail()).empty());
+        EXPECT_TRUE(test::message_names(netmail()).empty());
     }
 }
 
@@ -248,7 +248,7 @@ TEST_F(FaultTest, ALogInADirectoryThatDoesNotExistEndsTheRunWithError4OnTheConso
         EXPECT_EQ(result.exit_code, 4) << option;
         EXPECT_EQ(result.output, START + "Error opening logfile.\n" + ABORTED) << option;
         EXPECT_EQ(test::file_names(work.path()), before) << option;
-        EXPECT_TRUE(test::file_names(netmail()).empty()) << option;
+        EXPECT_TRUE(test::message_names(netmail()).empty()) << option;
     }
 }
 
@@ -289,7 +289,7 @@ TEST_F(FaultTest, ALogThatFillsUpIsReportedOnceAndTheMailingGoesOn) {
         EXPECT_EQ(log.size(), static_cast<std::size_t>(CAP));
         EXPECT_TRUE(log.starts_with(earlier + "\n----------  ")) << log.substr(earlier.size());
         if (c.removed == nullptr) {
-            EXPECT_EQ(test::file_names(netmail()), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
+            EXPECT_EQ(test::message_names(netmail()), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
             for (int node = 1; node <= 3; ++node) {
                 expect_message_to(std::to_string(node + 1) + ".msg", node);
             }
@@ -329,7 +329,7 @@ TEST_F(FaultTest, AConsolePipeClosedEarlyStopsNeitherTheLogNorTheMessages) {
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'),
                   std::count(reference_log.begin(), reference_log.end(), '\n'));
         EXPECT_TRUE(log.ends_with("  Tallyrun completed.\n")) << log.substr(log.size() - 200);
-        EXPECT_EQ(test::file_names(netmail()).size(), static_cast<std::size_t>(NODES));
+        EXPECT_EQ(test::message_names(netmail()).size(), static_cast<std::size_t>(NODES));
         for (int node = 1; node <= NODES; ++node) {
             expect_message_to(std::to_string(node + 1) + ".msg", node);
         }
@@ -354,7 +354,7 @@ TEST_F(FaultTest, MessagesBesideNumbers999And1000TakeFreeNumbersAndReplaceNothin
                              "1005.MSG to:  Sysop 4 "}) {
         EXPECT_NE(result.output.find(line), std::string::npos) << line << " in\n" << result.output;
     }
-    EXPECT_EQ(test::file_names(netmail()), (std::vector<std::string>{"1000.Msg", "1001.msg", "1002.msg",
+    EXPECT_EQ(test::message_names(netmail()), (std::vector<std::string>{"1000.Msg", "1001.msg", "1002.msg",
                                                                      "1003.msg", "1004.msg", "1005.msg",
                                                                      "999.MSG"}));
     for (const auto& [name, bytes] : old_files) {

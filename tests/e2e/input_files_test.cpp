@@ -64,7 +64,7 @@ protected:
         return test::run_tallyrun_binary(binary);
     }
 
-    void expect_no_message() const { EXPECT_TRUE(test::file_names(work.file("netmail")).empty()); }
+    void expect_no_message() const { EXPECT_TRUE(test::message_names(work.file("netmail")).empty()); }
 
     test::TempDir work;
 };
@@ -137,7 +137,7 @@ TEST_F(InputFilesTest, APointSegmentFileThatCannotBeReadIsError14BeforeItsNodesM
                                             ABORTED))
             << result.output;
         // Node 1 has its message; node 2 none that would say it has no points.
-        EXPECT_EQ(test::file_names(work.file("netmail")), std::vector<std::string>{"2.msg"});
+        EXPECT_EQ(test::message_names(work.file("netmail")), std::vector<std::string>{"2.msg"});
     }
 }
 

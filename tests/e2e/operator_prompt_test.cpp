@@ -99,7 +99,7 @@ protected:
     // A run that went on has written the one message; one that ended at the
     // question has written nothing. The directory is emptied for the next run.
     void expect_messages_of_a_run_that(bool went_on, const std::string& answer) const {
-        std::vector<std::string> names = test::file_names(netmail.path());
+        std::vector<std::string> names = test::message_names(netmail.path());
         if (!went_on) {
             EXPECT_TRUE(names.empty()) << answer;
             return;

@@ -29,7 +29,7 @@ struct FormRun {
         }
         result = test::run_tallyrun_binary(test::BinaryRun{
             work.path(), {"s=2:2801/0", "m=netmail", "n=REGION28.200", "p=" + pointlist, "-a", "-l"}, {}, ""});
-        for (const std::string& name : test::file_names(work.file("netmail"))) {
+        for (const std::string& name : test::message_names(work.file("netmail"))) {
             std::uint32_t serial = 0;
             std::optional<std::string> masked =
                 test::mask_date_and_serial(test::read_file(work.file("netmail/" + name)), serial);
@@ -171,7 +171,7 @@ TEST(PointlistForms, ARealPointSegmentFileIsQuotedWithItsPoint) {
         ""});
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_NE(result.output.find("(2:4800/42)        1 points.\n"), std::string::npos) << result.output;
-    const std::vector<std::string> names = test::file_names(work.file("netmail"));
+    const std::vector<std::string> names = test::message_names(work.file("netmail"));
     ASSERT_EQ(names.size(), 1u) << result.output;
     std::uint32_t serial = 0;
     std::optional<std::string> masked =

@@ -65,7 +65,9 @@ const std::string HELP =
     "    message that quotes its own point segment file (the pattern of\n"
     "    e=-age,pattern), or the no-points message when it has none.\n"
     "  Both read the nodelist segment, by default the newest REGION28.nnn, and\n"
-    "  write the messages as N.msg into the netmail directory.\n"
+    "  write the messages as N.msg into the netmail directory, which also keeps\n"
+    "  the last MSGID serial in the hidden file .tallyrun.seq. A list, point\n"
+    "  segment file or TALLYRUN.CFG whose lines end in CR alone is refused.\n"
     "\n"
     "Option words: a run of the prefixes /, - and + (any order; / means nothing),\n"
     "one letter in either case, an optional = or :, and the value, which runs to\n"
@@ -133,7 +135,7 @@ const std::string HELP =
     "   26  segment-file mode without ? in the pattern of e=-age,pattern\n"
     "   27  a number of the own address (option s) beyond 65535\n"
     "   29  the mailer's configuration file is there but cannot be read\n"
-    "   30  pointlist not understood: lines in it, but no point read\n"
+    "   30  pointlist not understood: no point read from its lines, or a nodelist\n"
     "   98  the operator did not confirm an old nodelist segment, or did not answer\n"
     "   99  not enough memory\n"
     "\n"
@@ -176,7 +178,7 @@ public:
     // The three messages are there, each byte for byte, with or without
     // the Hold attribute.
     void expect_messages(bool hold) const {
-        EXPECT_EQ(test::file_names(work.file("netmail")),
+        EXPECT_EQ(test::message_names(work.file("netmail")),
                   (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
         for (int node = 1; node <= net.nodes; ++node) {
             std::string name = std::to_string(node + 1) + ".msg";

@@ -201,6 +201,8 @@ void FakeFileSystem::add_directory(const std::string& path, std::int64_t modifie
 
 void FakeFileSystem::add_other(const std::string& path) { add(path, FileKind::other, 0); }
 
+void FakeFileSystem::add_unknown(const std::string& path) { add(path, FileKind::unknown, 0)->unreadable = true; }
+
 void FakeFileSystem::make_unreadable(const std::string& path) {
     auto inode = find(path);
     if (inode == nullptr) {
@@ -286,6 +288,10 @@ PathInfo FakeFileSystem::stat(const std::string& path) {
     PathInfo info;
     auto inode = find(path);
     if (inode == nullptr) {
+        return info;
+    }
+    if (inode->kind == FileKind::unknown) {
+        info.status = FileStatus::unreadable;
         return info;
     }
     info.status = FileStatus::ok;

@@ -42,6 +42,10 @@ public:
     // Something that is neither file nor directory (a FIFO, a device): it is
     // listed and found by stat(), and never opened.
     void add_other(const std::string& path);
+    // A name that is listed but cannot be looked at (FileKind::unknown), as
+    // in a directory that may be listed but not entered; stat() and opening
+    // it answer unreadable.
+    void add_unknown(const std::string& path);
     // No permission to read: opening or listing it answers unreadable;
     // stat() still finds it and what is in a directory can still be opened.
     void make_unreadable(const std::string& path);

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <regex>
 
+#include "message/serial_store.h"
+
 namespace tallyrun::test {
 namespace {
 
@@ -121,6 +123,12 @@ std::vector<std::string> file_names(const std::string& directory) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> message_names(const std::string& netmail_directory) {
+    std::vector<std::string> names = file_names(netmail_directory);
+    std::erase(names, SERIAL_FILE_NAME);
     return names;
 }
 

@@ -57,4 +57,8 @@ std::string text_after_kludges(const std::string& text);
 // left-over temporary file shows), sorted by name.
 std::vector<std::string> file_names(const std::string& directory);
 
+// The names in a netmail directory as file_names() gives them, but for the
+// MSGID serial store that every run which writes a message keeps there.
+std::vector<std::string> message_names(const std::string& netmail_directory);
+
 }  // namespace tallyrun::test
