@@ -30,6 +30,7 @@ public:
 
     std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) override;
     CreateResult create_new(const std::string& path) override;
+    std::unique_ptr<OutputFile> open_for_appending(const std::string& path) override;
     RenameResult rename_without_replacing(const std::string& from, const std::string& to) override;
     bool remove(const std::string& path) override;
     bool rename_replacing(const std::string& from, const std::string& to) override;

@@ -129,6 +129,12 @@ public:
     virtual std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) = 0;
     // Creates the file only if nothing of that name exists.
     virtual CreateResult create_new(const std::string& path) = 0;
+    // Opens the regular file at path for appending, creating it when
+    // nothing of that name exists: every write lands whole at the end of
+    // the file, after what other writers appended meanwhile (O_APPEND).
+    // Never waits; nullptr when it cannot be opened or created, or is no
+    // regular file (a directory, a FIFO, a device).
+    virtual std::unique_ptr<OutputFile> open_for_appending(const std::string& path) = 0;
     virtual RenameResult rename_without_replacing(const std::string& from, const std::string& to) = 0;
     // Removes a file (not a directory); false when nothing was removed.
     virtual bool remove(const std::string& path) = 0;

@@ -295,6 +295,22 @@ CreateResult RealFileSystem::create_new(const std::string& path) {
     return result;
 }
 
+std::unique_ptr<OutputFile> RealFileSystem::open_for_appending(const std::string& path) {
+    // O_NONBLOCK keeps a FIFO of that name from holding the open until a
+    // reader comes; only a regular file is kept.
+    int descriptor =
+        open_retrying(system_path(path), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    return std::make_unique<PosixOutputFile>(descriptor);
+}
+
 RenameResult RealFileSystem::rename_without_replacing(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, system_path(from), AT_FDCWD, system_path(to), RENAME_NOREPLACE) == 0) {
         return RenameResult::renamed;

@@ -17,6 +17,7 @@ public:
     OpenedInput open_for_reading(const std::string& path) override;
     std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) override;
     CreateResult create_new(const std::string& path) override;
+    std::unique_ptr<OutputFile> open_for_appending(const std::string& path) override;
     // Where the file system refuses a rename that never replaces, a hard
     // link to the new name (which refuses the same way) and the old name
     // removed.

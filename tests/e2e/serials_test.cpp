@@ -118,11 +118,12 @@ TEST_F(SerialsTest, RunsBackToBackWriteNoMsgidTwice) {
     EXPECT_TRUE(std::is_sorted(serials.begin(), serials.end()));
     EXPECT_EQ(std::set<std::uint32_t>(serials.begin(), serials.end()).size(), serials.size());
 
-    // The state file holds the last serial used, and nothing else is left.
+    // The state file holds the last serial used, and nothing else is left
+    // but the record of the two rounds.
     EXPECT_EQ(state(), hex(serials.back()));
     EXPECT_EQ(test::file_names(work.path()),
               (std::vector<std::string>{"POINTPL.123", "REGION28.123", "TALLYRUN.CFG", "TALLYRUN.MIS",
-                                        "TALLYRUN.MSG", "TALLYRUN.SEQ", "netmail", "second"}));
+                                        "TALLYRUN.MSG", "TALLYRUN.RND", "TALLYRUN.SEQ", "netmail", "second"}));
 }
 
 TEST_F(SerialsTest, AStateFileAheadOfTheClockIsContinuedWhateverItsCase) {
