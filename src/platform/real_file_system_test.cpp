@@ -227,6 +227,28 @@ TEST_P(FileSystemContract, CreatesOnlyWhatIsNotThereAndWritesEveryByte) {
     EXPECT_EQ(files().create_new(path("a.txt/x")).status, CreateResult::Status::failed);
 }
 
+// The record of the rounds: every write lands at the end, after what
+// another writer appended meanwhile; a FIFO of the name never holds the
+// open until a reader comes.
+TEST_P(FileSystemContract, AppendsOnlyToRegularFilesAndAtTheirEnd) {
+    std::unique_ptr<OutputFile> first = files().open_for_appending(path("a.txt"));
+    std::unique_ptr<OutputFile> second = files().open_for_appending(path("a.txt"));
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->write(" one"));
+    EXPECT_TRUE(second->write(" two"));
+    EXPECT_TRUE(first->write(" three"));
+    EXPECT_EQ(backend->contents("a.txt"), "hello one two three");
+
+    std::unique_ptr<OutputFile> made = files().open_for_appending(path("made.txt"));
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->write("line\n"));
+    EXPECT_EQ(backend->contents("made.txt"), "line\n");
+
+    for (const char* refused : {"sub", "pipe", "nodir/x", "a.txt/x"}) {
+        EXPECT_EQ(files().open_for_appending(path(refused)), nullptr) << refused;
+    }
+}
+
 TEST_P(FileSystemContract, RenameNeverReplaces) {
     backend->file("one", "1", 0);
     backend->file("two", "2", 0);

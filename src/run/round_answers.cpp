@@ -154,13 +154,13 @@ Round read_round(FileSystem& files, Reporter& reporter, const std::string& recor
         reporter.report_line(file_name_of(record_path) + " cannot be read.\n", LEVEL_ERROR);
         no_round(reporter);
     }
-    if (runs.empty()) {
-        no_round(reporter);
-    }
     if (unread_lines > 0) {
         reporter.report_line(format("Warning: %d lines of %s cannot be read; they are passed over.\n",
                                     unread_lines, file_name_of(record_path).c_str()),
                              LEVEL_ERROR);
+    }
+    if (runs.empty()) {
+        no_round(reporter);
     }
     std::vector<bool> chosen(runs.size(), scope == RoundScope::every);
     if (scope == RoundScope::last) {
