@@ -176,7 +176,12 @@ Round read_round(FileSystem& files, Reporter& reporter, const std::string& recor
     Round round;
     const bool read_again = read_lines(file, [&](std::string_view text) {
         std::optional<RoundLine> line = parse_round_line(text);
-        if (!line || !chosen[run_index.at(run_key(*line))]) {
+        if (!line) {
+            return;
+        }
+        // A run that appended meanwhile is none of the rounds chosen.
+        const auto run = run_index.find(run_key(*line));
+        if (run == run_index.end() || !chosen[run->second]) {
             return;
         }
         const FtnAddress node_address{line->node.zone, line->node.net, line->node.node, 0};
