@@ -25,6 +25,11 @@ public:
     explicit DryRunFileSystem(FileSystem& files) : files_(files) {}
 
     DirectoryListing list_directory(const std::string& directory) override;
+    DirectoryListing list_names(const std::string& directory) override { return files_.list_names(directory); }
+    FileStatus visit_names(const std::string& directory,
+                           const std::function<void(const DirectoryEntry&)>& visit) override {
+        return files_.visit_names(directory, visit);
+    }
     PathInfo stat(const std::string& path) override;
     OpenedInput open_for_reading(const std::string& path) override;
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -115,6 +116,18 @@ public:
     // that need neither size nor time: those may be left 0, so that a
     // large directory is listed without asking after every name.
     virtual DirectoryListing list_names(const std::string& directory) { return list_directory(directory); }
+    // The names and kinds of list_names(), each handed to visit as it is
+    // read, in no set order, so that a directory of any size is gone
+    // through in the same little memory. ok once every name was handed on;
+    // unreadable also when the reading failed partway, after some names.
+    virtual FileStatus visit_names(const std::string& directory,
+                                   const std::function<void(const DirectoryEntry&)>& visit) {
+        const DirectoryListing listing = list_names(directory);
+        for (const DirectoryEntry& entry : listing.entries) {
+            visit(entry);
+        }
+        return listing.status;
+    }
     // Links followed, so a dangling link is missing. Any kind is ok.
     virtual PathInfo stat(const std::string& path) = 0;
     // Only a regular file is opened; it never waits (a FIFO is unreadable).

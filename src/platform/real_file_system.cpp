@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>  // renameat2
+#include <memory>
 #include <optional>
 
 #include "platform/dos_path.h"
@@ -179,14 +180,16 @@ std::optional<FileKind> recorded_kind(unsigned char type) {
     }
 }
 
-// with_details: every name asked after (fstatat) for its size and time;
-// otherwise only those whose kind the directory does not record.
-DirectoryListing list(const std::string& directory, bool with_details) {
-    DirectoryListing listing;
-    DIR* dir = opendir(system_path(directory));
+// Hands every name of the directory to take as it is read. with_details:
+// every name asked after (fstatat) for its size and time; otherwise only
+// those whose kind the directory does not record.
+FileStatus visit(const std::string& directory, bool with_details,
+                 const std::function<void(DirectoryEntry&&)>& take) {
+    // Closed also when take throws.
+    std::unique_ptr<DIR, int (*)(DIR*)> open_dir(opendir(system_path(directory)), closedir);
+    DIR* dir = open_dir.get();
     if (dir == nullptr) {
-        listing.status = status_of_errno(errno);
-        return listing;
+        return status_of_errno(errno);
     }
     const int descriptor = dirfd(dir);
     for (;;) {
@@ -203,36 +206,41 @@ DirectoryListing list(const std::string& directory, bool with_details) {
             DirectoryEntry entry;
             entry.name = std::move(name);
             entry.kind = *kind;
-            listing.entries.push_back(std::move(entry));
+            take(std::move(entry));
             continue;
         }
         struct stat info {};
         if (fstatat(descriptor, name.c_str(), &info, 0) == 0) {
-            listing.entries.push_back(entry_of(std::move(name), info));
+            take(entry_of(std::move(name), info));
         } else if (fstatat(descriptor, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
             // A link that leads nowhere (or in a circle): the link's own
             // size and time, but never a file to be read.
             DirectoryEntry entry = entry_of(std::move(name), info);
             entry.kind = FileKind::other;
-            listing.entries.push_back(std::move(entry));
+            take(std::move(entry));
         } else if (errno != ENOENT) {
             // There, but nothing more is to be learnt of it.
             DirectoryEntry entry;
             entry.name = std::move(name);
-            listing.entries.push_back(std::move(entry));
+            take(std::move(entry));
         }
         // Otherwise the name went away while the directory was read.
     }
     const int read_error = errno;
-    closedir(dir);
-    if (read_error != 0) {
+    open_dir.reset();
+    return read_error != 0 ? FileStatus::unreadable : FileStatus::ok;
+}
+
+DirectoryListing list(const std::string& directory, bool with_details) {
+    DirectoryListing listing;
+    listing.status = visit(directory, with_details,
+                           [&listing](DirectoryEntry&& entry) { listing.entries.push_back(std::move(entry)); });
+    if (listing.status != FileStatus::ok) {
         listing.entries.clear();
-        listing.status = FileStatus::unreadable;
         return listing;
     }
     std::sort(listing.entries.begin(), listing.entries.end(),
               [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-    listing.status = FileStatus::ok;
     return listing;
 }
 
@@ -241,6 +249,11 @@ DirectoryListing list(const std::string& directory, bool with_details) {
 DirectoryListing RealFileSystem::list_directory(const std::string& directory) { return list(directory, true); }
 
 DirectoryListing RealFileSystem::list_names(const std::string& directory) { return list(directory, false); }
+
+FileStatus RealFileSystem::visit_names(const std::string& directory,
+                                       const std::function<void(const DirectoryEntry&)>& take) {
+    return visit(directory, false, [&take](DirectoryEntry&& entry) { take(entry); });
+}
 
 PathInfo RealFileSystem::stat(const std::string& path) {
     PathInfo found;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <memory>
@@ -179,6 +180,13 @@ TEST_P(FileSystemContract, NamesAloneComeWithTheSameKinds) {
         const DirectoryListing names = files().list_names(path(directory));
         EXPECT_EQ(names.status, whole.status) << directory;
         EXPECT_EQ(names_and_kinds(names), names_and_kinds(whole)) << directory;
+        // Visited one by one they are the same, in whatever order.
+        std::vector<std::pair<std::string, FileKind>> visited;
+        const FileStatus status = files().visit_names(
+            path(directory), [&visited](const DirectoryEntry& entry) { visited.emplace_back(entry.name, entry.kind); });
+        std::sort(visited.begin(), visited.end());
+        EXPECT_EQ(status, whole.status) << directory;
+        EXPECT_EQ(visited, names_and_kinds(whole)) << directory;
     }
     EXPECT_EQ(files().list_names(path("")).entries.size(), 4u);
 }

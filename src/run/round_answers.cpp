@@ -232,17 +232,16 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
     Round round = read_round(files, reporter, record_path, scope);
 
     std::string directory = find_dos_file(files, netmail_dir);
-    const DirectoryListing netmail = files.list_names(directory);
-    if (netmail.status != FileStatus::ok) {
-        reporter.fatal_message_write(netmail_dir, 0);
-    }
+    std::string listed = directory;
     if (!directory.empty() && directory.back() != PATH_SEPARATOR) {
         directory += PATH_SEPARATOR;
     }
+    // One message at a time, as the directory is read: a netmail directory
+    // of any size is gone through in the same little memory.
     IncomingMessage message;
-    for (const DirectoryEntry& entry : netmail.entries) {
+    const FileStatus listing = files.visit_names(listed, [&](const DirectoryEntry& entry) {
         if (entry.kind != FileKind::regular || !ends_in_msg(entry.name)) {
-            continue;
+            return;
         }
         const IncomingStatus status = read_incoming_message(files, directory + entry.name, message);
         if (status != IncomingStatus::ok) {
@@ -251,27 +250,32 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
                                         status == IncomingStatus::unreadable ? "cannot be read"
                                                                              : "is no readable message"),
                                  LEVEL_ERROR);
-            continue;
+            return;
         }
         if (message.reply_address) {
             auto found = round.msgids.find({address_key(*message.reply_address), message.reply_serial});
             if (found != round.msgids.end()) {
                 note_answer(round.nodes[found->second], true, entry.name, message);
-                continue;
+                return;
             }
         }
         if (!subject_is_reply(message.subject) || to_address(message, own.zone) != own) {
-            continue;
+            return;
         }
         auto sender = round.node_index.find(address_key(from_address(message, own.zone)));
         if (sender == round.node_index.end()) {
-            continue;
+            return;
         }
         RoundNode& node = round.nodes[sender->second];
         const std::optional<LocalTime> date = parse_message_date(message.date_text);
         if (date && time_tuple(*date) >= time_tuple(node.first_sent)) {
             note_answer(node, false, entry.name, message);
         }
+    });
+    // A directory that cannot be read to its end may hide answers: a
+    // reminder would go to nodes that did answer.
+    if (listing != FileStatus::ok) {
+        reporter.fatal_message_write(netmail_dir, 0);
     }
 
     std::sort(round.nodes.begin(), round.nodes.end(), [](const RoundNode& a, const RoundNode& b) {
