@@ -96,6 +96,9 @@ load() { cut -d ' ' -f 1 /proc/loadavg 2>/dev/null || echo 0; }
 # still owed for the last run (journal, freed blocks) written out first.
 fresh_netmail() {
     rm -rf netmail
+    # Each run appends its round to the record beside it; without this the
+    # record would grow by a region's lines with every run.
+    rm -f TALLYRUN.RND
     mkdir netmail
     sync -f netmail 2>/dev/null || sync
 }

@@ -65,6 +65,9 @@ public:
         return machine_.open_log(path, mode);
     }
     CreateResult create_new(const std::string& path) override { return machine_.create_new(path); }
+    std::unique_ptr<OutputFile> open_for_appending(const std::string& path) override {
+        return machine_.open_for_appending(path);
+    }
     RenameResult rename_without_replacing(const std::string& from, const std::string& to) override {
         return machine_.rename_without_replacing(from, to);
     }

@@ -229,12 +229,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // clock: the serials that earlier inputs would record are kept out.
         run.serials.choose(SerialStore::Mode::read_only);
         set_up(run, mode, dirs);
+        // The record of the rounds is not what is checked here, and would
+        // grow with every input in the working directory.
+        WalkContext context = run.walk_context();
+        context.round_record = nullptr;
         try {
             if (setup.pointlist_mode) {
                 int count = fill_point_table(run.point_table);
-                walk_point_table(run.walk_context(), run.point_table, nodelist, setup.table_empty ? 0 : count);
+                walk_point_table(context, run.point_table, nodelist, setup.table_empty ? 0 : count);
             } else {
-                walk_segment_files(run.walk_context(), nodelist);
+                walk_segment_files(context, nodelist);
             }
         } catch (const FatalError& error) {
             check(error.code == ERROR_MESSAGE_WRITE || error.code == ERROR_OPENING_NODELIST ||

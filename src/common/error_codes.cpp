@@ -22,6 +22,8 @@ std::string error_text(int code) {
             return "Segment-file mode needs e=-age,pattern with '?' for the node number.";
         case ERROR_POINTLIST_NOT_UNDERSTOOD:
             return "Pointlist not understood: no line of it could be read as a point.";
+        case ERROR_NO_ROUND_RECORDED:
+            return "No round recorded: TALLYRUN.RND is missing or holds no line of a round.";
         case ERROR_USER_ABORT: return "User abort or timeout.";
         case ERROR_NO_MEMORY: return "Not enough memory.";
         default: return "";

@@ -30,6 +30,7 @@ enum ErrorCode : int {
     ERROR_LOG_INCOMPLETE = 28,         // the log cannot be written any more (the run goes on)
     ERROR_MAILER_CONFIG_UNREADABLE = 29,  // the mailer's configuration is there but cannot be read
     ERROR_POINTLIST_NOT_UNDERSTOOD = 30,  // lines of the pointlist rejected and no point read
+    ERROR_NO_ROUND_RECORDED = 31,      // --replies or --remind without a round in TALLYRUN.RND
     ERROR_USER_ABORT = 98,             // the operator said no, or did not answer
     ERROR_NO_MEMORY = 99,              // no room for the point table
 };
@@ -42,7 +43,7 @@ inline constexpr ErrorCode ERROR_CODES[] = {
     ERROR_POINTLIST_NOT_FOUND, ERROR_NODELIST_NOT_FOUND, ERROR_NO_SENDER_NAME,     ERROR_NO_NETMAIL_DIR,
     ERROR_BODY_FILE_MISSING, ERROR_NO_POINTS_FILE_MISSING, ERROR_INCLUDE_ZONE,     ERROR_NO_SEGMENT_PATTERN,
     ERROR_OWN_ADDRESS_RANGE, ERROR_LOG_INCOMPLETE, ERROR_MAILER_CONFIG_UNREADABLE, ERROR_POINTLIST_NOT_UNDERSTOOD,
-    ERROR_USER_ABORT, ERROR_NO_MEMORY,
+    ERROR_NO_ROUND_RECORDED, ERROR_USER_ABORT, ERROR_NO_MEMORY,
 };
 
 // Errors up to this number are warnings: they neither skip a line nor

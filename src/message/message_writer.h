@@ -86,6 +86,10 @@ public:
     // (the disk may then lack some of them); that is not tried again.
     bool sync_messages();
 
+    // The serial of the MSGID line of the message begun last, for the
+    // record of the round.
+    std::uint32_t last_msgid_serial() const { return msgid_serial_; }
+
 private:
     // The serial of the next MSGID.
     std::uint32_t take_msgid_serial();

@@ -88,6 +88,17 @@ std::unique_ptr<OutputFile> DryRunFileSystem::open_log(const std::string& path, 
     return std::make_unique<DroppingOutputFile>(bytes_dropped_);
 }
 
+std::unique_ptr<OutputFile> DryRunFileSystem::open_for_appending(const std::string& path) {
+    if (!could_make(path)) {
+        return nullptr;
+    }
+    const PathInfo target = files_.stat(path);
+    if (target.status == FileStatus::ok && target.entry.kind != FileKind::regular && !made_.contains(path)) {
+        return nullptr;
+    }
+    return std::make_unique<DroppingOutputFile>(bytes_dropped_);
+}
+
 CreateResult DryRunFileSystem::create_new(const std::string& path) {
     CreateResult result;
     if (exists(path)) {

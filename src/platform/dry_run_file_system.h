@@ -25,12 +25,18 @@ public:
     explicit DryRunFileSystem(FileSystem& files) : files_(files) {}
 
     DirectoryListing list_directory(const std::string& directory) override;
+    DirectoryListing list_names(const std::string& directory) override { return files_.list_names(directory); }
+    FileStatus visit_names(const std::string& directory,
+                           const std::function<void(const DirectoryEntry&)>& visit) override {
+        return files_.visit_names(directory, visit);
+    }
     PathInfo stat(const std::string& path) override;
     OpenedInput open_for_reading(const std::string& path) override;
     OpenedInput open_own_file_for_reading(const std::string& path) override;
 
     std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) override;
     CreateResult create_new(const std::string& path) override;
+    std::unique_ptr<OutputFile> open_for_appending(const std::string& path) override;
     RenameResult rename_without_replacing(const std::string& from, const std::string& to) override;
     bool remove(const std::string& path) override;
     bool rename_replacing(const std::string& from, const std::string& to) override;

@@ -72,6 +72,18 @@ TEST_F(DryRunFileSystemTest, CreatesWhereTheRealOneWouldAndKeepsTheNamesMade) {
     EXPECT_EQ(files.stat(path("netmail/3.msg")).status, FileStatus::missing);
 }
 
+TEST_F(DryRunFileSystemTest, AppendsNothingWhereTheRealOneWouldAppend) {
+    std::unique_ptr<OutputFile> record = files.open_for_appending(path("TALLYRUN.RND"));
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->write("a line\n"));
+    std::unique_ptr<OutputFile> log = files.open_for_appending(path("TALLYRUN.LOG"));
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->write("more\n"));
+    EXPECT_EQ(files.bytes_dropped(), 12u);
+    EXPECT_EQ(files.open_for_appending(path("netmail")), nullptr);
+    EXPECT_EQ(files.open_for_appending(path("nowhere/TALLYRUN.RND")), nullptr);
+}
+
 TEST_F(DryRunFileSystemTest, RenamesAndRemovesOnlyForTheRun) {
     ASSERT_EQ(files.create_new(path("netmail/.tmp")).status, CreateResult::Status::created);
     EXPECT_EQ(files.rename_without_replacing(path("netmail/.tmp"), path("netmail/2.msg")), RenameResult::taken);

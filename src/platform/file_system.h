@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -118,6 +119,18 @@ public:
     // that need neither size nor time: those may be left 0, so that a
     // large directory is listed without asking after every name.
     virtual DirectoryListing list_names(const std::string& directory) { return list_directory(directory); }
+    // The names and kinds of list_names(), each handed to visit as it is
+    // read, in no set order, so that a directory of any size is gone
+    // through in the same little memory. ok once every name was handed on;
+    // unreadable also when the reading failed partway, after some names.
+    virtual FileStatus visit_names(const std::string& directory,
+                                   const std::function<void(const DirectoryEntry&)>& visit) {
+        const DirectoryListing listing = list_names(directory);
+        for (const DirectoryEntry& entry : listing.entries) {
+            visit(entry);
+        }
+        return listing.status;
+    }
     // Links followed, so a dangling link is missing. Any kind is ok.
     virtual PathInfo stat(const std::string& path) = 0;
     // Only a regular file is opened; it never waits (a FIFO is unreadable).
@@ -137,6 +150,12 @@ public:
     virtual std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) = 0;
     // Creates the file only if nothing of that name exists.
     virtual CreateResult create_new(const std::string& path) = 0;
+    // Opens the regular file at path for appending, creating it when
+    // nothing of that name exists: every write lands whole at the end of
+    // the file, after what other writers appended meanwhile (O_APPEND).
+    // Never waits; nullptr when it cannot be opened or created, or is no
+    // regular file (a directory, a FIFO, a device).
+    virtual std::unique_ptr<OutputFile> open_for_appending(const std::string& path) = 0;
     virtual RenameResult rename_without_replacing(const std::string& from, const std::string& to) = 0;
     // Removes a file (not a directory); false when nothing was removed.
     virtual bool remove(const std::string& path) = 0;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>  // renameat2
+#include <memory>
 #include <optional>
 
 #include "platform/dos_path.h"
@@ -180,14 +181,16 @@ std::optional<FileKind> recorded_kind(unsigned char type) {
     }
 }
 
-// with_details: every name asked after (fstatat) for its size and time;
-// otherwise only those whose kind the directory does not record.
-DirectoryListing list(const std::string& directory, bool with_details) {
-    DirectoryListing listing;
-    DIR* dir = opendir(system_path(directory));
+// Hands every name of the directory to take as it is read. with_details:
+// every name asked after (fstatat) for its size and time; otherwise only
+// those whose kind the directory does not record.
+FileStatus visit(const std::string& directory, bool with_details,
+                 const std::function<void(DirectoryEntry&&)>& take) {
+    // Closed also when take throws.
+    std::unique_ptr<DIR, int (*)(DIR*)> open_dir(opendir(system_path(directory)), closedir);
+    DIR* dir = open_dir.get();
     if (dir == nullptr) {
-        listing.status = status_of_errno(errno);
-        return listing;
+        return status_of_errno(errno);
     }
     const int descriptor = dirfd(dir);
     for (;;) {
@@ -204,37 +207,42 @@ DirectoryListing list(const std::string& directory, bool with_details) {
             DirectoryEntry entry;
             entry.name = std::move(name);
             entry.kind = *kind;
-            listing.entries.push_back(std::move(entry));
+            take(std::move(entry));
             continue;
         }
         struct stat info {};
         if (fstatat(descriptor, name.c_str(), &info, 0) == 0) {
-            listing.entries.push_back(entry_of(std::move(name), info));
+            take(entry_of(std::move(name), info));
         } else if (fstatat(descriptor, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
             // A link that leads nowhere (or in a circle): the link's own
             // size and time, but never a file to be read.
             DirectoryEntry entry = entry_of(std::move(name), info);
             entry.kind = FileKind::other;
-            listing.entries.push_back(std::move(entry));
+            take(std::move(entry));
         } else if (errno != ENOENT) {
             // There, but nothing more is to be learnt of it.
             DirectoryEntry entry;
             entry.name = std::move(name);
             entry.kind = FileKind::unknown;
-            listing.entries.push_back(std::move(entry));
+            take(std::move(entry));
         }
         // Otherwise the name went away while the directory was read.
     }
     const int read_error = errno;
-    closedir(dir);
-    if (read_error != 0) {
+    open_dir.reset();
+    return read_error != 0 ? FileStatus::unreadable : FileStatus::ok;
+}
+
+DirectoryListing list(const std::string& directory, bool with_details) {
+    DirectoryListing listing;
+    listing.status = visit(directory, with_details,
+                           [&listing](DirectoryEntry&& entry) { listing.entries.push_back(std::move(entry)); });
+    if (listing.status != FileStatus::ok) {
         listing.entries.clear();
-        listing.status = FileStatus::unreadable;
         return listing;
     }
     std::sort(listing.entries.begin(), listing.entries.end(),
               [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-    listing.status = FileStatus::ok;
     return listing;
 }
 
@@ -243,6 +251,11 @@ DirectoryListing list(const std::string& directory, bool with_details) {
 DirectoryListing RealFileSystem::list_directory(const std::string& directory) { return list(directory, true); }
 
 DirectoryListing RealFileSystem::list_names(const std::string& directory) { return list(directory, false); }
+
+FileStatus RealFileSystem::visit_names(const std::string& directory,
+                                       const std::function<void(const DirectoryEntry&)>& take) {
+    return visit(directory, false, [&take](DirectoryEntry&& entry) { take(entry); });
+}
 
 PathInfo RealFileSystem::stat(const std::string& path) {
     PathInfo found;
@@ -306,6 +319,22 @@ CreateResult RealFileSystem::create_new(const std::string& path) {
     result.status = CreateResult::Status::created;
     result.file = std::make_unique<PosixOutputFile>(descriptor);
     return result;
+}
+
+std::unique_ptr<OutputFile> RealFileSystem::open_for_appending(const std::string& path) {
+    // O_NONBLOCK keeps a FIFO of that name from holding the open until a
+    // reader comes; only a regular file is kept.
+    int descriptor =
+        open_retrying(system_path(path), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    return std::make_unique<PosixOutputFile>(descriptor);
 }
 
 RenameResult RealFileSystem::rename_without_replacing(const std::string& from, const std::string& to) {

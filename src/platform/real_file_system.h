@@ -13,11 +13,15 @@ public:
     // or a name of a file system that records no kinds, is still asked
     // after, and gets its size and time.
     DirectoryListing list_names(const std::string& directory) override;
+    // readdir() as it goes, the same kinds as list_names().
+    FileStatus visit_names(const std::string& directory,
+                           const std::function<void(const DirectoryEntry&)>& visit) override;
     PathInfo stat(const std::string& path) override;
     OpenedInput open_for_reading(const std::string& path) override;
     OpenedInput open_own_file_for_reading(const std::string& path) override;
     std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) override;
     CreateResult create_new(const std::string& path) override;
+    std::unique_ptr<OutputFile> open_for_appending(const std::string& path) override;
     // Where the file system refuses a rename that never replaces, a hard
     // link to the new name (which refuses the same way) and the old name
     // removed.

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <memory>
@@ -180,6 +181,13 @@ TEST_P(FileSystemContract, NamesAloneComeWithTheSameKinds) {
         const DirectoryListing names = files().list_names(path(directory));
         EXPECT_EQ(names.status, whole.status) << directory;
         EXPECT_EQ(names_and_kinds(names), names_and_kinds(whole)) << directory;
+        // Visited one by one they are the same, in whatever order.
+        std::vector<std::pair<std::string, FileKind>> visited;
+        const FileStatus status = files().visit_names(
+            path(directory), [&visited](const DirectoryEntry& entry) { visited.emplace_back(entry.name, entry.kind); });
+        std::sort(visited.begin(), visited.end());
+        EXPECT_EQ(status, whole.status) << directory;
+        EXPECT_EQ(visited, names_and_kinds(whole)) << directory;
     }
     EXPECT_EQ(files().list_names(path("")).entries.size(), 4u);
 }
@@ -226,6 +234,28 @@ TEST_P(FileSystemContract, CreatesOnlyWhatIsNotThereAndWritesEveryByte) {
     EXPECT_EQ(backend->contents("a.txt"), "hello");
     EXPECT_EQ(files().create_new(path("nodir/x")).status, CreateResult::Status::failed);
     EXPECT_EQ(files().create_new(path("a.txt/x")).status, CreateResult::Status::failed);
+}
+
+// The record of the rounds: every write lands at the end, after what
+// another writer appended meanwhile; a FIFO of the name never holds the
+// open until a reader comes.
+TEST_P(FileSystemContract, AppendsOnlyToRegularFilesAndAtTheirEnd) {
+    std::unique_ptr<OutputFile> first = files().open_for_appending(path("a.txt"));
+    std::unique_ptr<OutputFile> second = files().open_for_appending(path("a.txt"));
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->write(" one"));
+    EXPECT_TRUE(second->write(" two"));
+    EXPECT_TRUE(first->write(" three"));
+    EXPECT_EQ(backend->contents("a.txt"), "hello one two three");
+
+    std::unique_ptr<OutputFile> made = files().open_for_appending(path("made.txt"));
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->write("line\n"));
+    EXPECT_EQ(backend->contents("made.txt"), "line\n");
+
+    for (const char* refused : {"sub", "pipe", "nodir/x", "a.txt/x"}) {
+        EXPECT_EQ(files().open_for_appending(path(refused)), nullptr) << refused;
+    }
 }
 
 TEST_P(FileSystemContract, RenameNeverReplaces) {

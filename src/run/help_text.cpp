@@ -56,6 +56,7 @@ constexpr std::array EXIT_CODES{
     ExitCodeMeaning{ERROR_MAILER_CONFIG_UNREADABLE, "the mailer's configuration file is there but cannot be read"},
     ExitCodeMeaning{ERROR_POINTLIST_NOT_UNDERSTOOD,
                     "pointlist not understood: no point read from its lines, or a nodelist"},
+    ExitCodeMeaning{ERROR_NO_ROUND_RECORDED, "--replies or --remind: TALLYRUN.RND is missing, empty or unreadable"},
     ExitCodeMeaning{ERROR_USER_ABORT, "the operator did not confirm an old nodelist segment, or did not answer"},
     ExitCodeMeaning{ERROR_NO_MEMORY, "not enough memory"},
 };
@@ -78,6 +79,18 @@ constexpr std::string_view HELP_BEFORE_EXIT_CODES =
     "with every check, question and report line, but no file is made or changed;\n"
     "after the summary it lists the points, or point segment files, that no\n"
     "message carried, and why.\n"
+    "\n"
+    "After the mailing (these words too only on the command line, anywhere):\n"
+    "  Each real run appends a line per message to TALLYRUN.RND, the record of\n"
+    "  the rounds (a dry run does not).\n"
+    "  --replies           which nodes of the last round have answered: a message\n"
+    "                      in the netmail directory with a REPLY kludge to the\n"
+    "                      MSGID sent, or from the node to the own address with a\n"
+    "                      subject \"Re:...\" (marked \"(not linked)\"); writes nothing\n"
+    "  --replies=all       the same over every round of the record\n"
+    "  --remind            a run like any other that passes over (excludes) the\n"
+    "                      nodes that answered the last round; give b= and -b= for\n"
+    "                      the reminder's texts\n"
     "\n"
     "Settings, a later one overriding an earlier one: the built-in defaults, the\n"
     "mailer's configuration (IM or FD, below), TALLYRUN.CFG in the current\n"

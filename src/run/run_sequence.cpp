@@ -19,6 +19,8 @@
 #include "run/help_text.h"
 #include "run/nodelist_age_check.h"
 #include "run/point_loading.h"
+#include "run/round_steps.h"
+#include "run/round_words.h"
 #include "run/run_reports.h"
 #include "run/run_setup.h"
 #include "run/run_state.h"
@@ -102,6 +104,10 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
         }
     }
 
+    if (run.round_words.replies) {
+        complete_settings(run);
+        return report_replies(run);
+    }
     open_log(run);
     complete_settings(run);
     run.serials.keep_in(run.settings.netmail_dir);
@@ -112,7 +118,11 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     }
     check_nodelist_age(run);
     reporter.report_line(format("Reading nodelist: %s\n", run.settings.nodelist_name.c_str()), LEVEL_PROGRESS);
+    if (run.round_words.remind) {
+        exclude_answered_nodes(run);
+    }
     report_lists(run);
+    start_round_record(run);
 
     int with_points = run_nodelist_walk(run, run.settings.nodelist_name, run.points_read);
     // The lines of the walk are out while the disk takes its messages.
@@ -148,8 +158,10 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     return reporter.exit_code();
 }
 
-// The run on the platform given, its arguments without the dry-run word.
-int run_on(Platform& platform, bool dry_run, const std::vector<const char*>& arguments) {
+// The run on the platform given, its arguments without the dry-run word
+// and the round words.
+int run_on(Platform& platform, bool dry_run, const RoundWords& round_words,
+           const std::vector<const char*>& arguments) {
     const int argc = static_cast<int>(arguments.size());
     const char* const* argv = arguments.data();
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
@@ -158,6 +170,7 @@ int run_on(Platform& platform, bool dry_run, const std::vector<const char*>& arg
     }
     RunState run(platform);
     run.dry_run = dry_run;
+    run.round_words = round_words;
     try {
         return run_steps(run, argc, argv);
     } catch (const FatalError& error) {
@@ -172,8 +185,10 @@ int run_on(Platform& platform, bool dry_run, const std::vector<const char*>& arg
 
 int run_tallyrun(Platform& platform, int argc, const char* const* argv) {
     std::vector<const char*> arguments(argv, argv + argc);
-    if (!take_dry_run_word(arguments)) {
-        const int exit_code = run_on(platform, false, arguments);
+    const RoundWords round_words = take_round_words(arguments);
+    const bool dry_run = take_dry_run_word(arguments);
+    if (!dry_run && !round_words.replies) {
+        const int exit_code = run_on(platform, false, round_words, arguments);
         platform.console.flush();
         return exit_code;
     }
@@ -184,8 +199,12 @@ int run_tallyrun(Platform& platform, int argc, const char* const* argv) {
     DryRunFileSystem files(platform.files);
     Platform dry{platform.console, platform.keyboard, platform.clock,     platform.tone,
                  platform.environment, platform.memory, files, platform.processes};
-    const int exit_code = run_on(dry, true, arguments);
-    platform.console.write(DRY_RUN_LAST_LINE);
+    // The report of the answers writes nothing either; it reads the
+    // messages without touching them.
+    const int exit_code = run_on(dry, dry_run, round_words, arguments);
+    if (dry_run) {
+        platform.console.write(DRY_RUN_LAST_LINE);
+    }
     platform.console.flush();
     return exit_code;
 }

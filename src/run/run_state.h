@@ -6,10 +6,12 @@
 #include "lists/address_lists.h"
 #include "lists/point_table.h"
 #include "message/message_writer.h"
+#include "message/round_record.h"
 #include "walk/walk.h"
 #include "message/serial_store.h"
 #include "walk/walk_ledger.h"
 #include "platform/platform.h"
+#include "run/round_words.h"
 
 namespace tallyrun {
 
@@ -30,7 +32,7 @@ struct RunState {
     // What the nodelist walk of this run reads, keeps and writes through.
     WalkContext walk_context() {
         return {settings, exclude_list, recent_list, include_nets, reporter, counters, writer, platform.files,
-                dry_run ? &ledger : nullptr};
+                dry_run ? &ledger : nullptr, &round_record};
     }
 
     Platform& platform;
@@ -55,6 +57,11 @@ struct RunState {
     // current directory.
     SerialStore serials{platform.files, platform.processes, reporter};
     MessageWriter writer{reporter, platform.clock, platform.files, platform.processes, settings, texts, &serials};
+
+    // --replies, --remind: the steps after a mailing. Every message the
+    // run publishes gets its line in the record of the rounds.
+    RoundWords round_words;
+    RoundRecorder round_record{platform.files, reporter};
 };
 
 }  // namespace tallyrun

@@ -16,6 +16,7 @@ struct IncludeNets;
 struct PointTable;
 struct RecentList;
 struct Settings;
+class RoundRecorder;
 class WalkLedger;
 
 // The counters the walks keep and the summary prints. They are plain ints:
@@ -44,6 +45,9 @@ struct WalkContext {
     MessageWriter& writer;
     FileReader& files;
     WalkLedger* ledger = nullptr;
+    // Where each published message gets its line of the round (none in
+    // the tests of the walks that do not look at it).
+    RoundRecorder* round_record = nullptr;
 };
 
 // Pointlist mode: every node with points in the first point_count entries

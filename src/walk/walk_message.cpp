@@ -2,6 +2,8 @@
 
 #include "common/number_text.h"
 #include "common/reporter.h"
+#include "config/settings.h"
+#include "message/round_record.h"
 #include "walk/walk.h"
 #include "walk/walk_common.h"
 
@@ -16,6 +18,10 @@ void send_walk_message(const WalkContext& walk, const WalkMessage& message,
     // The number can differ from the one begun with when another program
     // took that one meanwhile; the report names the file as written.
     counters.message_number = walk.writer.finish_message(to, message.kind, message.date);
+    if (walk.round_record != nullptr) {
+        walk.round_record->note_published(counters.message_number, to, message.kind, points,
+                                          walk.settings.own_address, walk.writer.last_msgid_serial());
+    }
     std::string line;
     append_report_line(line, counters.message_number, to.name, to.address());
     if (message.count == ReportedCount::no_points) {

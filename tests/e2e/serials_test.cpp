@@ -140,7 +140,7 @@ TEST_F(SerialsTest, RunsFromTwoDirectoriesIntoOneNetmailDirectoryWriteNoMsgidTwi
     EXPECT_TRUE(all_distinct(serials));
 
     // The state file holds the last serial used, hidden beside the
-    // messages; nothing is left in either current directory.
+    // messages; no state file is left in either current directory.
     EXPECT_EQ(state(), hex(serials.back()));
     EXPECT_EQ(test::file_names(work.file("netmail")).size(), 2u * NET.nodes + 1);
     for (const std::string& directory : {work.path(), elsewhere}) {

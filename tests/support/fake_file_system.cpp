@@ -345,6 +345,10 @@ std::unique_ptr<OutputFile> FakeFileSystem::open_log(const std::string& path, Lo
     return writer_for(key, inode);
 }
 
+std::unique_ptr<OutputFile> FakeFileSystem::open_for_appending(const std::string& path) {
+    return open_log(path, LogOpenMode::append);
+}
+
 CreateResult FakeFileSystem::create_new(const std::string& path) {
     CreateResult result;
     const std::string key = normalised(path);

@@ -96,6 +96,8 @@ public:
     OpenedInput open_for_reading(const std::string& path) override;
     std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) override;
     CreateResult create_new(const std::string& path) override;
+    // As open_log appending; counts as created.
+    std::unique_ptr<OutputFile> open_for_appending(const std::string& path) override;
     RenameResult rename_without_replacing(const std::string& from, const std::string& to) override;
     bool remove(const std::string& path) override;
     // A directory is never renamed by this, nor replaced.

@@ -98,4 +98,49 @@ std::optional<Packet> read_packet(const std::string& bytes, std::string& error) 
     }
 }
 
+namespace {
+
+void put_word(std::string& out, std::uint16_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>(value >> 8);
+}
+
+}  // namespace
+
+std::string write_packet(const PacketRoute& route, const std::vector<PackedMessage>& messages) {
+    std::string out;
+    put_word(out, route.orig_node);
+    put_word(out, route.dest_node);
+    for (int value : {2026, 11, 27, 10, 11, 12, 0}) {  // year, month (0-11), day, time, baud
+        put_word(out, static_cast<std::uint16_t>(value));
+    }
+    put_word(out, 2);
+    put_word(out, route.orig_net);
+    put_word(out, route.dest_net);
+    out += '\0';                      // product code
+    out += '\0';                      // serial number
+    out += std::string(8, '\0');      // no password
+    put_word(out, route.orig_zone);
+    put_word(out, route.dest_zone);
+    out.resize(PACKET_HEADER_SIZE, '\0');
+    for (const PackedMessage& m : messages) {
+        put_word(out, 2);
+        put_word(out, m.orig_node);
+        put_word(out, m.dest_node);
+        put_word(out, m.orig_net);
+        put_word(out, m.dest_net);
+        put_word(out, m.attribute);
+        put_word(out, m.cost);
+        std::string date = m.date.substr(0, DATE_SIZE - 1);
+        date.resize(DATE_SIZE, '\0');
+        out += date;
+        for (const std::string* text : {&m.to, &m.from, &m.subject, &m.text}) {
+            out += *text;
+            out += '\0';
+        }
+    }
+    put_word(out, 0);
+    return out;
+}
+
 }  // namespace tallyrun::test

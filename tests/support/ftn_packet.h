@@ -44,4 +44,19 @@ struct Packet {
 // a message is cut short.
 std::optional<Packet> read_packet(const std::string& bytes, std::string& error);
 
+// Where a packet comes from and goes to, for write_packet.
+struct PacketRoute {
+    std::uint16_t orig_zone = 0;
+    std::uint16_t orig_net = 0;
+    std::uint16_t orig_node = 0;
+    std::uint16_t dest_zone = 0;
+    std::uint16_t dest_net = 0;
+    std::uint16_t dest_node = 0;
+};
+
+// The bytes of a type-2 packet of the messages (their texts written as
+// given, each with its NUL; no password), as a node's tosser writes one
+// for its uplink: a sysop's reply on its way to the coordinator.
+std::string write_packet(const PacketRoute& route, const std::vector<PackedMessage>& messages);
+
 }  // namespace tallyrun::test

@@ -1,0 +1,409 @@
+#include "message/incoming_message.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "common/ftn_address_text.h"
+#include "platform/file_system.h"
+
+namespace tallyrun {
+namespace {
+
+constexpr char KLUDGE_MARK = '\x01';
+constexpr std::size_t READ_PIECE = 4096;
+
+// Header offsets of FTS-0001.
+constexpr std::size_t FROM_OFFSET = 0;
+constexpr std::size_t TO_OFFSET = FROM_OFFSET + NAME_FIELD_SIZE;
+constexpr std::size_t SUBJECT_OFFSET = TO_OFFSET + NAME_FIELD_SIZE;
+constexpr std::size_t DATE_OFFSET = SUBJECT_OFFSET + SUBJECT_FIELD_SIZE;
+constexpr std::size_t DEST_NODE_OFFSET = DATE_OFFSET + DATE_FIELD_SIZE + 2;
+constexpr std::size_t ORIG_NODE_OFFSET = DEST_NODE_OFFSET + 2;
+constexpr std::size_t ORIG_NET_OFFSET = ORIG_NODE_OFFSET + 4;
+constexpr std::size_t DEST_NET_OFFSET = ORIG_NET_OFFSET + 2;
+
+constexpr const char* MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The words of a text separated by blanks.
+template <std::size_t N>
+std::size_t split_words(std::string_view text, std::array<std::string_view, N>& words) {
+    std::size_t count = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        while (pos < text.size() && is_blank(text[pos])) {
+            ++pos;
+        }
+        if (pos == text.size()) {
+            break;
+        }
+        const std::size_t start = pos;
+        while (pos < text.size() && !is_blank(text[pos])) {
+            ++pos;
+        }
+        if (count == N) {
+            return N + 1;
+        }
+        words[count++] = text.substr(start, pos - start);
+    }
+    return count;
+}
+
+std::optional<std::uint16_t> parse_point_number(std::string_view text) {
+    text = trimmed(text);
+    if (text.empty() || text.size() > 5) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (value > 65535) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+std::optional<std::uint32_t> parse_hex_serial(std::string_view text) {
+    if (text.empty() || text.size() > 8) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    for (char c : text) {
+        int digit = -1;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        }
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
+// A number of exactly `digits` digits at pos, moving pos behind it.
+std::optional<int> take_digits(std::string_view text, std::size_t& pos, std::size_t digits) {
+    if (pos + digits > text.size()) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (std::size_t i = 0; i < digits; ++i) {
+        const char c = text[pos + i];
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    pos += digits;
+    return value;
+}
+
+// One or two digits (a day written " 5" or "5" by some systems).
+std::optional<int> take_day(std::string_view text, std::size_t& pos) {
+    while (pos < text.size() && text[pos] == ' ') {
+        ++pos;
+    }
+    std::optional<int> two = take_digits(text, pos, 2);
+    if (two) {
+        return two;
+    }
+    return take_digits(text, pos, 1);
+}
+
+bool take_text(std::string_view text, std::size_t& pos, std::string_view expected) {
+    if (text.substr(pos, expected.size()) != expected) {
+        return false;
+    }
+    pos += expected.size();
+    return true;
+}
+
+std::optional<int> take_month(std::string_view text, std::size_t& pos) {
+    for (int month = 0; month < 12; ++month) {
+        if (take_text(text, pos, MONTHS[month])) {
+            return month + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+bool take_blanks(std::string_view text, std::size_t& pos) {
+    const std::size_t start = pos;
+    while (pos < text.size() && text[pos] == ' ') {
+        ++pos;
+    }
+    return pos > start;
+}
+
+std::uint16_t header_word(const unsigned char* header, std::size_t offset) {
+    return static_cast<std::uint16_t>(header[offset] | (header[offset + 1] << 8));
+}
+
+// The text of a header field up to its NUL; false when the field has none.
+bool header_text(const unsigned char* header, std::size_t offset, std::size_t size, std::string* out) {
+    const void* nul = std::memchr(header + offset, 0, size);
+    if (nul == nullptr) {
+        return false;
+    }
+    if (out != nullptr) {
+        out->assign(reinterpret_cast<const char*>(header + offset),
+                    static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - (header + offset)));
+    }
+    return true;
+}
+
+}  // namespace
+
+FtnAddress from_address(const IncomingMessage& message, std::uint16_t own_zone) {
+    FtnAddress address{own_zone, message.origin_net, message.origin_node, 0};
+    if (message.intl_origin) {
+        address = *message.intl_origin;
+    }
+    address.point = message.from_point.value_or(0);
+    return address;
+}
+
+FtnAddress to_address(const IncomingMessage& message, std::uint16_t own_zone) {
+    FtnAddress address{own_zone, message.destination_net, message.destination_node, 0};
+    if (message.intl_destination) {
+        address = *message.intl_destination;
+    }
+    address.point = message.to_point.value_or(0);
+    return address;
+}
+
+std::optional<LocalTime> parse_message_date(std::string_view text) {
+    std::size_t pos = 0;
+    // SEAdog puts the day of the week in front.
+    const bool seadog = text.size() >= 4 && text[3] == ' ' && !(text[0] >= '0' && text[0] <= '9') &&
+                        text[0] != ' ';
+    if (seadog) {
+        pos = 4;
+    }
+    LocalTime t;
+    const auto day = take_day(text, pos);
+    if (!day || !take_blanks(text, pos)) {
+        return std::nullopt;
+    }
+    const auto month = take_month(text, pos);
+    if (!month || !take_blanks(text, pos)) {
+        return std::nullopt;
+    }
+    const auto year = take_digits(text, pos, 2);
+    if (!year || !take_blanks(text, pos)) {
+        return std::nullopt;
+    }
+    while (pos < text.size() && text[pos] == ' ') {
+        ++pos;
+    }
+    const auto hour = take_day(text, pos);
+    if (!hour || !take_text(text, pos, ":")) {
+        return std::nullopt;
+    }
+    const auto minute = take_digits(text, pos, 2);
+    if (!minute) {
+        return std::nullopt;
+    }
+    int second = 0;
+    if (!seadog) {
+        if (!take_text(text, pos, ":")) {
+            return std::nullopt;
+        }
+        const auto seconds = take_digits(text, pos, 2);
+        if (!seconds) {
+            return std::nullopt;
+        }
+        second = *seconds;
+    }
+    if (trimmed(text.substr(pos)).size() != 0 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 ||
+        second > 60) {
+        return std::nullopt;
+    }
+    t.year = *year < 80 ? 2000 + *year : 1900 + *year;
+    t.month = *month;
+    t.day = *day;
+    t.hour = *hour;
+    t.minute = *minute;
+    t.second = second;
+    return t;
+}
+
+bool IncomingMessageParser::feed(std::string_view bytes) {
+    if (text_ended_) {
+        return false;
+    }
+    if (header_bytes_ < HEADER_SIZE) {
+        const std::size_t taken = std::min(bytes.size(), HEADER_SIZE - header_bytes_);
+        std::memcpy(header_ + header_bytes_, bytes.data(), taken);
+        header_bytes_ += taken;
+        bytes.remove_prefix(taken);
+        if (header_bytes_ < HEADER_SIZE) {
+            return true;
+        }
+        take_header();
+    }
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\0') {
+            end_line();
+            text_ended_ = true;
+            return false;
+        }
+        if (c == '\r' || c == '\n') {
+            end_line();
+            continue;
+        }
+        if (at_line_start_) {
+            at_line_start_ = false;
+            in_kludge_ = c == KLUDGE_MARK;
+            if (in_kludge_) {
+                continue;
+            }
+        }
+        if (!in_kludge_) {
+            // The rest of an ordinary line says nothing: skip to its end.
+            const std::size_t end = bytes.find_first_of(std::string_view("\r\n\0", 3), i);
+            if (end == std::string_view::npos) {
+                return true;
+            }
+            i = end - 1;
+            continue;
+        }
+        if (line_.size() < KLUDGE_LINE_MAX) {
+            line_ += c;
+        } else {
+            kludge_overlong_ = true;
+        }
+    }
+    return true;
+}
+
+void IncomingMessageParser::take_header() {
+    if (!header_text(header_, FROM_OFFSET, NAME_FIELD_SIZE, nullptr) ||
+        !header_text(header_, TO_OFFSET, NAME_FIELD_SIZE, nullptr) ||
+        !header_text(header_, SUBJECT_OFFSET, SUBJECT_FIELD_SIZE, &message_.subject) ||
+        !header_text(header_, DATE_OFFSET, DATE_FIELD_SIZE, &message_.date_text)) {
+        malformed_ = true;
+    }
+    message_.destination_node = header_word(header_, DEST_NODE_OFFSET);
+    message_.origin_node = header_word(header_, ORIG_NODE_OFFSET);
+    message_.origin_net = header_word(header_, ORIG_NET_OFFSET);
+    message_.destination_net = header_word(header_, DEST_NET_OFFSET);
+}
+
+void IncomingMessageParser::end_line() {
+    if (in_kludge_) {
+        take_kludge(line_);
+    }
+    line_.clear();
+    in_kludge_ = false;
+    kludge_overlong_ = false;
+    at_line_start_ = true;
+}
+
+void IncomingMessageParser::take_kludge(std::string_view line) {
+    const auto starts = [&](std::string_view keyword) { return line.substr(0, keyword.size()) == keyword; };
+    if (starts("INTL ")) {
+        std::array<std::string_view, 2> words;
+        std::optional<FtnAddress> destination;
+        std::optional<FtnAddress> origin;
+        if (!kludge_overlong_ && split_words(line.substr(5), words) == 2) {
+            destination = parse_ftn_address(words[0]);
+            origin = parse_ftn_address(words[1]);
+        }
+        if (!destination || !origin || destination->point != 0 || origin->point != 0 ||
+            (message_.intl_destination && (*message_.intl_destination != *destination ||
+                                           *message_.intl_origin != *origin))) {
+            malformed_ = true;
+            return;
+        }
+        message_.intl_destination = destination;
+        message_.intl_origin = origin;
+        return;
+    }
+    const bool fmpt = starts("FMPT");
+    const bool topt = starts("TOPT");
+    if ((fmpt || topt) && (line.size() == 4 || is_blank(line[4]))) {
+        std::optional<std::uint16_t> point = kludge_overlong_ ? std::nullopt : parse_point_number(line.substr(4));
+        std::optional<std::uint16_t>& slot = fmpt ? message_.from_point : message_.to_point;
+        if (!point || (slot && *slot != *point)) {
+            malformed_ = true;
+            return;
+        }
+        slot = point;
+        return;
+    }
+    if (starts("REPLY:") && !message_.reply_address && !kludge_overlong_) {
+        std::array<std::string_view, 2> words;
+        if (split_words(line.substr(6), words) != 2) {
+            return;
+        }
+        const std::optional<FtnAddress> address = parse_ftn_address(words[0]);
+        const std::optional<std::uint32_t> serial = parse_hex_serial(words[1]);
+        if (address && serial) {
+            message_.reply_address = address;
+            message_.reply_serial = *serial;
+        }
+    }
+}
+
+std::optional<IncomingMessage> IncomingMessageParser::finish() {
+    if (header_bytes_ < HEADER_SIZE) {
+        return std::nullopt;
+    }
+    if (!text_ended_) {
+        end_line();
+        text_ended_ = true;
+    }
+    if (malformed_) {
+        return std::nullopt;
+    }
+    return message_;
+}
+
+IncomingStatus read_incoming_message(FileReader& files, const std::string& path, IncomingMessage& out) {
+    OpenedInput opened = files.open_for_reading(path);
+    if (opened.status != FileStatus::ok) {
+        return IncomingStatus::unreadable;
+    }
+    IncomingMessageParser parser;
+    char piece[READ_PIECE];
+    for (;;) {
+        const long got = opened.file->read(piece, sizeof piece);
+        if (got < 0) {
+            return IncomingStatus::unreadable;
+        }
+        if (got == 0 || !parser.feed(std::string_view(piece, static_cast<std::size_t>(got)))) {
+            break;
+        }
+    }
+    std::optional<IncomingMessage> message = parser.finish();
+    if (!message) {
+        return IncomingStatus::malformed;
+    }
+    out = std::move(*message);
+    return IncomingStatus::ok;
+}
+
+}  // namespace tallyrun

@@ -1,0 +1,95 @@
+#pragma once
+
+// The record of the rounds: one line for every message a run published,
+// appended to TALLYRUN.RND beside TALLYRUN.CFG, so that the answers to a
+// mailing can be found afterwards and the silent nodes reminded.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/ftn_address.h"
+#include "message/recipient.h"
+#include "platform/clock.h"
+
+namespace tallyrun {
+
+class FileSystem;
+class OutputFile;
+class Reporter;
+
+// Where the record is kept: in the current directory, beside TALLYRUN.CFG,
+// the log and TALLYRUN.SEQ; found whatever its letter case, created with
+// this name.
+inline constexpr const char* ROUND_FILE_NAME = "TALLYRUN.RND";
+
+// One line of the record, one published message. A run's lines share its
+// start (run_time) and its process number (run_id), which together tell
+// one run's lines from another's; a reminder run marks its lines.
+struct RoundLine {
+    LocalTime run_time;
+    std::uint32_t run_id = 0;
+    bool reminder = false;
+    std::string file_name;  // as the message was named, "12.msg"
+    NodeAddress node;
+    std::string sysop;  // blanks for the nodelist's underscores
+    MessageKind kind = POINTS_MESSAGE;
+    int points = 0;
+    FtnAddress msgid_address;  // the MSGID line's address and serial
+    std::uint32_t serial = 0;
+};
+
+// The line as the record holds it, its line end included: nine columns
+// separated by one TAB each,
+//   2026-12-25 17:20:03 <TAB> 4711 <TAB> mail <TAB> 2.msg <TAB> 2:2801/1
+//   <TAB> Anna Ober <TAB> points <TAB> 3 <TAB> 2:2801/0.0 6b2a16f9 LF
+// (run date and time, run's process number, "mail" or "remind", message
+// file, node, sysop, "points" or "no-points", points shown, MSGID). A TAB
+// or other control byte of the sysop's name becomes a blank, so that each
+// line keeps its columns.
+std::string round_line_text(const RoundLine& line);
+
+// A line of the record without its line end (a CR before it is allowed);
+// nullopt unless every column reads as round_line_text writes it.
+std::optional<RoundLine> parse_round_line(std::string_view text);
+
+// Appends the lines of one run to the record, each in one write to the
+// file opened for appending, right after its message was published. The
+// file is opened at the first line, so a run that publishes nothing does
+// not touch it. A line that cannot be written (the file cannot be opened,
+// is no regular file, or a write fails) is said once, on the console and
+// in the log, "Warning: TALLYRUN.RND cannot be written; this round is not
+// fully recorded.", raises the exit code to 28 as a log that cannot be
+// written does, and ends the recording; the messages go on. The file
+// system and reporter are the caller's and must outlive the recorder.
+class RoundRecorder {
+public:
+    RoundRecorder(FileSystem& files, Reporter& reporter, std::string path = ROUND_FILE_NAME);
+    ~RoundRecorder();
+    RoundRecorder(const RoundRecorder&) = delete;
+    RoundRecorder& operator=(const RoundRecorder&) = delete;
+
+    // What every line of this run carries: its start, its process number
+    // and whether it is a reminder.
+    void start_round(const LocalTime& run_time, std::uint32_t run_id, bool reminder);
+
+    // The line of one published message: the number it got, whom it went
+    // to, its kind and points shown, and its MSGID.
+    void note_published(int number, const Recipient& to, MessageKind kind, int points,
+                        const FtnAddress& msgid_address, std::uint32_t serial);
+
+private:
+    void fail();
+
+    FileSystem& files_;
+    Reporter& reporter_;
+    std::string path_;
+    RoundLine line_;
+    std::unique_ptr<OutputFile> file_;
+    bool failed_ = false;
+    std::string text_;
+};
+
+}  // namespace tallyrun

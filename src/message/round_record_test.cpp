@@ -1,0 +1,150 @@
+// The record of the rounds: the text of a line and back, and the
+// recorder that appends them, up to a record that cannot be written.
+#include "message/round_record.h"
+
+#include <gtest/gtest.h>
+
+#include "common/reporter.h"
+#include "support/fake_file_system.h"
+#include "support/fakes.h"
+
+namespace tallyrun {
+namespace {
+
+const std::string CANNOT_WRITE = "Warning: TALLYRUN.RND cannot be written; this round is not fully recorded.\n";
+
+RoundLine anna() {
+    RoundLine line;
+    line.run_time = LocalTime{2026, 12, 5, 7, 8, 9};
+    line.run_id = 4711;
+    line.file_name = "12.msg";
+    line.node = NodeAddress{2, 2801, 1};
+    line.sysop = "Anna Ober";
+    line.kind = POINTS_MESSAGE;
+    line.points = 3;
+    line.msgid_address = FtnAddress{2, 2801, 0, 9};
+    line.serial = 0x6b2a16f9;
+    return line;
+}
+
+const std::string ANNA_TEXT = "2026-12-05 07:08:09\t4711\tmail\t12.msg\t2:2801/1\tAnna Ober\tpoints\t3\t"
+                              "2:2801/0.9 6b2a16f9\n";
+
+TEST(RoundLine, IsWrittenInItsColumnsAndReadBack) {
+    EXPECT_EQ(round_line_text(anna()), ANNA_TEXT);
+
+    RoundLine reminder = anna();
+    reminder.reminder = true;
+    reminder.kind = NO_POINTS_MESSAGE;
+    reminder.points = 0;
+    reminder.sysop = "Tab\there";  // a control byte would add a column
+    EXPECT_EQ(round_line_text(reminder), "2026-12-05 07:08:09\t4711\tremind\t12.msg\t2:2801/1\tTab here\tno-points\t0\t"
+                                         "2:2801/0.9 6b2a16f9\n");
+
+    for (const RoundLine& line : {anna(), reminder}) {
+        std::string text = round_line_text(line);
+        text.pop_back();
+        std::optional<RoundLine> back = parse_round_line(text);
+        ASSERT_TRUE(back.has_value()) << text;
+        EXPECT_EQ(back->run_time, line.run_time);
+        EXPECT_EQ(back->run_id, line.run_id);
+        EXPECT_EQ(back->reminder, line.reminder);
+        EXPECT_EQ(back->file_name, line.file_name);
+        EXPECT_EQ(back->node, line.node);
+        EXPECT_EQ(back->kind, line.kind);
+        EXPECT_EQ(back->points, line.points);
+        EXPECT_EQ(back->msgid_address, line.msgid_address);
+        EXPECT_EQ(back->serial, line.serial);
+    }
+    // A line ended in CR LF, as an editor on DOS leaves it, reads the same.
+    EXPECT_TRUE(parse_round_line(ANNA_TEXT.substr(0, ANNA_TEXT.size() - 1) + "\r").has_value());
+}
+
+TEST(RoundLine, AnyColumnNotAsWrittenRejectsTheLine) {
+    const std::string good = ANNA_TEXT.substr(0, ANNA_TEXT.size() - 1);
+    const auto with = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::string bad[] = {
+        "",
+        "garbage",
+        good + "\textra",
+        good.substr(0, good.rfind('\t')),
+        with("2026-12-05", "2026-13-05"),
+        with("07:08:09", "7:08:09"),
+        with("4711", "47x1"),
+        with("mail", "post"),
+        with("2:2801/1\t", "2:2801/1.5\t"),
+        with("2:2801/1\t", "2:2801/65536\t"),
+        with("points\t3", "some\t3"),
+        with("\t3\t", "\t-3\t"),
+        with("6b2a16f9", "6b2a16f"),
+        with("6b2a16f9", "6b2a16fg"),
+        with("2:2801/0.9 ", "2:2801/0.9"),
+        with("12.msg", ""),
+    };
+    for (const std::string& text : bad) {
+        EXPECT_FALSE(parse_round_line(text).has_value()) << text;
+    }
+}
+
+struct RecorderFixture {
+    test::FakeFileSystem files;
+    test::FakeConsole console;
+    test::FakeClock clock;
+    Reporter reporter{console, clock};
+    RoundRecorder recorder{files, reporter};
+
+    void publish(int number, std::uint16_t node, const char* name) {
+        recorder.note_published(number, Recipient{name, 2, 2801, node}, POINTS_MESSAGE, 1, FtnAddress{2, 2801, 0, 0},
+                                0x100 + static_cast<std::uint32_t>(number));
+    }
+};
+
+TEST(RoundRecorder, AppendsALineForEachMessageToTheRecordOfEarlierRuns) {
+    RecorderFixture f;
+    f.files.add_file("tallyrun.rnd", "an earlier run's line\n");
+    f.recorder.start_round(LocalTime{2026, 1, 2, 3, 4, 5}, 77, true);
+    f.publish(2, 1, "Anna_Ober");
+    f.publish(3, 2, "Bram_Tolk");
+    EXPECT_EQ(f.files.contents("tallyrun.rnd"),
+              "an earlier run's line\n"
+              "2026-01-02 03:04:05\t77\tremind\t2.msg\t2:2801/1\tAnna Ober\tpoints\t1\t2:2801/0.0 00000102\n"
+              "2026-01-02 03:04:05\t77\tremind\t3.msg\t2:2801/2\tBram Tolk\tpoints\t1\t2:2801/0.0 00000103\n");
+    EXPECT_FALSE(f.files.exists("TALLYRUN.RND"));
+    EXPECT_EQ(f.console.text(), "");
+    EXPECT_EQ(f.reporter.exit_code(), 0);
+}
+
+TEST(RoundRecorder, NothingPublishedTouchesNothing) {
+    RecorderFixture f;
+    f.recorder.start_round(LocalTime{}, 1, false);
+    EXPECT_TRUE(f.files.created().empty());
+    EXPECT_FALSE(f.files.exists("TALLYRUN.RND"));
+}
+
+TEST(RoundRecorder, ARecordThatCannotBeWrittenIsSaidOnceAndRaisesTheExitCode) {
+    const std::function<void(RecorderFixture&)> faults[] = {
+        [](RecorderFixture& f) { f.files.add_directory("TALLYRUN.RND"); },
+        [](RecorderFixture& f) { f.files.add_other("TALLYRUN.RND"); },
+        [](RecorderFixture& f) { f.files.fail_create("TALLYRUN.RND"); },
+        // Room for the first line only.
+        [](RecorderFixture& f) { f.files.fill_disk_after(100); },
+    };
+    for (std::size_t i = 0; i < std::size(faults); ++i) {
+        RecorderFixture f;
+        faults[i](f);
+        f.recorder.start_round(LocalTime{2026, 1, 2, 3, 4, 5}, 77, false);
+        f.reporter.raise_exit_code(ERROR_IN_NUMBER);
+        f.publish(2, 1, "Anna_Ober");
+        f.publish(3, 2, "Bram_Tolk");
+        f.publish(4, 3, "Cor_Vink");
+        EXPECT_EQ(f.console.text(), CANNOT_WRITE) << i;
+        EXPECT_EQ(f.reporter.exit_code(), ERROR_LOG_INCOMPLETE) << i;
+    }
+}
+
+}  // namespace
+}  // namespace tallyrun

@@ -1,0 +1,62 @@
+#pragma once
+
+// The answers to a round: which nodes of the round have answered, read
+// from the record of the rounds and from the messages of the netmail
+// directory, which the tosser fills with what comes in.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/ftn_address.h"
+#include "platform/clock.h"
+
+namespace tallyrun {
+
+class FileSystem;
+class Reporter;
+
+// Which rounds of the record are looked at. last: the latest run's lines
+// and, when that run was a reminder, those of the round it reminded (back
+// through every reminder to the mailing before them); every: all lines.
+enum class RoundScope { last, every };
+
+// One node of the round and the answer found for it.
+struct RoundNode {
+    NodeAddress node;
+    std::string sysop;    // as the latest line of the node has it
+    LocalTime first_sent;  // start of the earliest run of the round that mailed it
+    bool answered = false;
+    bool linked = false;      // by a REPLY line with one of its MSGIDs
+    std::string reply_file;   // the answer's file name, as in the directory
+    std::string reply_date;   // its header date, as written there
+    long reply_number = 0;    // of the file name, for the choice among answers
+};
+
+// Reads the round from the record (path, found whatever its letter case)
+// and every *.MSG (any letter case) of the netmail directory, one message
+// at a time: the round's MSGIDs are all that is kept. A node has answered
+// when a message carries a REPLY line with a MSGID the round sent it
+// (linked), or, failing that, comes from the node to own with a subject
+// that begins with "Re:" (any case) and a date not before the round mailed
+// the node. Of several answers a linked one is chosen, then the lowest
+// numbered. A message that cannot be read or is malformed is not an
+// answer: a warning names its file. Lines of the record that cannot be
+// read are passed over, with one warning that counts them.
+//
+// Error 31 (fatal) when the record is missing, cannot be read (said on a
+// line before it) or holds no line of a round; error 10 (fatal) when the
+// netmail directory cannot be listed, as for a run, since a reminder
+// would then go to every node. Nodes sorted by address.
+std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter, const std::string& record_path,
+                                          const std::string& netmail_dir, const FtnAddress& own,
+                                          RoundScope scope);
+
+// The report of --replies: one line per node, sorted as given,
+//   "Answered  <address>  <sysop>  <reply file>  <reply date>" with
+//   "  (not linked)" after it when no REPLY line linked the answer, or
+//   "No answer  <address>  <sysop>",
+// and the last line "N of M nodes answered.".
+std::vector<std::string> replies_report(const std::vector<RoundNode>& nodes);
+
+}  // namespace tallyrun

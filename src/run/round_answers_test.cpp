@@ -1,0 +1,195 @@
+// The answers to a round: which round the record gives, which message
+// answers which node, and what is no answer.
+#include "run/round_answers.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+
+#include "common/reporter.h"
+#include "message/round_record.h"
+#include "support/fake_file_system.h"
+#include "support/fakes.h"
+#include "support/fatal_code.h"
+#include "support/stored_message_reader.h"
+
+namespace tallyrun {
+namespace {
+
+const FtnAddress OWN{2, 2801, 0, 9};
+
+std::string line(const char* time, std::uint32_t run, bool reminder, int number, std::uint16_t node,
+                 const char* sysop, std::uint32_t serial) {
+    RoundLine l;
+    std::sscanf(time, "%d-%d-%d %d:%d:%d", &l.run_time.year, &l.run_time.month, &l.run_time.day,
+                &l.run_time.hour, &l.run_time.minute, &l.run_time.second);
+    l.run_id = run;
+    l.reminder = reminder;
+    l.file_name = std::to_string(number) + ".msg";
+    l.node = NodeAddress{2, 2801, node};
+    l.sysop = sysop;
+    l.msgid_address = OWN;
+    l.serial = serial;
+    return round_line_text(l);
+}
+
+// A message from net 2801 node `from` to the own node (point 9 by TOPT).
+std::string reply(std::uint16_t from, const std::string& kludges, const std::string& subject = "Re: your points",
+                  const std::string& date = "27 Dec 26  10:11:12") {
+    test::StoredMessageFile m;
+    m.from = "Someone";
+    m.to = "Hal Hostley";
+    m.subject = subject;
+    m.date = date;
+    m.orig_net = 2801;
+    m.orig_node = from;
+    m.dest_net = 2801;
+    m.dest_node = 0;
+    m.text = kludges + "Fine.\r";
+    return test::stored_message_bytes(m);
+}
+
+std::string intl(std::uint16_t from) {
+    return "\x01INTL 2:2801/0 2:2801/" + std::to_string(from) + "\r\x01TOPT 9\r";
+}
+
+std::string reply_to(std::uint32_t serial) {
+    char text[64];
+    std::snprintf(text, sizeof text, "\x01REPLY: 2:2801/0.9 %08" PRIx32 "\r", serial);
+    return text;
+}
+
+struct AnswersFixture {
+    test::FakeFileSystem files;
+    test::FakeConsole console;
+    test::FakeClock clock;
+    Reporter reporter{console, clock};
+
+    AnswersFixture() { files.add_directory("netmail"); }
+
+    std::vector<std::string> report(RoundScope scope = RoundScope::last) {
+        return replies_report(find_round_answers(files, reporter, ROUND_FILE_NAME, "netmail/", OWN, scope));
+    }
+};
+
+// Two nodes mailed on 20 December; 1 and 3 answer, 2 does not.
+const std::string ROUND = line("2026-12-20 09:00:00", 50, false, 2, 1, "Anna Ober", 0x100) +
+                          line("2026-12-20 09:00:00", 50, false, 3, 2, "Bram Tolk", 0x101) +
+                          line("2026-12-20 09:00:00", 50, false, 4, 3, "Cor Vink", 0x102);
+
+TEST(RoundAnswers, LinkedAndUnlinkedAnswersSortedByAddress) {
+    AnswersFixture f;
+    f.files.add_file("TALLYRUN.RND", ROUND);
+    f.files.add_file("netmail/17.MSG", reply(3, intl(3), "Re: points"));  // no REPLY: not linked
+    f.files.add_file("netmail/9.msg", reply(5, intl(5) + reply_to(0x100)));  // linked, whoever sent it
+    f.files.add_file("netmail/12.msg", reply(1, intl(1), "Re: x"));        // a linked one comes first
+    EXPECT_EQ(f.report(), (std::vector<std::string>{
+                              "Answered  2:2801/1  Anna Ober  9.msg  27 Dec 26  10:11:12\n",
+                              "No answer  2:2801/2  Bram Tolk\n",
+                              "Answered  2:2801/3  Cor Vink  17.MSG  27 Dec 26  10:11:12  (not linked)\n",
+                              "2 of 3 nodes answered.\n",
+                          }));
+    EXPECT_EQ(f.console.text(), "");
+}
+
+TEST(RoundAnswers, WhatIsNoAnswer) {
+    const struct {
+        const char* why;
+        std::string message;
+    } cases[] = {
+        {"a REPLY to a MSGID the round did not send", reply(2, intl(2) + reply_to(0x999), "no re")},
+        {"a subject without Re:", reply(2, intl(2), "Your points")},
+        {"dated before the round", reply(2, intl(2), "Re: x", "19 Dec 26  23:59:59")},
+        {"an undated message", reply(2, intl(2), "Re: x", "someday")},
+        {"from a point of the node", reply(2, intl(2) + "\x01" "FMPT 3\r", "Re: x")},
+        {"from another zone", reply(2, "\x01INTL 2:2801/0 3:2801/2\r\x01TOPT 9\r", "Re: x")},
+        {"to another point of the own node", reply(2, "\x01INTL 2:2801/0 2:2801/2\r", "Re: x")},
+        {"our own message to the node", reply(0, "\x01INTL 2:2801/2 2:2801/0\r\x01" "FMPT 9\r", "Re: x")},
+    };
+    for (const auto& c : cases) {
+        AnswersFixture f;
+        f.files.add_file("TALLYRUN.RND", ROUND);
+        f.files.add_file("netmail/20.msg", c.message);
+        EXPECT_EQ(f.report().at(1), "No answer  2:2801/2  Bram Tolk\n") << c.why;
+    }
+}
+
+TEST(RoundAnswers, AMalformedMessageIsWarnedOfAndNoAnswer) {
+    AnswersFixture f;
+    f.files.add_file("TALLYRUN.RND", ROUND);
+    f.files.add_file("netmail/20.msg", reply(2, reply_to(0x101)).substr(0, 100));
+    f.files.add_file("netmail/21.msg", reply(2, "\x01INTL 2:2801/0\r" + reply_to(0x101)));
+    f.files.add_file("netmail/22.msg", reply(2, reply_to(0x101)));
+    f.files.set_reads("netmail/22.msg", test::FakeFileSystem::Reads{0, 1, std::nullopt});
+    f.files.add_directory("netmail/23.msg");
+    f.files.add_file("netmail/24.txt", "not a message");
+    EXPECT_EQ(f.report().back(), "0 of 3 nodes answered.\n");
+    EXPECT_EQ(f.console.text(),
+              "Warning: netmail/20.msg is no readable message; it is not taken for an answer.\n"
+              "Warning: netmail/21.msg is no readable message; it is not taken for an answer.\n"
+              "Warning: netmail/22.msg cannot be read; it is not taken for an answer.\n");
+}
+
+TEST(RoundAnswers, TheLastRoundReachesBackThroughItsReminders) {
+    // An old round, the mailing of 20 December and its two reminders; a
+    // line that cannot be read is passed over.
+    const std::string record = line("2026-11-01 09:00:00", 40, false, 30, 7, "Old Node", 0x10) + ROUND +
+                               "a line of no round\n" +
+                               line("2026-12-27 09:00:00", 60, true, 5, 2, "Bram Tolk", 0x200) +
+                               line("2026-12-27 09:00:00", 60, true, 6, 3, "Cor Vink", 0x201) +
+                               line("2027-01-03 09:00:00", 61, true, 7, 3, "Cor Vink", 0x300);
+    AnswersFixture f;
+    f.files.add_file("TALLYRUN.RND", record);
+    f.files.add_file("netmail/40.msg", reply(2, intl(2) + reply_to(0x200)));  // to the first reminder
+    f.files.add_file("netmail/41.msg", reply(7, intl(7) + reply_to(0x10)));   // to the old round
+    EXPECT_EQ(f.report(), (std::vector<std::string>{
+                              "No answer  2:2801/1  Anna Ober\n",
+                              "Answered  2:2801/2  Bram Tolk  40.msg  27 Dec 26  10:11:12\n",
+                              "No answer  2:2801/3  Cor Vink\n",
+                              "1 of 3 nodes answered.\n",
+                          }));
+    EXPECT_EQ(f.console.text(), "Warning: 1 lines of TALLYRUN.RND cannot be read; they are passed over.\n");
+    EXPECT_EQ(f.report(RoundScope::every).front(), "No answer  2:2801/1  Anna Ober\n");
+    EXPECT_EQ(f.report(RoundScope::every).at(3), "Answered  2:2801/7  Old Node  41.msg  27 Dec 26  10:11:12\n");
+
+    // A plain run after the reminders starts a round of its own.
+    f.files.add_file("tallyrun.rnd", record + line("2027-02-01 09:00:00", 70, false, 8, 1, "Anna Ober", 0x400));
+    f.files.remove("TALLYRUN.RND");
+    EXPECT_EQ(f.report(), (std::vector<std::string>{"No answer  2:2801/1  Anna Ober\n", "0 of 1 nodes answered.\n"}));
+}
+
+TEST(RoundAnswers, NoRoundToLookAtEndsWithItsOwnCode) {
+    const struct {
+        const char* why;
+        std::function<void(test::FakeFileSystem&)> set_up;
+        std::string said;
+    } cases[] = {
+        {"missing", [](test::FakeFileSystem&) {}, ""},
+        {"empty", [](test::FakeFileSystem& fs) { fs.add_file("TALLYRUN.RND", ""); }, ""},
+        {"no line of a round", [](test::FakeFileSystem& fs) { fs.add_file("TALLYRUN.RND", "x\ny\n"); },
+         "Warning: 2 lines of TALLYRUN.RND cannot be read; they are passed over.\n"},
+        {"a directory", [](test::FakeFileSystem& fs) { fs.add_directory("TALLYRUN.RND"); },
+         "TALLYRUN.RND cannot be read.\n"},
+        {"a failed read",
+         [](test::FakeFileSystem& fs) {
+             fs.add_file("TALLYRUN.RND", ROUND);
+             fs.set_reads("TALLYRUN.RND", test::FakeFileSystem::Reads{0, 1, std::nullopt});
+         },
+         "TALLYRUN.RND cannot be read.\n"},
+    };
+    for (const auto& c : cases) {
+        AnswersFixture f;
+        c.set_up(f.files);
+        EXPECT_EQ(test::fatal_code([&] { f.report(); }), ERROR_NO_ROUND_RECORDED) << c.why;
+        EXPECT_EQ(f.console.text(), c.said + error_text(ERROR_NO_ROUND_RECORDED) + "\nProcessing aborted.\n")
+            << c.why;
+    }
+    // A netmail directory that cannot be listed hides every answer.
+    AnswersFixture f;
+    f.files.add_file("TALLYRUN.RND", ROUND);
+    f.files.make_unreadable("netmail");
+    EXPECT_EQ(test::fatal_code([&] { f.report(); }), ERROR_MESSAGE_WRITE);
+}
+
+}  // namespace
+}  // namespace tallyrun
