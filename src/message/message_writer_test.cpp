@@ -306,10 +306,15 @@ TEST(MessageWriter, SegmentFileDateAndNames) {
     EXPECT_EQ(second.substr(second.size() - 6), std::string("\r\n[] \0", 6));
 }
 
-// While a message is written no message file is there to see: only its
-// hidden temporary file, named with the writer's process number.
+// While a message is written no message file is there to see: nothing
+// where the file system has unnamed files, otherwise only its hidden
+// temporary file, named with the writer's process number.
 void expect_no_message_visible(WriterFixture& f) {
-    EXPECT_EQ(f.names(), std::vector<std::string>{".tallyrun-4242-0.tmp"});
+    if (f.fake.real_files.publishes_unnamed()) {
+        EXPECT_TRUE(f.names().empty());
+    } else {
+        EXPECT_EQ(f.names(), std::vector<std::string>{".tallyrun-4242-0.tmp"});
+    }
     EXPECT_TRUE(search_files(f.fake.files, f.dir.path() + "*.*").entries.empty());
 }
 
