@@ -43,7 +43,8 @@ struct WriterFixture {
     MessageWriter& writer;
 
     WriterFixture()
-        : writer(writer_storage.emplace(reporter, fake.clock, fake.files, fake.processes, settings, texts)) {
+        : writer(writer_storage.emplace(reporter, fake.clock, fake.files, fake.processes, settings, texts, nullptr,
+                                        &fake.stop)) {
         fake.clock.set(NOW);
         fake.clock.set_local(LocalTime{2023, 11, 14, 22, 13, 20});
         Settings& s = settings;
@@ -330,6 +331,31 @@ TEST(MessageWriter, AMessageInTheMakingIsHiddenFromTossers) {
     EXPECT_NE(f.message(2).find(std::string(3 * MessageFile::BUFFER_SIZE, 'p') + "\r\n"), std::string::npos);
 }
 
+TEST(MessageWriter, AStopSignalEndsTheRunBetweenMessagesAndNeverNamesOneInTheMaking) {
+    {
+        SCOPED_TRACE("caught between two messages");
+        WriterFixture f;
+        f.fake.stop.catch_signals();
+        f.no_points_message("Ann", 1);
+        f.fake.stop.raise(SIGTERM);
+        EXPECT_EQ(test::fatal_code([&] { f.no_points_message("Bram", 2); }), 128 + SIGTERM);
+        EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
+        EXPECT_EQ(f.fake.console.text(), "Stopped by SIGTERM (signal 15).\nProcessing aborted.\n");
+    }
+    {
+        SCOPED_TRACE("caught while a message is written");
+        WriterFixture f;
+        f.fake.stop.catch_signals();
+        SegmentFileDate date;
+        f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+        f.writer.write_message_text("Ann Point\r\n");
+        f.fake.stop.raise(SIGHUP);
+        EXPECT_EQ(test::fatal_code([&] { f.finish("Zive", POINTS_MESSAGE, date); }), 128 + SIGHUP);
+        EXPECT_TRUE(f.names().empty());
+        EXPECT_EQ(f.fake.console.text(), "Stopped by SIGHUP (signal 1).\nProcessing aborted.\n");
+    }
+}
+
 TEST(MessageWriter, AMessageLeftOpenIsRemovedWithTheRun) {
     WriterFixture f;
     SegmentFileDate date;
@@ -443,7 +469,8 @@ struct FakeDiskWriter {
     MessageWriter& writer;
 
     FakeDiskWriter()
-        : writer(writer_storage.emplace(reporter, fake.clock, fake.files, fake.processes, settings, texts)) {
+        : writer(writer_storage.emplace(reporter, fake.clock, fake.files, fake.processes, settings, texts, nullptr,
+                                        &fake.stop)) {
         files.add_directory("netmail");
         settings.netmail_dir = "netmail/";
         settings.own_address = FtnAddress{2, 2448, 44, 0};

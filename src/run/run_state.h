@@ -54,7 +54,8 @@ struct RunState {
     // The MSGID serials of this run, kept apart from other runs' in the
     // current directory.
     SerialStore serials{platform.files, platform.processes, reporter};
-    MessageWriter writer{reporter, platform.clock, platform.files, platform.processes, settings, texts, &serials};
+    MessageWriter writer{reporter, platform.clock, platform.files, platform.processes, settings,
+                         texts,    &serials,       &platform.stop};
 };
 
 }  // namespace tallyrun
