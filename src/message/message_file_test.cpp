@@ -1,7 +1,9 @@
 #include "message/message_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -56,14 +58,14 @@ TEST_P(RealMessageFile, TheWayChosenIsTheOneAsked) {
     test::TempDir dir;
     MessageFile file(files, PROCESS);
     ASSERT_TRUE(file.create(dir.path()));
-    if (GetParam() == RealFileSystem::Publishing::hidden_temporary) {
-        EXPECT_FALSE(unnamed());
+    // Unnamed files where asked for and the directory's file system makes
+    // them (ext4, tmpfs, XFS, Btrfs; not every overlay or network one).
+    const int probe = open(dir.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const bool system_has_them = probe >= 0;
+    if (probe >= 0) {
+        close(probe);
     }
-    // The temporary directories of the tests lie on file systems with
-    // unnamed files (ext4, tmpfs, xfs, btrfs).
-    if (GetParam() == RealFileSystem::Publishing::unnamed_where_possible) {
-        EXPECT_TRUE(unnamed());
-    }
+    EXPECT_EQ(unnamed(), system_has_them && GetParam() == RealFileSystem::Publishing::unnamed_where_possible);
     EXPECT_EQ(names_in(dir), while_written());
 }
 
@@ -135,9 +137,14 @@ TEST_P(RealMessageFile, ADirectoryThatTakesNoFilesFailsTheCreate) {
     EXPECT_FALSE(file.create(dir.file("missing/")));
     EXPECT_FALSE(file.is_open());
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"plain"});
-    // The way is not chosen by a directory that takes no file at all.
+    // The way is not chosen by a directory that takes no file at all: the
+    // next one chooses as the first create in a fresh directory does.
     ASSERT_TRUE(file.create(dir.path()));
-    EXPECT_EQ(unnamed(), GetParam() == RealFileSystem::Publishing::unnamed_where_possible);
+    RealFileSystem fresh{GetParam()};
+    MessageFile other(fresh, PROCESS);
+    test::TempDir other_dir;
+    ASSERT_TRUE(other.create(other_dir.path()));
+    EXPECT_EQ(unnamed(), fresh.publishes_unnamed());
 }
 
 // The names of the fake directory.

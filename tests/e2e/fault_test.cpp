@@ -8,6 +8,7 @@
 // files, elsewhere at most the hidden file of the message it was writing,
 // which the next run removes.
 // The tests run as root in CI, so every fault is one that holds for root.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -203,6 +204,13 @@ protected:
             return 1;
         }
         EXPECT_FALSE(std::filesystem::exists(mark()));
+        // Not every file system under the tests' temporary directories
+        // makes unnamed files (an older overlay one does not).
+        const int probe = open(work.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (probe < 0) {
+            return 1;
+        }
+        close(probe);
         return 0;
     }
 };
