@@ -8,10 +8,14 @@ RESULTS has one tab-separated line per timed run:
     size mode command run wall_ns user_us sys_us peak_kib exit messages bytes load
 
 in the order the runs were made. `command` is a program's label (every label
-other than the two below, in the order they first appear), `limit` (the same
+other than those below, in the order they first appear), `limit` (the same
 files created by open, write and close), `limit-sync` (the same, then forced
 to the disk with one syncfs and an fsync of the directory, as the program
-forces its messages before it ends) or `cp` (cp -R of the reference).
+forces its messages before it ends), `limit-unnamed` (each file an unnamed
+file linked under its name, then the one sync: the limit of the program's
+guarantees), `limit-hidden` (each file a hidden temporary renamed to its
+name, then the one sync: the way without unnamed files) or `cp` (cp -R of
+the reference).
 The line of size 0 and command `start` times the start of a bare process.
 
 Per region and mode: min, median and max wall time of each command; the
@@ -27,10 +31,14 @@ import sys
 
 LIMIT = "limit"
 LIMIT_SYNC = "limit-sync"
+LIMIT_UNNAMED = "limit-unnamed"
+LIMIT_HIDDEN = "limit-hidden"
 COPY = "cp"
 START = "start"
-NAMES = {LIMIT: "limit", LIMIT_SYNC: "limit + sync", COPY: "cp -R (old ref.)"}
-REFERENCES = (LIMIT, LIMIT_SYNC, COPY)
+NAMES = {LIMIT: "limit", LIMIT_SYNC: "limit + sync", LIMIT_UNNAMED: "unnamed+link+sync",
+         LIMIT_HIDDEN: "hidden+rename+sync", COPY: "cp -R (old ref.)"}
+LIMITS = (LIMIT, LIMIT_SYNC, LIMIT_UNNAMED, LIMIT_HIDDEN)
+REFERENCES = LIMITS + (COPY,)
 
 
 class Run:
@@ -95,7 +103,7 @@ def main(argv):
         for command, rs in commands.items():
             walls = [r.wall for r in rs]
             is_program = command in programs
-            cpu = "%8.2f" % statistics.median(r.cpu for r in rs) if command not in (LIMIT, LIMIT_SYNC) else "%8s" % "-"
+            cpu = "%8.2f" % statistics.median(r.cpu for r in rs) if command not in LIMITS else "%8s" % "-"
             peak = "%9d" % max(r.peak for r in rs) if is_program else "%9s" % "-"
             codes = sorted({r.exit for r in rs})
             note = "  exit code %s" % "/".join(map(str, codes)) if codes != [0] else ""
@@ -112,6 +120,12 @@ def main(argv):
         for program in programs:
             if program in commands and limit_sync:
                 print(ratio_line("%s/limit+sync" % program, commands[program], limit_sync))
+        # The yardsticks of the program's own guarantees: the cheapest way
+        # to them, and the way where the file system has no unnamed files.
+        for reference, label in ((LIMIT_UNNAMED, "unnamed"), (LIMIT_HIDDEN, "hidden")):
+            for program in programs:
+                if program in commands and reference in commands:
+                    print(ratio_line("%s/%s" % (program, label), commands[program], commands[reference]))
         for program in programs:
             if program in commands and copy:
                 print(ratio_line("%s/cp -R" % program, commands[program], copy))

@@ -3,12 +3,24 @@
  * bytes, created in the same order by the plainest means the system offers,
  * open(O_WRONLY | O_CREAT | O_EXCL, 0666), one write and close per file.
  *
- *   limit [--sync] REFERENCE_DIR TARGET_DIR
+ *   limit [--sync] [--way plain|unnamed|hidden] REFERENCE_DIR TARGET_DIR
  *
  * With --sync the files are then forced to the disk as a Tallyrun run forces
  * its messages before it ends: one syncfs of the target's file system, then
  * fsync of the target directory. That is the limit of the same durable
  * result; without it, the limit leaves the disk's own time out.
+ *
+ * --way says how each file is made, plain (the default) being the above.
+ * The other two keep the program's promises, that no file is ever seen
+ * half-written under its name and none is replaced:
+ *   unnamed  an unnamed file of the directory, open(".", O_TMPFILE |
+ *            O_WRONLY, 0666), one write, then linked under its name with
+ *            linkat(AT_EMPTY_PATH), which fails when the name exists
+ *            (through /proc/self/fd where AT_EMPTY_PATH needs a privilege
+ *            the process lacks), and closed: the cheapest way to them;
+ *   hidden   a hidden name, created with O_EXCL, one write and close,
+ *            then renamed to its name with renameat2(RENAME_NOREPLACE):
+ *            the way where the file system has no unnamed files.
  *
  * REFERENCE_DIR holds the messages of an earlier run (N.msg in any letter
  * case and nothing else); they are all read into memory first. TARGET_DIR
@@ -18,7 +30,7 @@
  * never part of the time. Exit code 0 when every file was written whole,
  * 1 with a message on stderr otherwise.
  */
-#define _GNU_SOURCE /* syncfs */
+#define _GNU_SOURCE /* syncfs, O_TMPFILE, renameat2 */
 
 #include <dirent.h>
 #include <errno.h>
@@ -166,14 +178,73 @@ static void signal_ready(void)
     close(fd);
 }
 
+enum way { PLAIN, UNNAMED, HIDDEN };
+
+/* Writes the message's file the way asked; exits on any failure. */
+static void write_message(enum way way, const struct message *m, const char *bytes)
+{
+    static int link_through_proc = 0;
+    const char *hidden = ".limit-hidden.tmp";
+    int fd;
+    if (way == UNNAMED)
+        fd = open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    else
+        fd = open(way == HIDDEN ? hidden : m->name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fail("cannot create", m->name);
+    ssize_t n = write(fd, bytes + m->offset, m->size);
+    if (n < 0 || (size_t)n != m->size) {
+        if (n >= 0)
+            errno = ENOSPC;
+        fail("cannot write", m->name);
+    }
+    if (way == UNNAMED) {
+        int linked = -1;
+        if (!link_through_proc) {
+            linked = linkat(fd, "", AT_FDCWD, m->name, AT_EMPTY_PATH);
+            link_through_proc = linked != 0 && errno == ENOENT;
+        }
+        if (link_through_proc) {
+            char path[64];
+            snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+            linked = linkat(AT_FDCWD, path, AT_FDCWD, m->name, AT_SYMLINK_FOLLOW);
+        }
+        if (linked != 0)
+            fail("cannot link", m->name);
+    }
+    if (close(fd) != 0)
+        fail("cannot close", m->name);
+    if (way == HIDDEN && renameat2(AT_FDCWD, hidden, AT_FDCWD, m->name, RENAME_NOREPLACE) != 0)
+        fail("cannot rename to", m->name);
+}
+
 int main(int argc, char **argv)
 {
-    int sync = argc == 4 && strcmp(argv[1], "--sync") == 0;
-    if (argc != 3 + sync) {
-        fprintf(stderr, "usage: limit [--sync] REFERENCE_DIR TARGET_DIR\n");
+    int sync = 0;
+    enum way way = PLAIN;
+    int arg = 1;
+    for (; arg < argc && strncmp(argv[arg], "--", 2) == 0; ++arg) {
+        if (strcmp(argv[arg], "--sync") == 0) {
+            sync = 1;
+        } else if (strcmp(argv[arg], "--way") == 0 && arg + 1 < argc) {
+            const char *name = argv[++arg];
+            if (strcmp(name, "plain") == 0)
+                way = PLAIN;
+            else if (strcmp(name, "unnamed") == 0)
+                way = UNNAMED;
+            else if (strcmp(name, "hidden") == 0)
+                way = HIDDEN;
+            else
+                arg = argc; /* an unknown way: the usage */
+        } else {
+            arg = argc;
+        }
+    }
+    if (argc - arg != 2) {
+        fprintf(stderr, "usage: limit [--sync] [--way plain|unnamed|hidden] REFERENCE_DIR TARGET_DIR\n");
         return 2;
     }
-    const char *reference = argv[1 + sync], *target = argv[2 + sync];
+    const char *reference = argv[arg], *target = argv[arg + 1];
     size_t count;
     char *bytes;
     struct message *messages = load_reference(reference, &count, &bytes);
@@ -182,20 +253,8 @@ int main(int argc, char **argv)
         fail("cannot enter", target);
 
     signal_ready();
-    for (size_t i = 0; i < count; ++i) {
-        const struct message *m = &messages[i];
-        int fd = open(m->name, O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd < 0)
-            fail("cannot create", m->name);
-        ssize_t n = write(fd, bytes + m->offset, m->size);
-        if (n < 0 || (size_t)n != m->size) {
-            if (n >= 0)
-                errno = ENOSPC;
-            fail("cannot write", m->name);
-        }
-        if (close(fd) != 0)
-            fail("cannot close", m->name);
-    }
+    for (size_t i = 0; i < count; ++i)
+        write_message(way, &messages[i], bytes);
     if (sync) {
         int dfd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dfd < 0 || syncfs(dfd) != 0 || fsync(dfd) != 0)

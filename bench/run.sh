@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Benchmarks of Tallyrun over made-up regions, in both modes, against the
 # physical limit: the same message files with the same bytes created by
-# open, write and close (bench/limit.c), and the same forced to the disk
-# once at the end as the program forces its messages. The program and the
-# limits run interleaved, in turns whose order rotates, into a freshly
+# open, write and close (bench/limit.c), the same forced to the disk once
+# at the end as the program forces its messages, and the two ways of the
+# program's own guarantees (never a half-written file under a message name,
+# never one replaced), each with that one sync: an unnamed file linked
+# under its name (the limit of the same guarantees) and a hidden temporary
+# renamed to it (the way where there are no unnamed files). The program
+# and the limits run interleaved, in turns whose order rotates, into a freshly
 # emptied netmail directory each time, so that a drift of the machine lands
 # on all alike.
 # Every timed run's messages are checked against a reference run. At the
@@ -127,6 +131,10 @@ timed() {
         limit-sync)
             "$tools/stopwatch" --ready "$work/time.txt" "$tools/limit" --sync ref-0 netmail >"$work/out.txt" 2>&1
             ;;
+        limit-unnamed | limit-hidden)
+            "$tools/stopwatch" --ready "$work/time.txt" "$tools/limit" --sync --way "${label#limit-}" ref-0 netmail \
+                >"$work/out.txt" 2>&1
+            ;;
         cp) "$tools/stopwatch" "$work/time.txt" cp -R ref-0/. netmail/ >"$work/out.txt" 2>&1 ;;
         *)
             for k in "${!labels[@]}"; do [ "${labels[$k]}" = "$label" ] && break; done
@@ -137,7 +145,7 @@ timed() {
     local where="$label, $size lines, $mode mode, $kind run"
     [ "$kind" = warm-up ] || where+=" $((run + 1))"
     case $label in
-        limit | limit-sync | cp)
+        limit | limit-sync | limit-unnamed | limit-hidden | cp)
             [ "$code" = 0 ] || fail "$where ended with exit code $code: $(tail -n 1 "$work/out.txt")"
             python3 "$here/check-run.py" compare ref-0 netmail 2>"$work/check.txt" ||
                 fail "$where: $(cat "$work/check.txt")"
@@ -209,7 +217,7 @@ for size in $sizes; do
             printf '\nbench: NOTE: old and new write different messages, each is checked against its own: %s\n' \
                 "$(cat "$work/check.txt")" >&2
         fi
-        commands=("${labels[@]}" limit limit-sync)
+        commands=("${labels[@]}" limit limit-sync limit-unnamed limit-hidden)
         if [ "$with_cp" = 1 ]; then commands+=(cp); fi
         # One round that counts for nothing, so that the first timed run
         # finds the same caches as every later one; it is checked all the same.

@@ -162,6 +162,17 @@ void Reporter::fatal_own_address_range(std::string_view address_text) {
     throw FatalError{ERROR_OWN_ADDRESS_RANGE};  // not reached: the fatal report throws
 }
 
+void Reporter::fatal_stopped(int signal_number, std::string_view signal_name) {
+    flush();
+    report_line(format("Stopped by %.*s (signal %d).\n", static_cast<int>(signal_name.size()), signal_name.data(),
+                       signal_number),
+                LEVEL_ERROR);
+    report_line("Processing aborted.\n", LEVEL_ERROR);
+    close_log();
+    console_.flush();
+    throw FatalError{128 + signal_number};
+}
+
 void Reporter::fatal_mailer_config_unreadable(std::string_view path) {
     report(ERROR_MAILER_CONFIG_UNREADABLE, mailer_config_unreadable_text(path), 0, nullptr, 0, 0, Severity::fatal);
     throw FatalError{ERROR_MAILER_CONFIG_UNREADABLE};  // not reached: the fatal report throws

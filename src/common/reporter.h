@@ -75,6 +75,11 @@ public:
     [[noreturn]] void fatal_message_write(const std::string& netmail_dir, int message_number);
     // Error 27 (fatal), naming the own address as it was written.
     [[noreturn]] void fatal_own_address_range(std::string_view address_text);
+    // The end of a run stopped by a signal: a line naming it, "Processing
+    // aborted.", the log closed and the console flushed, then
+    // FatalError{128 + signal_number}, as a shell reports a program that
+    // the signal ended.
+    [[noreturn]] void fatal_stopped(int signal_number, std::string_view signal_name);
     // Error 29 (fatal), naming the mailer's file that cannot be read.
     [[noreturn]] void fatal_mailer_config_unreadable(std::string_view path);
 

@@ -15,13 +15,13 @@ constexpr int CREATE_ATTEMPTS = 1000;
 bool MessageFile::create(const std::string& directory) {
     discard();
     for (int attempt = 0; attempt < CREATE_ATTEMPTS; ++attempt) {
-        std::string path = directory + temporary_message_name(process_id_, sequence_);
-        CreateResult created = files_.create_new(path);
+        UnpublishedResult created =
+            files_.create_unpublished(directory, temporary_message_name(process_id_, sequence_));
         if (created.status == CreateResult::Status::created) {
             // The name is free again once this file is named or removed:
             // the next message tries it first.
             output_ = std::move(created.file);
-            temporary_path_ = std::move(path);
+            completed_ = false;
             return true;
         }
         if (created.status == CreateResult::Status::failed) {
@@ -35,7 +35,7 @@ bool MessageFile::create(const std::string& directory) {
 bool MessageFile::write_out(std::string_view bytes) { return bytes.empty() || output_->write(bytes); }
 
 bool MessageFile::write(std::string_view bytes) {
-    if (!output_) {
+    if (!is_open()) {
         return false;
     }
     if (buffer_.size() + bytes.size() <= BUFFER_SIZE) {
@@ -55,7 +55,7 @@ bool MessageFile::write(std::string_view bytes) {
 }
 
 bool MessageFile::close() {
-    if (!output_) {
+    if (!is_open()) {
         return false;
     }
     // Every byte is handed to the file system before the file can get its
@@ -68,22 +68,22 @@ bool MessageFile::close() {
     buffer_.clear();
     // A file system that takes the bytes only now (a network or user-space
     // one) reports a failed write here.
-    bool closed = output_->close();
-    output_.reset();
-    if (!written || !closed) {
+    bool completed = output_->complete();
+    if (!written || !completed) {
         discard();
         return false;
     }
+    completed_ = true;
     return true;
 }
 
 MessageFile::Naming MessageFile::name_as(const std::string& path) {
-    if (output_ || temporary_path_.empty()) {
+    if (!output_ || !completed_) {
         return Naming::failed;
     }
-    switch (files_.rename_without_replacing(temporary_path_, path)) {
+    switch (output_->publish(path)) {
         case RenameResult::renamed:
-            temporary_path_.clear();
+            output_.reset();
             return Naming::named;
         case RenameResult::taken:
             return Naming::taken;
@@ -94,12 +94,9 @@ MessageFile::Naming MessageFile::name_as(const std::string& path) {
 }
 
 void MessageFile::discard() {
-    output_.reset();  // closed; what closing reports no longer matters
+    output_.reset();  // what is not named goes with it
     buffer_.clear();
-    if (!temporary_path_.empty()) {
-        files_.remove(temporary_path_);
-        temporary_path_.clear();
-    }
+    completed_ = false;
 }
 
 }  // namespace tallyrun

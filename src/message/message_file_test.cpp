@@ -1,7 +1,9 @@
 #include "message/message_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -25,14 +27,55 @@ std::vector<std::string> names_in(const test::TempDir& dir) {
     return found;
 }
 
-TEST(MessageFile, NamingNeverReplacesAnExistingFile) {
+// Each test on a real directory runs both ways of publishing: unnamed files
+// where the file system has them, and the hidden temporary that serves
+// where it has not.
+class RealMessageFile : public testing::TestWithParam<RealFileSystem::Publishing> {
+protected:
+    bool unnamed() const { return files.publishes_unnamed(); }
+    // What the directory shows while a message of this process is written
+    // (before anything else is there).
+    std::vector<std::string> while_written() const {
+        if (unnamed()) {
+            return {};
+        }
+        return {".tallyrun-4242-0.tmp"};
+    }
+
+    RealFileSystem files{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(BothWays, RealMessageFile,
+                         testing::Values(RealFileSystem::Publishing::unnamed_where_possible,
+                                         RealFileSystem::Publishing::hidden_temporary),
+                         [](const testing::TestParamInfo<RealFileSystem::Publishing>& way) {
+                             return way.param == RealFileSystem::Publishing::hidden_temporary
+                                        ? std::string("HiddenTemporary")
+                                        : std::string("UnnamedWherePossible");
+                         });
+
+TEST_P(RealMessageFile, TheWayChosenIsTheOneAsked) {
     test::TempDir dir;
-    test::write_file(dir.file("5.msg"), "kept");
-    RealFileSystem files;
     MessageFile file(files, PROCESS);
     ASSERT_TRUE(file.create(dir.path()));
-    EXPECT_EQ(file.temporary_path(), dir.file(".tallyrun-4242-0.tmp"));
+    // Unnamed files where asked for and the directory's file system makes
+    // them (ext4, tmpfs, XFS, Btrfs; not every overlay or network one).
+    const int probe = open(dir.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const bool system_has_them = probe >= 0;
+    if (probe >= 0) {
+        close(probe);
+    }
+    EXPECT_EQ(unnamed(), system_has_them && GetParam() == RealFileSystem::Publishing::unnamed_where_possible);
+    EXPECT_EQ(names_in(dir), while_written());
+}
+
+TEST_P(RealMessageFile, NamingNeverReplacesAnExistingFile) {
+    test::TempDir dir;
+    test::write_file(dir.file("5.msg"), "kept");
+    MessageFile file(files, PROCESS);
+    ASSERT_TRUE(file.create(dir.path()));
     ASSERT_TRUE(file.write("new message"));
+    EXPECT_EQ(file.name_as(dir.file("6.msg")), MessageFile::Naming::failed) << "named before it was closed";
     ASSERT_TRUE(file.close());
     EXPECT_EQ(file.name_as(dir.file("5.msg")), MessageFile::Naming::taken);
     EXPECT_EQ(test::read_file(dir.file("5.msg")), "kept");
@@ -40,16 +83,15 @@ TEST(MessageFile, NamingNeverReplacesAnExistingFile) {
     EXPECT_EQ(file.name_as(dir.file("6.msg")), MessageFile::Naming::named);
     EXPECT_EQ(test::read_file(dir.file("6.msg")), "new message");
     EXPECT_EQ(names_in(dir), (std::vector<std::string>{"5.msg", "6.msg"}));
-    EXPECT_TRUE(file.temporary_path().empty());
+    EXPECT_EQ(file.name_as(dir.file("7.msg")), MessageFile::Naming::failed) << "named twice";
     file.discard();  // a named file stays
     EXPECT_EQ(test::read_file(dir.file("6.msg")), "new message");
 }
 
-TEST(MessageFile, GetsTheUsualPermissions) {
+TEST_P(RealMessageFile, GetsTheUsualPermissions) {
     for (mode_t mask : {mode_t{022}, mode_t{027}}) {
         SCOPED_TRACE("umask " + std::to_string(mask));
         test::TempDir dir;
-        RealFileSystem files;
         mode_t previous = umask(mask);
         MessageFile file(files, PROCESS);
         ASSERT_TRUE(file.create(dir.path()));
@@ -63,15 +105,15 @@ TEST(MessageFile, GetsTheUsualPermissions) {
     }
 }
 
-TEST(MessageFile, DiscardedOrDestroyedLeavesNothing) {
+TEST_P(RealMessageFile, DiscardedOrDestroyedLeavesNothing) {
     test::TempDir dir;
-    RealFileSystem files;
     {
         MessageFile file(files, PROCESS);
         ASSERT_TRUE(file.create(dir.path()));
         ASSERT_TRUE(file.write("half"));
-        // Only the hidden file is there to see meanwhile.
-        EXPECT_EQ(names_in(dir), std::vector<std::string>{".tallyrun-4242-0.tmp"});
+        ASSERT_TRUE(file.close());
+        // At most the hidden file is there to see meanwhile.
+        EXPECT_EQ(names_in(dir), while_written());
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 
@@ -87,15 +129,31 @@ TEST(MessageFile, DiscardedOrDestroyedLeavesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-TEST(MessageFile, ADirectoryThatTakesNoFilesFailsTheCreate) {
+TEST_P(RealMessageFile, ADirectoryThatTakesNoFilesFailsTheCreate) {
     test::TempDir dir;
     test::write_file(dir.file("plain"), "a file");
-    RealFileSystem files;
     MessageFile file(files, PROCESS);
     EXPECT_FALSE(file.create(dir.file("plain/")));
     EXPECT_FALSE(file.create(dir.file("missing/")));
     EXPECT_FALSE(file.is_open());
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"plain"});
+    // The way is not chosen by a directory that takes no file at all: the
+    // next one chooses as the first create in a fresh directory does.
+    ASSERT_TRUE(file.create(dir.path()));
+    RealFileSystem fresh{GetParam()};
+    MessageFile other(fresh, PROCESS);
+    test::TempDir other_dir;
+    ASSERT_TRUE(other.create(other_dir.path()));
+    EXPECT_EQ(unnamed(), fresh.publishes_unnamed());
+}
+
+// The names of the fake directory.
+std::vector<std::string> names_in(test::FakeFileSystem& files, const std::string& directory) {
+    std::vector<std::string> found;
+    for (const DirectoryEntry& entry : files.list_directory(directory).entries) {
+        found.push_back(entry.name);
+    }
+    return found;
 }
 
 TEST(MessageFile, ANameOfThisProcessLeftByAnEarlierOneIsPassedOver) {
@@ -106,7 +164,8 @@ TEST(MessageFile, ANameOfThisProcessLeftByAnEarlierOneIsPassedOver) {
     files.add_directory("netmail/.tallyrun-4242-1.tmp");
     MessageFile file(files, PROCESS);
     ASSERT_TRUE(file.create("netmail/"));
-    EXPECT_EQ(file.temporary_path(), "netmail/.tallyrun-4242-2.tmp");
+    EXPECT_EQ(names_in(files, "netmail"), (std::vector<std::string>{".tallyrun-4242-0.tmp", ".tallyrun-4242-1.tmp",
+                                                                     ".tallyrun-4242-2.tmp"}));
     ASSERT_TRUE(file.write("new"));
     ASSERT_TRUE(file.close());
     ASSERT_EQ(file.name_as("netmail/2.msg"), MessageFile::Naming::named);
@@ -115,7 +174,7 @@ TEST(MessageFile, ANameOfThisProcessLeftByAnEarlierOneIsPassedOver) {
 
     // The next message starts from the name that served last.
     ASSERT_TRUE(file.create("netmail/"));
-    EXPECT_EQ(file.temporary_path(), "netmail/.tallyrun-4242-2.tmp");
+    EXPECT_EQ(files.contents("netmail/.tallyrun-4242-2.tmp"), "");
 }
 
 TEST(MessageFile, AMessageReachesTheFileSystemInOneWrite) {
@@ -164,10 +223,9 @@ TEST(MessageFile, EveryFailureLeavesNothingOfTheFile) {
         }
         if (c.closed) {
             EXPECT_EQ(file.name_as("netmail/2.msg"), MessageFile::Naming::failed);
-            EXPECT_FALSE(file.temporary_path().empty());
+            EXPECT_EQ(names_in(files, "netmail"), std::vector<std::string>{".tallyrun-4242-0.tmp"});
             file.discard();
         }
-        EXPECT_TRUE(file.temporary_path().empty());
         EXPECT_TRUE(files.list_directory("netmail").entries.empty());
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/dos_file_name.h"
 #include "platform/processes.h"
+#include "platform/stop_signals.h"
 
 namespace tallyrun {
 namespace {
@@ -35,7 +36,8 @@ const std::string& subject_template_of(const Settings& settings, MessageKind kin
 }  // namespace
 
 MessageWriter::MessageWriter(Reporter& reporter, Clock& clock, FileSystem& files, Processes& processes,
-                             const Settings& settings, const MessageTexts& texts, SerialStore* serials)
+                             const Settings& settings, const MessageTexts& texts, SerialStore* serials,
+                             StopSignals* stop)
     : reporter_(reporter),
       clock_(clock),
       files_(files),
@@ -43,7 +45,8 @@ MessageWriter::MessageWriter(Reporter& reporter, Clock& clock, FileSystem& files
       settings_(settings),
       texts_(texts),
       current_message_(files, processes.own_id()),
-      serials_(serials) {}
+      serials_(serials),
+      stop_(stop) {}
 
 int MessageWriter::start_walk() {
     // One listing serves the whole walk: reading the directory again, or
@@ -119,6 +122,16 @@ const std::string& MessageWriter::date_text() {
     return date_text_;
 }
 
+// A run asked to stop ends between messages: those named are complete and
+// reported, and the one in the making is never named.
+void MessageWriter::stop_if_asked() {
+    const int signal_number = stop_ != nullptr ? stop_->caught() : 0;
+    if (signal_number != 0) {
+        current_message_.discard();
+        reporter_.fatal_stopped(signal_number, stop_signal_name(signal_number));
+    }
+}
+
 // Error 10 names the message number; the open message goes first, so the
 // run leaves no part of it behind.
 void MessageWriter::fail_message() {
@@ -136,6 +149,7 @@ void MessageWriter::write_or_fail(std::string_view bytes) {
 // message, so that making one allocates nothing once the first is made.
 void MessageWriter::begin_message(int number, const Recipient& to, MessageKind kind,
                                   const std::string& segment_file_name, const SegmentFileDate& date) {
+    stop_if_asked();
     number_ = number;
     const BodyTemplate& body = body_template(kind);
     expand_subject(header_.subject, subject_template_of(settings_, kind), to.address(), segment_file_name);
@@ -176,6 +190,7 @@ int MessageWriter::finish_message(const Recipient& to, MessageKind kind, const S
     if (!current_message_.close()) {
         reporter_.fatal_message_write(settings_.netmail_dir, number_);
     }
+    stop_if_asked();
 
     // The message is complete; now it gets a number that no file holds, so
     // that a message of an earlier run (or a tosser's) is never replaced.

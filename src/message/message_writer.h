@@ -20,6 +20,7 @@ class FileSystem;
 class Processes;
 class Reporter;
 class SerialStore;
+class StopSignals;
 struct Settings;
 
 // The texts every message of a run is made of: the sender's name and the
@@ -39,11 +40,13 @@ struct MessageTexts {
 // writer; settings and texts are read anew for every message. With a
 // serial store (the caller's too) the MSGID serials also stay above those
 // of earlier and simultaneous runs; without one they come from the clock
-// alone.
+// alone. With stop signals (the caller's too) a run asked to stop ends
+// before its next message: see begin_message and finish_message.
 class MessageWriter {
 public:
     MessageWriter(Reporter& reporter, Clock& clock, FileSystem& files, Processes& processes,
-                  const Settings& settings, const MessageTexts& texts, SerialStore* serials = nullptr);
+                  const Settings& settings, const MessageTexts& texts, SerialStore* serials = nullptr,
+                  StopSignals* stop = nullptr);
     MessageWriter(const MessageWriter&) = delete;
     MessageWriter& operator=(const MessageWriter&) = delete;
 
@@ -61,7 +64,8 @@ public:
     // tosser sees yet. segment_file_name and date are those of the point
     // segment file the walk quotes (the subject's %L and %l, the body's %6);
     // the date is not taken where there is none. Error 10 (fatal, naming
-    // number) when no file can be made.
+    // number) when no file can be made. A stop signal caught before it
+    // ends the run (Reporter::fatal_stopped) with nothing begun.
     void begin_message(int number, const Recipient& to, MessageKind kind, const std::string& segment_file_name,
                        const SegmentFileDate& date);
 
@@ -75,7 +79,8 @@ public:
     // free one when that is taken (an existing file is never replaced).
     // Returns the number used; nothing begun: the number begun last. Error
     // 10 (fatal, naming the number tried last) when the message cannot be
-    // completed; nothing is left behind.
+    // completed; nothing is left behind. A stop signal caught meanwhile
+    // ends the run the same way, before the message is named.
     int finish_message(const Recipient& to, MessageKind kind, const SegmentFileDate& date);
 
     // Forces the messages named since the last call onto the disk, so that
@@ -93,6 +98,9 @@ public:
 private:
     // The serial of the next MSGID.
     std::uint32_t take_msgid_serial();
+    // Ends the run when a stop signal has been caught, the open message
+    // (if any) discarded.
+    void stop_if_asked();
     // Discards the open message, then error 10 for the number tried last.
     [[noreturn]] void fail_message();
     // The header's date text of the clock's current second, made anew only
@@ -121,6 +129,7 @@ private:
     std::string text_;
     std::string path_;
     SerialStore* serials_;
+    StopSignals* stop_;
     TakenNumbers taken_numbers_;  // held in the netmail directory, or refused meanwhile
     bool named_since_sync_ = false;
 };

@@ -43,7 +43,8 @@ struct WriterFixture {
     MessageWriter& writer;
 
     WriterFixture()
-        : writer(writer_storage.emplace(reporter, fake.clock, fake.files, fake.processes, settings, texts)) {
+        : writer(writer_storage.emplace(reporter, fake.clock, fake.files, fake.processes, settings, texts, nullptr,
+                                        &fake.stop)) {
         fake.clock.set(NOW);
         fake.clock.set_local(LocalTime{2023, 11, 14, 22, 13, 20});
         Settings& s = settings;
@@ -327,10 +328,15 @@ TEST(MessageWriter, SegmentFileDateAndNames) {
     EXPECT_EQ(second.substr(second.size() - 6), std::string("\r\n[] \0", 6));
 }
 
-// While a message is written no message file is there to see: only its
-// hidden temporary file, named with the writer's process number.
+// While a message is written no message file is there to see: nothing
+// where the file system has unnamed files, otherwise only its hidden
+// temporary file, named with the writer's process number.
 void expect_no_message_visible(WriterFixture& f) {
-    EXPECT_EQ(f.names(), std::vector<std::string>{".tallyrun-4242-0.tmp"});
+    if (f.fake.real_files.publishes_unnamed()) {
+        EXPECT_TRUE(f.names().empty());
+    } else {
+        EXPECT_EQ(f.names(), std::vector<std::string>{".tallyrun-4242-0.tmp"});
+    }
     EXPECT_TRUE(search_files(f.fake.files, f.dir.path() + "*.*").entries.empty());
 }
 
@@ -344,6 +350,31 @@ TEST(MessageWriter, AMessageInTheMakingIsHiddenFromTossers) {
     f.finish("Zive", POINTS_MESSAGE, date);
     EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
     EXPECT_NE(f.message(2).find(std::string(3 * MessageFile::BUFFER_SIZE, 'p') + "\r\n"), std::string::npos);
+}
+
+TEST(MessageWriter, AStopSignalEndsTheRunBetweenMessagesAndNeverNamesOneInTheMaking) {
+    {
+        SCOPED_TRACE("caught between two messages");
+        WriterFixture f;
+        f.fake.stop.catch_signals();
+        f.no_points_message("Ann", 1);
+        f.fake.stop.raise(SIGTERM);
+        EXPECT_EQ(test::fatal_code([&] { f.no_points_message("Bram", 2); }), 128 + SIGTERM);
+        EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
+        EXPECT_EQ(f.fake.console.text(), "Stopped by SIGTERM (signal 15).\nProcessing aborted.\n");
+    }
+    {
+        SCOPED_TRACE("caught while a message is written");
+        WriterFixture f;
+        f.fake.stop.catch_signals();
+        SegmentFileDate date;
+        f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
+        f.writer.write_message_text("Ann Point\r\n");
+        f.fake.stop.raise(SIGHUP);
+        EXPECT_EQ(test::fatal_code([&] { f.finish("Zive", POINTS_MESSAGE, date); }), 128 + SIGHUP);
+        EXPECT_TRUE(f.names().empty());
+        EXPECT_EQ(f.fake.console.text(), "Stopped by SIGHUP (signal 1).\nProcessing aborted.\n");
+    }
 }
 
 TEST(MessageWriter, AMessageLeftOpenIsRemovedWithTheRun) {
@@ -459,7 +490,8 @@ struct FakeDiskWriter {
     MessageWriter& writer;
 
     FakeDiskWriter()
-        : writer(writer_storage.emplace(reporter, fake.clock, fake.files, fake.processes, settings, texts)) {
+        : writer(writer_storage.emplace(reporter, fake.clock, fake.files, fake.processes, settings, texts, nullptr,
+                                        &fake.stop)) {
         files.add_directory("netmail");
         settings.netmail_dir = "netmail/";
         settings.own_address = FtnAddress{2, 2448, 44, 0};

@@ -46,6 +46,21 @@ protected:
     DryRunFileSystem files{real};
 };
 
+TEST_F(DryRunFileSystemTest, AnUnpublishedFileIsPublishedOnlyForTheRun) {
+    // The real file system below would make an unnamed file; the dry run
+    // never asks it to.
+    UnpublishedResult made = files.create_unpublished(path("netmail/"), ".tallyrun-1-0.tmp");
+    ASSERT_EQ(made.status, CreateResult::Status::created);
+    EXPECT_TRUE(made.file->write("a message"));
+    EXPECT_TRUE(made.file->complete());
+    EXPECT_EQ(made.file->publish(path("netmail/2.msg")), RenameResult::taken);
+    EXPECT_EQ(made.file->publish(path("netmail/3.msg")), RenameResult::renamed);
+    EXPECT_EQ(files.stat(path("netmail/3.msg")).status, FileStatus::missing);  // reads see the disk
+    EXPECT_EQ(files.create_new(path("netmail/3.msg")).status, CreateResult::Status::exists);
+    EXPECT_EQ(files.bytes_dropped(), 9u);
+    EXPECT_FALSE(real.publishes_unnamed());
+}
+
 TEST_F(DryRunFileSystemTest, CreatesWhereTheRealOneWouldAndKeepsTheNamesMade) {
     CreateResult made = files.create_new(path("netmail/.tmp"));
     ASSERT_EQ(made.status, CreateResult::Status::created);

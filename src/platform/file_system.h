@@ -100,6 +100,33 @@ struct CreateResult {
 // keeps its old name.
 enum class RenameResult { renamed, taken, failed };
 
+// A file being written that no other program finds under a name of the
+// directory until it is complete and published: where the file system has
+// unnamed files it has no name at all until then, otherwise a hidden one.
+// Destroyed unpublished, it leaves nothing behind (an open file is closed,
+// a hidden name removed).
+class UnpublishedFile {
+public:
+    virtual ~UnpublishedFile() = default;
+    // As OutputFile::write: false unless every byte was written.
+    virtual bool write(std::string_view bytes) = 0;
+    // Ends the writing, with every error that the file system reports for
+    // it (a network file system may report a failed write only when the
+    // file is closed). False on any failure, and when already ended.
+    virtual bool complete() = 0;
+    // Gives the completed file the path, in one step and never replacing
+    // anything: taken when the name exists (the file stays unpublished, to
+    // be published otherwise); failed also before complete() and once
+    // published.
+    virtual RenameResult publish(const std::string& path) = 0;
+};
+
+struct UnpublishedResult {
+    // exists: only where the file has a hidden name, and that is taken.
+    CreateResult::Status status = CreateResult::Status::failed;
+    std::unique_ptr<UnpublishedFile> file;  // set exactly when created
+};
+
 // An exclusive lock on one file, held until it is destroyed. The lock
 // belongs to the file, not to its name: a file that is replaced by a rename
 // takes its lock with it.
@@ -157,6 +184,13 @@ public:
     // regular file (a directory, a FIFO, a device).
     virtual std::unique_ptr<OutputFile> open_for_appending(const std::string& path) = 0;
     virtual RenameResult rename_without_replacing(const std::string& from, const std::string& to) = 0;
+    // Starts a file in directory (empty or ending in its separator) that
+    // is published later. hidden_name: the name it has meanwhile where it
+    // cannot be without one. This way, the one every file system has, is
+    // create_new() under the hidden name, rename_without_replacing() and
+    // remove(); a file system with unnamed files chooses that way or its
+    // own once and keeps it, so its callers never know which it is.
+    virtual UnpublishedResult create_unpublished(const std::string& directory, const std::string& hidden_name);
     // Removes a file (not a directory); false when nothing was removed.
     virtual bool remove(const std::string& path) = 0;
     // Gives the file named from the name to, replacing a file of that name

@@ -1,21 +1,31 @@
 #include "platform/listing_lookup.h"
 
 #include <algorithm>
-#include <cctype>
+#include <string>
 
 #include "platform/dos_wildcard.h"
 
 namespace tallyrun {
 namespace {
 
-unsigned char fold(char c) { return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c))); }
+// a to z to upper case, as equal_ignoring_case() folds them (toupper in
+// the "C" locale, the only one the program runs in), without a call into
+// the C library for every byte: a large segment directory's names are
+// compared tens of thousands of times a walk.
+unsigned char fold(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
 
 // Orders names as equal_ignoring_case() folds them: below 0, 0 or above 0.
-int compare_folded(std::string_view a, std::string_view b) {
+// b_folded: b is folded already, so only a is folded here.
+int compare_folded(std::string_view a, std::string_view b, bool b_folded = false) {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
-        if (fold(a[i]) != fold(b[i])) {
-            return fold(a[i]) < fold(b[i]) ? -1 : 1;
+        const unsigned char x = fold(a[i]);
+        const unsigned char y = b_folded ? static_cast<unsigned char>(b[i]) : fold(b[i]);
+        if (x != y) {
+            return x < y ? -1 : 1;
         }
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -62,11 +72,17 @@ IgnoringCaseIndex::IgnoringCaseIndex(const DirectoryListing& listing) : listing_
 }
 
 const DirectoryEntry* IgnoringCaseIndex::find(std::string_view name) const {
-    auto first = std::lower_bound(order_.begin(), order_.end(), name, [&](std::size_t position, std::string_view asked) {
-        return compare_folded(listing_.entries[position].name, asked) < 0;
+    // The name asked is folded once, not at every step of the search (a
+    // file name fits the string without an allocation).
+    std::string folded(name);
+    for (char& c : folded) {
+        c = static_cast<char>(fold(c));
+    }
+    auto first = std::lower_bound(order_.begin(), order_.end(), folded, [&](std::size_t position, const std::string& asked) {
+        return compare_folded(listing_.entries[position].name, asked, true) < 0;
     });
     const DirectoryEntry* found = nullptr;
-    for (auto it = first; it != order_.end() && compare_folded(listing_.entries[*it].name, name) == 0; ++it) {
+    for (auto it = first; it != order_.end() && compare_folded(listing_.entries[*it].name, folded, true) == 0; ++it) {
         const DirectoryEntry& entry = listing_.entries[*it];
         if (entry.name == name) {
             return &entry;

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/memory_info.h"
 #include "platform/processes.h"
+#include "platform/stop_signals.h"
 #include "platform/tone.h"
 
 namespace tallyrun {
@@ -21,6 +22,7 @@ struct Platform {
     MemoryInfo& memory;
     FileSystem& files;
     Processes& processes;
+    StopSignals& stop;
 };
 
 }  // namespace tallyrun

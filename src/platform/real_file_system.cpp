@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "platform/dos_path.h"
+#include "platform/hidden_temporary.h"
 
 namespace tallyrun {
 namespace {
@@ -135,6 +136,80 @@ public:
 private:
     int descriptor_;
 };
+
+// The path of the descriptor's own file under /proc, which a link follows
+// to the file itself.
+std::string proc_path_of(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
+// True when /proc names the open file: without it an unnamed file could
+// not be linked by a process without the privilege of AT_EMPTY_PATH.
+bool proc_names(int descriptor) {
+    struct stat open_file {};
+    struct stat named {};
+    return fstat(descriptor, &open_file) == 0 && ::stat(proc_path_of(descriptor).c_str(), &named) == 0 &&
+           open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+// A file of the directory that has no name until it is linked under one.
+class UnnamedFile final : public UnpublishedFile {
+public:
+    UnnamedFile(int descriptor, bool& link_through_proc)
+        : output_(descriptor), descriptor_(descriptor), link_through_proc_(link_through_proc) {}
+    // Closing the only descriptor of a file that has no name frees it.
+    ~UnnamedFile() override = default;
+    UnnamedFile(const UnnamedFile&) = delete;
+    UnnamedFile& operator=(const UnnamedFile&) = delete;
+
+    bool write(std::string_view bytes) override { return !completed_ && output_.write(bytes); }
+
+    // The descriptor stays open for the link; every write went to the file
+    // system at once, so there is nothing more to end.
+    bool complete() override {
+        if (completed_ || descriptor_ < 0) {
+            return false;
+        }
+        completed_ = true;
+        return true;
+    }
+
+    RenameResult publish(const std::string& path) override {
+        if (!completed_ || descriptor_ < 0) {
+            return RenameResult::failed;
+        }
+        const char* name = system_path(path);
+        int linked = -1;
+        if (!link_through_proc_) {
+            linked = linkat(descriptor_, "", AT_FDCWD, name, AT_EMPTY_PATH);
+            // ENOENT: the privilege is wanting (or the directory has gone,
+            // which the link through /proc reports the same way).
+            link_through_proc_ = linked != 0 && errno == ENOENT;
+        }
+        if (link_through_proc_) {
+            linked = linkat(AT_FDCWD, proc_path_of(descriptor_).c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW);
+        }
+        if (linked != 0) {
+            return errno == EEXIST ? RenameResult::taken : RenameResult::failed;
+        }
+        descriptor_ = -1;
+        // Closing reports no error on a file system with unnamed files;
+        // should one, the message under its name is not trusted.
+        if (!output_.close()) {
+            unlink(name);
+            return RenameResult::failed;
+        }
+        return RenameResult::renamed;
+    }
+
+private:
+    PosixOutputFile output_;  // owns the descriptor
+    int descriptor_;          // -1 once published
+    bool completed_ = false;
+    bool& link_through_proc_;
+};
+
+// An unnamed file refused for the directory's file system or the kernel
+// (rather than for the directory itself): the hidden temporary serves.
+bool unnamed_files_refused(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
 class PosixFileLock final : public FileLock {
 public:
@@ -352,6 +427,30 @@ RenameResult RealFileSystem::rename_without_replacing(const std::string& from, c
     }
     unlink(system_path(from));
     return RenameResult::renamed;
+}
+
+UnpublishedResult RealFileSystem::create_unpublished(const std::string& directory,
+                                                     const std::string& hidden_name) {
+    if (way_ != Way::hidden_temporary) {
+        const int descriptor = open_retrying(system_path(directory), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (descriptor >= 0 && (way_ == Way::unnamed || proc_names(descriptor))) {
+            way_ = Way::unnamed;
+            UnpublishedResult result;
+            result.status = CreateResult::Status::created;
+            result.file = std::make_unique<UnnamedFile>(descriptor, link_through_proc_);
+            return result;
+        }
+        const int error = errno;
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+        if (way_ == Way::unnamed || (descriptor < 0 && !unnamed_files_refused(error))) {
+            // A directory that takes no file now: the way stays as it is.
+            return {};
+        }
+        way_ = Way::hidden_temporary;
+    }
+    return create_hidden_temporary(*this, directory + hidden_name);
 }
 
 bool RealFileSystem::remove(const std::string& path) { return unlink(system_path(path)) == 0; }

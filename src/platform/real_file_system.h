@@ -4,10 +4,18 @@
 
 namespace tallyrun {
 
-// The machine's own file system through POSIX calls. It keeps no state, so
-// any number of instances may be used side by side.
+// The machine's own file system through POSIX calls. Its only state is the
+// way it publishes files, chosen at the first create_unpublished(), so any
+// number of instances may be used side by side.
 class RealFileSystem final : public FileSystem {
 public:
+    // unnamed_where_possible: unnamed files (O_TMPFILE) wherever the file
+    // system and the kernel have them; hidden_temporary: never, as on a
+    // file system without them.
+    enum class Publishing { unnamed_where_possible, hidden_temporary };
+    explicit RealFileSystem(Publishing publishing = Publishing::unnamed_where_possible)
+        : way_(publishing == Publishing::hidden_temporary ? Way::hidden_temporary : Way::undecided) {}
+
     DirectoryListing list_directory(const std::string& directory) override;
     // The kind as the directory itself records it, where it does: a link,
     // or a name of a file system that records no kinds, is still asked
@@ -26,6 +34,15 @@ public:
     // link to the new name (which refuses the same way) and the old name
     // removed.
     RenameResult rename_without_replacing(const std::string& from, const std::string& to) override;
+    // The first call chooses the way for all that follow: an unnamed file
+    // of the directory (O_TMPFILE), linked under its name when published
+    // (linkat, which never replaces), where the file system makes one and
+    // /proc can name it to the link should AT_EMPTY_PATH need a privilege
+    // the process lacks; the hidden temporary otherwise. An unnamed file
+    // leaves nothing at all when the process is killed.
+    UnpublishedResult create_unpublished(const std::string& directory, const std::string& hidden_name) override;
+    // True once create_unpublished() has chosen unnamed files.
+    bool publishes_unnamed() const { return way_ == Way::unnamed; }
     bool remove(const std::string& path) override;
     bool rename_replacing(const std::string& from, const std::string& to) override;
     // flock(), which every open of the file holds on its own (two locks in
@@ -37,6 +54,13 @@ public:
     // syncfs() on the directory's descriptor, then fsync() of it, the
     // second even when the first fails.
     bool sync_to_disk(const std::string& directory) override;
+
+private:
+    enum class Way { undecided, unnamed, hidden_temporary };
+    Way way_;
+    // Set once a link with AT_EMPTY_PATH has been refused for want of the
+    // privilege: the files are linked through /proc/self/fd from then on.
+    bool link_through_proc_ = false;
 };
 
 }  // namespace tallyrun

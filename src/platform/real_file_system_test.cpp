@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <iostream>
 #include <future>
 #include <memory>
 #include <optional>
@@ -388,6 +390,44 @@ TEST(RealFileSystem, NoPermissionIsUnreadableNotMissing) {
         EXPECT_EQ(listed.entries[0].kind, FileKind::unknown);
         chmod(dir.file("listed").c_str(), 0700);  // so that the directory can be removed
     });
+}
+
+// A coordinator's run is no superuser's: without the privilege that
+// AT_EMPTY_PATH may want, an unnamed file is linked through /proc. Run in
+// a process of its own as the user nobody when the tests run as root.
+TEST(RealFileSystem, AnUnnamedFileIsPublishedWithoutPrivilegesAndNeverReplaces) {
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    test::write_file(dir.file("2.msg"), "kept");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(2);
+        }
+        RealFileSystem files;
+        UnpublishedResult made = files.create_unpublished(dir.path(), ".hidden-0.tmp");
+        if (made.status != CreateResult::Status::created || !made.file->write("a message") ||
+            !made.file->complete()) {
+            _exit(3);
+        }
+        const bool taken = made.file->publish(dir.file("2.msg")) == RenameResult::taken;
+        const bool published = made.file->publish(dir.file("3.msg")) == RenameResult::renamed;
+        const bool once = made.file->publish(dir.file("4.msg")) == RenameResult::failed;
+        // Where the file system has no unnamed files, the hidden way.
+        _exit(taken && published && once ? (files.publishes_unnamed() ? 0 : 1) : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_LE(WEXITSTATUS(status), 1);
+    if (WEXITSTATUS(status) == 1) {
+        std::cout << "[ NOTE     ] no unnamed files in " << dir.path() << ": the hidden way was tested\n";
+    }
+    EXPECT_EQ(test::read_file(dir.file("2.msg")), "kept");
+    EXPECT_EQ(test::read_file(dir.file("3.msg")), "a message");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("4.msg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file(".hidden-0.tmp")));
 }
 
 TEST(RealFileSystem, DevicesAreNoFiles) {

@@ -10,7 +10,7 @@ namespace tallyrun {
 class RealPlatform {
 public:
     Platform platform() {
-        return Platform{console_, keyboard_, clock_, tone_, environment_, memory_, files_, processes_};
+        return Platform{console_, keyboard_, clock_, tone_, environment_, memory_, files_, processes_, stop_};
     }
 
 private:
@@ -22,6 +22,7 @@ private:
     RealMemoryInfo memory_;
     RealFileSystem files_;
     RealProcesses processes_;
+    RealStopSignals stop_;
 };
 
 }  // namespace tallyrun

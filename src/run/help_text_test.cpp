@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
 #include <set>
 #include <sstream>
@@ -168,6 +169,8 @@ TEST(HelpText, ListsEveryExitCodeOnce) {
     }
     std::set<int> expected = {0, EXIT_POINT_TABLE_FULL, ERROR_MESSAGE_WRITE, EXIT_ARGUMENT_REJECTED,
                               EXIT_CONFIG_LINE_REJECTED};
+    // A run stopped by a signal while it writes: 128 + the signal.
+    expected.insert({128 + SIGHUP, 128 + SIGINT, 128 + SIGTERM});
     // Every error ends the run (or a run that goes on) with its number,
     // the warnings excepted, so a new one shows here.
     for (int code : ERROR_CODES) {

@@ -85,7 +85,7 @@ TEST(AskToContinue, TheQuestionAndAllBeforeItAreOutWhenTheOperatorIsAsked) {
     WatchingKeyboard keyboard(fake.keyboard, fake.console, files);
     Platform platform = fake.platform;
     Platform watched{platform.console, keyboard,          platform.clock,   platform.tone,
-                     platform.environment, platform.memory, platform.files, platform.processes};
+                     platform.environment, platform.memory, platform.files, platform.processes, platform.stop};
     RunState run{watched};
     ASSERT_TRUE(run.reporter.open_log(files, "TALLYRUN.LOG", LogOpenMode::truncate));
     run.reporter.write_log("header\n");

@@ -124,6 +124,12 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     report_lists(run);
     start_round_record(run);
 
+    // From the first message on, a run asked to stop (SIGTERM, SIGINT,
+    // SIGHUP) ends itself between two messages, with every message named
+    // reported and on the disk; before it, nothing is written that a
+    // stopped run could leave half done, and Ctrl-C at the operator's
+    // question ends the program at once.
+    run.platform.stop.catch_signals();
     int with_points = run_nodelist_walk(run, run.settings.nodelist_name, run.points_read);
     // The lines of the walk are out while the disk takes its messages.
     reporter.flush();
@@ -198,7 +204,7 @@ int run_tallyrun(Platform& platform, int argc, const char* const* argv) {
     // that every step, check and report line stays that of a real run.
     DryRunFileSystem files(platform.files);
     Platform dry{platform.console, platform.keyboard, platform.clock,     platform.tone,
-                 platform.environment, platform.memory, files, platform.processes};
+                 platform.environment, platform.memory, files, platform.processes, platform.stop};
     // The report of the answers writes nothing either; it reads the
     // messages without touching them.
     const int exit_code = run_on(dry, dry_run, round_words, arguments);

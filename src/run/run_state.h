@@ -56,7 +56,8 @@ struct RunState {
     // The MSGID serials of this run, kept apart from other runs' in the
     // current directory.
     SerialStore serials{platform.files, platform.processes, reporter};
-    MessageWriter writer{reporter, platform.clock, platform.files, platform.processes, settings, texts, &serials};
+    MessageWriter writer{reporter, platform.clock, platform.files, platform.processes, settings,
+                         texts,    &serials,       &platform.stop};
 
     // --replies, --remind: the steps after a mailing. Every message the
     // run publishes gets its line in the record of the rounds.

@@ -34,6 +34,22 @@ std::string trimmed(const std::string& text) {
 
 using Codes = std::map<std::string, int>;  // code -> how often it is listed
 
+// Counts each code of a cell that lists several ("129, 130, 143", or the
+// manual's ".BR 129 \", \" 130"), separated by commas, quotes and blanks.
+void count_codes(Codes& codes, const std::string& cell) {
+    std::string code;
+    for (const char c : cell + ' ') {
+        if (c == ',' || c == '"' || c == ' ') {
+            if (!code.empty()) {
+                ++codes[code];
+            }
+            code.clear();
+        } else {
+            code += c;
+        }
+    }
+}
+
 // "  %3d  meaning" lines after "Exit codes:" up to the next empty line.
 Codes help_codes() {
     test::TempDir dir;
@@ -66,7 +82,7 @@ Codes readme_codes() {
             continue;
         }
         if (inside && line.starts_with("| ") && !line.starts_with("| code")) {
-            ++codes[trimmed(line.substr(1, line.find('|', 1) - 1))];
+            count_codes(codes, trimmed(line.substr(1, line.find('|', 1) - 1)));
         }
     }
     return codes;
@@ -84,6 +100,8 @@ Codes manual_codes() {
         }
         if (inside && tag_next && line.starts_with(".B ")) {
             ++codes[trimmed(line.substr(3))];
+        } else if (inside && tag_next && line.starts_with(".BR ")) {
+            count_codes(codes, line.substr(4));
         }
         tag_next = inside && line == ".TP";
     }

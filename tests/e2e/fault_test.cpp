@@ -4,9 +4,11 @@
 // middle, a nodelist segment that goes away, a log that cannot be opened,
 // and numbers already taken. Whatever happens, a message file is
 // either complete or not there, and no file of anyone else is replaced; a
-// run that is killed leaves at most the hidden file of the message it was
-// writing, which the next run removes.
+// run that is killed leaves nothing else on a file system with unnamed
+// files, elsewhere at most the hidden file of the message it was writing,
+// which the next run removes.
 // The tests run as root in CI, so every fault is one that holds for root.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,9 +62,9 @@ protected:
 
     // The names in the netmail directory that are not hidden temporaries;
     // a failed expectation for any other hidden name, and for more than
-    // the one temporary that the killed process may have left, or one not
-    // of that process.
-    std::vector<std::string> message_names(long killed_process) const {
+    // the temporaries that the killed process may have left (at most one),
+    // or one not of that process.
+    std::vector<std::string> message_names(long killed_process, int temporaries_allowed = 1) const {
         std::vector<std::string> names;
         int temporaries = 0;
         for (const std::string& name : test::message_names(netmail())) {
@@ -73,7 +76,7 @@ protected:
                 names.push_back(name);
             }
         }
-        EXPECT_LE(temporaries, 1) << "hidden temporaries left behind";
+        EXPECT_LE(temporaries, temporaries_allowed) << "hidden temporaries left behind";
         return names;
     }
 
@@ -177,18 +180,57 @@ TEST_F(FaultTest, ADiskThatFillsUpEndsTheRunWithError10AndKeepsTheMessagesBefore
     }
 }
 
-TEST_F(FaultTest, ARunKilledWhileItWritesLeavesOnlyCompleteMessages) {
+// A run killed on a file system with unnamed files, and as on one without
+// them (the program preloaded with a library that refuses them, which
+// leaves a mark when it has).
+class KilledRunTest : public FaultTest, public testing::WithParamInterface<bool> {
+protected:
+    bool without_unnamed_files() const { return GetParam(); }
+    std::map<std::string, std::string> environment() const {
+        if (!without_unnamed_files()) {
+            return {};
+        }
+        // A preloaded library comes before the AddressSanitizer's runtime.
+        return {{"LD_PRELOAD", TALLYRUN_NO_UNNAMED_FILES},
+                {"NO_UNNAMED_FILES_MARK", mark()},
+                {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    }
+    std::string mark() const { return work.file("refused"); }
+    // Nothing is left but complete messages where the file system has
+    // unnamed files, and the one hidden file at most elsewhere.
+    int temporaries_allowed() const {
+        if (without_unnamed_files()) {
+            EXPECT_TRUE(std::filesystem::exists(mark())) << "unnamed files were not refused";
+            return 1;
+        }
+        EXPECT_FALSE(std::filesystem::exists(mark()));
+        // Not every file system under the tests' temporary directories
+        // makes unnamed files (an older overlay one does not).
+        const int probe = open(work.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (probe < 0) {
+            return 1;
+        }
+        close(probe);
+        return 0;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothWays, KilledRunTest, testing::Bool(), [](const testing::TestParamInfo<bool>& way) {
+    return way.param ? std::string("WithoutUnnamedFiles") : std::string("WithUnnamedFiles");
+});
+
+TEST_P(KilledRunTest, ARunKilledWhileItWritesLeavesOnlyCompleteMessages) {
     // More report lines than the terminal holds: once the test stops
     // reading, the run cannot end by itself before it is killed.
     write_net(MadeUpNet{3000, {{3, 2}, {9, 1}, {700, 4}}});
     test::PseudoTerminal terminal;
-    pid_t pid = terminal.start_tallyrun(BinaryRun{work.path(), {"-a"}, {}, ""});
+    pid_t pid = terminal.start_tallyrun(BinaryRun{work.path(), {"-a"}, environment(), ""});
     ASSERT_TRUE(terminal.wait_for_output("  6.MSG to:  Sysop 5 ")) << terminal.output();
     kill(pid, SIGKILL);
     ASSERT_EQ(terminal.wait_for_exit(pid), 128 + SIGKILL) << terminal.output().substr(0, 2000);
 
     // Numbers 2 up without a gap, each file the whole message to its node.
-    std::vector<std::string> names = message_names(static_cast<long>(pid));
+    std::vector<std::string> names = message_names(static_cast<long>(pid), temporaries_allowed());
     ASSERT_GE(names.size(), 5u);
     ASSERT_LT(names.size(), 3000u) << "the run was not stopped";
     std::vector<std::string> numbered;

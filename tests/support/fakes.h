@@ -169,6 +169,22 @@ private:
     std::uint32_t free_ = 0xFFFFFFFFu;
 };
 
+// Signals that come when the test raises them, counted once the run
+// catches them; until then a raised one is not seen, as it would have
+// ended the program.
+class FakeStopSignals final : public StopSignals {
+public:
+    void catch_signals() override { catching_ = true; }
+    int caught() override { return catching_ ? raised_ : 0; }
+
+    void raise(int signal_number) { raised_ = signal_number; }
+    bool catching() const { return catching_; }
+
+private:
+    bool catching_ = false;
+    int raised_ = 0;
+};
+
 // All fakes in one place, with a Platform that refers to them. Nothing
 // reaches the real console, keyboard or speaker, and the clock stands
 // still unless a test or a tone's delay moves it.
@@ -189,7 +205,8 @@ struct FakePlatform {
     RealFileSystem real_files;
     FileSystem& files;
     FakeProcesses processes;
-    Platform platform{console, keyboard, clock, tone, environment, memory, files, processes};
+    FakeStopSignals stop;
+    Platform platform{console, keyboard, clock, tone, environment, memory, files, processes, stop};
 };
 
 }  // namespace tallyrun::test

@@ -110,6 +110,9 @@ BinaryResult run_tallyrun_binary(const BinaryRun& run) {
         _exit(127);
     }
     BinaryResult result;
+    if (run.meanwhile) {
+        run.meanwhile(static_cast<long>(pid));
+    }
     if (run.output_lines_read) {
         close(output_pipe[1]);
         int lines = 0;

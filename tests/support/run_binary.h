@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ struct BinaryRun {
     // Standard output is a pipe of which only so many lines are read before
     // it is closed, as "| head -n 3" does; the output holds those lines.
     std::optional<int> output_lines_read = std::nullopt;
+    // When set, called with the program's process number once it has been
+    // started, before the run waits for its end (to signal it meanwhile).
+    std::function<void(long process_id)> meanwhile = nullptr;
 };
 
 // Runs the built tallyrun program (path from TALLYRUN_BINARY) and waits for

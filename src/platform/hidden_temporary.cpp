@@ -1,0 +1,67 @@
+#include "platform/hidden_temporary.h"
+
+namespace tallyrun {
+namespace {
+
+class HiddenTemporaryFile final : public UnpublishedFile {
+public:
+    HiddenTemporaryFile(FileSystem& files, std::string path, std::unique_ptr<OutputFile> output)
+        : files_(files), path_(std::move(path)), output_(std::move(output)) {}
+    ~HiddenTemporaryFile() override {
+        output_.reset();  // closed; what closing reports no longer matters
+        if (!path_.empty()) {
+            files_.remove(path_);
+        }
+    }
+    HiddenTemporaryFile(const HiddenTemporaryFile&) = delete;
+    HiddenTemporaryFile& operator=(const HiddenTemporaryFile&) = delete;
+
+    bool write(std::string_view bytes) override { return output_ && output_->write(bytes); }
+
+    bool complete() override {
+        if (!output_) {
+            return false;
+        }
+        const bool closed = output_->close();
+        output_.reset();
+        if (!closed) {
+            files_.remove(path_);
+            path_.clear();
+        }
+        return closed;
+    }
+
+    RenameResult publish(const std::string& path) override {
+        if (output_ || path_.empty()) {
+            return RenameResult::failed;
+        }
+        const RenameResult renamed = files_.rename_without_replacing(path_, path);
+        if (renamed == RenameResult::renamed) {
+            path_.clear();
+        }
+        return renamed;
+    }
+
+private:
+    FileSystem& files_;
+    std::string path_;  // empty once published or removed
+    std::unique_ptr<OutputFile> output_;
+};
+
+}  // namespace
+
+UnpublishedResult create_hidden_temporary(FileSystem& files, const std::string& path) {
+    CreateResult created = files.create_new(path);
+    UnpublishedResult result;
+    result.status = created.status;
+    if (created.status == CreateResult::Status::created) {
+        result.file = std::make_unique<HiddenTemporaryFile>(files, path, std::move(created.file));
+    }
+    return result;
+}
+
+UnpublishedResult FileSystem::create_unpublished(const std::string& directory, const std::string& hidden_name) {
+    return create_hidden_temporary(*this, directory + hidden_name);
+}
+
+}  // namespace tallyrun
