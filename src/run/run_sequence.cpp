@@ -16,6 +16,7 @@
 #include "platform/dry_run_file_system.h"
 #include "run/dry_run.h"
 #include "run/help_text.h"
+#include "run/long_options.h"
 #include "run/nodelist_age_check.h"
 #include "run/point_loading.h"
 #include "run/run_reports.h"
@@ -24,6 +25,9 @@
 
 namespace tallyrun {
 namespace {
+
+// The last line of an option error: where the option language is told.
+constexpr const char* OPTION_HELP_POINTER = "see tallyrun --help\n";
 
 // Sorts and shows the two address lists.
 void report_lists(RunState& run) {
@@ -80,18 +84,27 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     switch (config.status) {
         case ConfigFileResult::read: break;
         case ConfigFileResult::rejected:
-            reporter.console(format("Error reading config file line %d!\nUnknown option or illegal character '%c'",
-                                    config.line_number, config.offending));
+            reporter.console(format("Error reading config file line %d!\nUnknown option or illegal character "
+                                    "'%c'\n%s",
+                                    config.line_number, config.offending, OPTION_HELP_POINTER));
             return EXIT_CONFIG_LINE_REJECTED;
         case ConfigFileResult::unreadable:
             // Named as the user knows it, whatever its letter case on disk.
-            reporter.console(format("Error reading config file line %d!\n%s cannot be read.", config.line_number,
+            reporter.console(format("Error reading config file line %d!\n%s cannot be read.\n", config.line_number,
                                     CONFIG_FILE_NAME));
             return EXIT_CONFIG_LINE_REJECTED;
     }
     if (argc > 1) {
+        // A long option that is not known is refused before any word is
+        // applied: "--dryrun" read as option d would mail for real.
+        for (int i = 1; i < argc; ++i) {
+            if (std::string refused = unknown_long_option_text(argv[i]); !refused.empty()) {
+                reporter.console("\n" + refused);
+                return EXIT_ARGUMENT_REJECTED;
+            }
+        }
         if (char offending = apply_arguments(run.option_target(), argc, argv)) {
-            reporter.console(format("\nUnknown option or illegal character '%c'", offending));
+            reporter.console(format("\nUnknown option or illegal character '%c'\n%s", offending, OPTION_HELP_POINTER));
             return EXIT_ARGUMENT_REJECTED;
         }
     }

@@ -18,6 +18,7 @@ using test::TempDir;
 
 using test::BANNER;
 const std::string READING = "\nReading config file.\n";
+const std::string HELP_POINTER = "\nsee tallyrun --help\n";
 const std::string END_OF_RUN = "0 Nodes read, 0 of them have points.\n0 Points handled.\nReady...\n\n";
 
 constexpr long long DAY = 86400;
@@ -138,19 +139,19 @@ TEST_F(ConfigRunTest, RejectedWordsEndTheRun) {
         std::string output;  // after the banner
     } cases[] = {
         {"m=netmail\n\ng\ns=2:512/1\n", {}, 23,
-         READING + "Error reading config file line 3!\nUnknown option or illegal character 'G'"},
+         READING + "Error reading config file line 3!\nUnknown option or illegal character 'G'" + HELP_POINTER},
         {"  ; indented\n", {"c", "?"}, 23,
-         READING + "Error reading config file line 1!\nUnknown option or illegal character ' '"},
-        {"", {"m=netmail", "?"}, 20, "\nUnknown option or illegal character '?'"},
-        {"", {"/?", "s=2:512/1"}, 20, "\nUnknown option or illegal character '?'"},
+         READING + "Error reading config file line 1!\nUnknown option or illegal character ' '" + HELP_POINTER},
+        {"", {"m=netmail", "?"}, 20, "\nUnknown option or illegal character '?'" + HELP_POINTER},
+        {"", {"/?", "s=2:512/1"}, 20, "\nUnknown option or illegal character '?'" + HELP_POINTER},
         {"m=netmail\n", {"s=2:512/1", "e=2:512/1, 2", "q"}, 20,
-         READING + "\nUnknown option or illegal character ' '"},
-        {"", {"z=65538"}, 20, "\nUnknown option or illegal character '8'"},
-        {"", {"b=" + std::string(79, 'x') + "Y"}, 20, "\nUnknown option or illegal character 'Y'"},
+         READING + "\nUnknown option or illegal character ' '" + HELP_POINTER},
+        {"", {"z=65538"}, 20, "\nUnknown option or illegal character '8'" + HELP_POINTER},
+        {"", {"b=" + std::string(79, 'x') + "Y"}, 20, "\nUnknown option or illegal character 'Y'" + HELP_POINTER},
         {"i=1:512\n", {}, 25, READING + "Zone in include list, must be your own zone.\nProcessing aborted.\n"},
-        {"", {"s=2:512/1", nets_101}, 20, "\nUnknown option or illegal character '3'"},
+        {"", {"s=2:512/1", nets_101}, 20, "\nUnknown option or illegal character '3'" + HELP_POINTER},
         {"m=netmail\n" + short_nets_101 + "\n", {}, 23,
-         READING + "Error reading config file line 2!\nUnknown option or illegal character '2'"},
+         READING + "Error reading config file line 2!\nUnknown option or illegal character '2'" + HELP_POINTER},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir.file("TALLYRUN.CFG"));

@@ -47,7 +47,8 @@ const std::string HELP =
     "--dry-run, anywhere among the arguments (not in TALLYRUN.CFG): the same run,\n"
     "with every check, question and report line, but no file is made or changed;\n"
     "after the summary it lists the points, or point segment files, that no\n"
-    "message carried, and why.\n"
+    "message carried, and why. Any other word of -- and two letters (--dryrun) is\n"
+    "refused with exit code 20, before anything is written.\n"
     "\n"
     "Settings, a later one overriding an earlier one: the built-in defaults, the\n"
     "mailer's configuration (IM or FD, below), TALLYRUN.CFG in the current\n"
@@ -271,10 +272,54 @@ TEST(Usage, AQuestionMarkAmongOtherWordsIsRejected) {
         const auto before = tree(net.work.path());
         BinaryResult result = net.run({word, "-a"});
         EXPECT_EQ(result.exit_code, 20) << word;
-        EXPECT_EQ(result.output, BANNER + "\nReading config file.\n\nUnknown option or illegal character '?'")
+        EXPECT_EQ(result.output, BANNER + "\nReading config file.\n\nUnknown option or illegal character '?'\nsee tallyrun --help\n")
             << word;
         EXPECT_EQ(tree(net.work.path()), before) << word;
     }
+}
+
+TEST(Usage, UnknownLongOptionsAreRefusedBeforeAnythingIsWritten) {
+    // A typo of the preview word must not mail the net: each is refused
+    // with exit code 20, wherever it stands, and nothing is written.
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string refusal;  // after the config file line
+    } cases[] = {
+        {{"--dryrun"}, "Unknown option --dryrun\ndid you mean --dry-run?\n"},
+        {{"-a", "--DRY_RUN"}, "Unknown option --DRY_RUN\ndid you mean --dry-run?\n"},
+        {{"--dyr-run", "-a"}, "Unknown option --dyr-run\ndid you mean --dry-run?\n"},
+        {{"--verison"}, "Unknown option --verison\ndid you mean --version?\n"},
+        {{"--hepl", "-a"}, "Unknown option --hepl\ndid you mean --help?\n"},
+        {{"--preview", "-a"}, "Unknown option --preview\n"},
+        {{"--dry-run", "--dry-rn"}, "Unknown option --dry-rn\ndid you mean --dry-run?\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        RunnableNet net;
+        const auto before = tree(net.work.path());
+        BinaryResult result = net.run(c.arguments);
+        EXPECT_EQ(result.exit_code, 20);
+        const std::string dry_tail = c.arguments.front() == "--dry-run" ? "Dry run: nothing written.\n" : "";
+        EXPECT_EQ(result.output,
+                  BANNER + "\nReading config file.\n\n" + c.refusal + "see tallyrun --help\n" + dry_tail);
+        EXPECT_EQ(tree(net.work.path()), before);
+    }
+
+    // One letter after the dashes is still an option word, as in
+    // TALLYRUN.CFG: "--h" is -h and turns the Hold set there off again.
+    RunnableNet net("h\r\n");
+    BinaryResult result = net.run({"--d", "--h"});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    net.expect_messages(false);
+}
+
+TEST(Usage, LongWordsInTheConfigFileKeepTheOptionLanguage) {
+    // A stored TALLYRUN.CFG may rely on it: "--hold" there is option -h,
+    // which turns the Hold of the line before off.
+    RunnableNet net("h\r\n--hold\r\n");
+    BinaryResult result = net.run({});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    net.expect_messages(false);
 }
 
 TEST(Usage, VersionPrintsTheVersion) {
