@@ -121,7 +121,7 @@ void Reporter::report_error(ErrorCode code, int line_number, TextFile* file, lon
 }
 
 void Reporter::report(ErrorCode code, const std::string& message, int line_number, TextFile* file,
-                      long line_start, int column, Severity severity) {
+                      long line_start, int column, Severity severity, std::string_view detail) {
     // Whatever came before the error is out before it, and the report
     // itself is out before the run goes on or ends.
     flush();
@@ -141,7 +141,18 @@ void Reporter::report(ErrorCode code, const std::string& message, int line_numbe
         report_line(std::string(static_cast<std::size_t>(echo.caret - 1), ' ') + "^\n", LEVEL_PROGRESS);
     }
 
+    if (!detail.empty()) {
+        std::string line(detail);
+        line += '\n';
+        report_line(line, LEVEL_ERROR);
+    }
+
     if (severity == Severity::fatal) {
+        if (fatal_note_) {
+            if (std::string note = fatal_note_(); !note.empty()) {
+                report_line(note + "\n", LEVEL_ERROR);
+            }
+        }
         report_line("Processing aborted.\n", LEVEL_ERROR);
         close_log();
         console_.flush();
@@ -163,6 +174,17 @@ void Reporter::report(ErrorCode code, const std::string& message, int line_numbe
 void Reporter::fatal(ErrorCode code) {
     report_error(code, 0, nullptr, 0, 0, Severity::fatal);
     throw FatalError{code};  // not reached: the fatal report throws
+}
+
+void Reporter::fatal(ErrorCode code, std::string_view detail) {
+    report(code, error_text(code), 0, nullptr, 0, 0, Severity::fatal, detail);
+    throw FatalError{code};  // not reached: the fatal report throws
+}
+
+void Reporter::fatal_message_write(const std::string& netmail_dir, int message_number, std::string_view detail) {
+    report(ERROR_MESSAGE_WRITE, message_write_error_text(netmail_dir, message_number), 0, nullptr, 0, 0,
+           Severity::fatal, detail);
+    throw FatalError{ERROR_MESSAGE_WRITE};  // not reached: the fatal report throws
 }
 
 void Reporter::fatal_message_write(const std::string& netmail_dir, int message_number) {

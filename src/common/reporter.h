@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,19 @@ public:
                       Severity severity);
     // report_error for the common fatal case without a line.
     [[noreturn]] void fatal(ErrorCode code);
+    // The same with a line of its own right after the error's message:
+    // what the error is about (the file and line, the path looked for, the
+    // reason) and what to do. No line when the detail is empty.
+    [[noreturn]] void fatal(ErrorCode code, std::string_view detail);
+    // Error 10 (fatal) as fatal_message_write, with a detail line.
+    [[noreturn]] void fatal_message_write(const std::string& netmail_dir, int message_number,
+                                          std::string_view detail);
+    // A line that every later fatal report shows before "Processing
+    // aborted." (on the console and in the log): what the run has done
+    // that the operator must know of when it ends there, such as the
+    // messages written before the error. The note gives the line without
+    // its line end, or "" when there is nothing to say.
+    void set_fatal_note(std::function<std::string()> note) { fatal_note_ = std::move(note); }
     // Error 10 (fatal), naming the message file: the directory (ending in
     // its separator) and the number chosen or tried last ("*" below 1).
     [[noreturn]] void fatal_message_write(const std::string& netmail_dir, int message_number);
@@ -110,7 +124,7 @@ private:
     void flush_log();
     // report_error with the message of the error already composed.
     void report(ErrorCode code, const std::string& message, int line_number, TextFile* file, long line_start,
-                int column, Severity severity);
+                int column, Severity severity, std::string_view detail = {});
 
     Console& console_;
     Clock& clock_;
@@ -121,6 +135,7 @@ private:
     bool log_holds_back_ = false;      // ... and has had its first text
     std::string log_held_;
     std::int16_t exit_code_ = 0;
+    std::function<std::string()> fatal_note_;
 };
 
 }  // namespace tallyrun

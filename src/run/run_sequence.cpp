@@ -51,6 +51,14 @@ void report_lists(RunState& run) {
 }
 
 int run_nodelist_walk(RunState& run, const std::string& nodelist_path, int points_read) {
+    // All or nothing: what the inputs can stop the run for stops it here,
+    // before the first message.
+    check_walk_inputs(run.walk_context(), nodelist_path);
+    // From here an error can only be one that writing meets (a full disk),
+    // and the messages before it stay: the operator is told which.
+    if (!run.dry_run) {
+        run.reporter.set_fatal_note([&counters = run.counters] { return written_messages_note(counters); });
+    }
     if (run.settings.pointlist_mode) {
         return walk_point_table(run.walk_context(), run.point_table, nodelist_path, points_read);
     }

@@ -19,7 +19,11 @@ using test::TempDir;
 using test::BANNER;
 const std::string READING = "\nReading config file.\n";
 const std::string HELP_POINTER = "\nsee tallyrun --help\n";
-const std::string END_OF_RUN = "0 Nodes read, 0 of them have points.\n0 Points handled.\nReady...\n\n";
+const std::string END_OF_RUN = "1 Nodes read, 0 of them have points.\n0 Points handled.\nReady...\n\n";
+// A nodelist segment of one line that no run here mails: a zone's own
+// line, which coordinators are skipped by default. (A segment without any
+// node line ends the run.)
+const std::string NO_MAIL_SEGMENT = ";A nodelist segment\r\nZone,9,Zone_9,Town,Zed,-Unpublished-,300,CM\r\n";
 
 constexpr long long DAY = 86400;
 
@@ -48,7 +52,7 @@ TEST_F(ConfigRunTest, CommandLineOverridesTheConfigFile) {
     test::write_file(dir.file("seg/PNT00006.TXT"), "");
     test::set_file_time(dir.file("seg/PNT00006.TXT"), today - 20 * DAY + DAY / 2);
 
-    test::write_file(dir.file("REGION28.200"), ";A nodelist segment without nodes\r\n");
+    test::write_file(dir.file("REGION28.200"), NO_MAIL_SEGMENT);
     test::write_file(dir.file("tallyrun.cfg"),
                      "; Tallyrun settings\r\n"
                      "\r\n"
@@ -83,7 +87,7 @@ TEST_F(ConfigRunTest, CommandLineOverridesTheConfigFile) {
 TEST_F(ConfigRunTest, TheLastLineWithoutLineFeedIsRead) {
     // Without the last line the run would end with error 19 (no netmail
     // directory).
-    test::write_file(dir.file("REGION28.100"), "");
+    test::write_file(dir.file("REGION28.100"), NO_MAIL_SEGMENT);
     test::write_file(dir.file("TALLYRUN.CFG"), "s=2:512/1\ne=-0,PT????.TXT\nm=netmail");
     auto result = run({});
     EXPECT_EQ(result.exit_code, 0) << result.output;
@@ -91,14 +95,14 @@ TEST_F(ConfigRunTest, TheLastLineWithoutLineFeedIsRead) {
 }
 
 TEST_F(ConfigRunTest, ANameOfASeriesAndOfADirectoryNamesTheSeries) {
-    test::write_file(dir.file("NL.017"), ";A nodelist segment without nodes\r\n");
+    test::write_file(dir.file("NL.017"), NO_MAIL_SEGMENT);
     test::write_file(dir.file("pl.017"), "");
     std::filesystem::create_directory(dir.file("NL"));
-    test::write_file(dir.file("NL/REGION28.100"), "");
+    test::write_file(dir.file("NL/REGION28.100"), NO_MAIL_SEGMENT);
     std::filesystem::create_directory(dir.file("PL"));
     test::write_file(dir.file("PL/POINTPL.100"), "");
     std::filesystem::create_directory(dir.file("ONLY"));
-    test::write_file(dir.file("ONLY/REGION28.101"), "");
+    test::write_file(dir.file("ONLY/REGION28.101"), NO_MAIL_SEGMENT);
     auto reading = [](const std::string& pointlist, const std::string& nodelist) {
         return "\nPlenty of memory for 12000 points.\nReading pointlist: " + pointlist +
                "\n0 Points read.\nSorting points.\nReading nodelist: " + nodelist + "\n";

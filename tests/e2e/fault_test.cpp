@@ -166,7 +166,13 @@ TEST_F(FaultTest, ADiskThatFillsUpEndsTheRunWithError10AndKeepsTheMessagesBefore
         BinaryResult result = run({"-a"}, test::FileSizeLimit{DISK_LEFT, ignored_by_the_caller});
         EXPECT_EQ(result.exit_code, 10);
         EXPECT_NE(result.output.find("  4.MSG to:  Sysop 3 "), std::string::npos) << result.output;
-        EXPECT_TRUE(result.output.ends_with(" No points.\nCan't open netmail/5.MSG for write.\n" + ABORTED))
+        // The messages written before it are named, so that a rerun can
+        // leave their nodes out.
+        EXPECT_TRUE(result.output.ends_with(" No points.\nCan't open netmail/5.MSG for write.\n"
+                                            "Written before the error: 3 messages, 2.MSG to 4.MSG (their lines are "
+                                            "above); a rerun sends them again unless their nodes are excluded "
+                                            "(e=).\n" +
+                                            ABORTED))
             << result.output;
         // Nothing of the message that did not fit is left, not even its
         // temporary file.
@@ -212,13 +218,16 @@ TEST_F(FaultTest, ANodelistSegmentThatGoesAwayAfterItWasFoundEndsTheRunWithError
     struct Case {
         const char* what;
         void (*change)(const std::string& path);
+        const char* detail;
     } cases[] = {
-        {"removed", [](const std::string& path) { std::filesystem::remove(path); }},
+        {"removed", [](const std::string& path) { std::filesystem::remove(path); },
+         "REGION28.123 is no longer there.\n"},
         {"replaced by a directory",
          [](const std::string& path) {
              std::filesystem::remove(path);
              std::filesystem::create_directory(path);
-         }},
+         },
+         "REGION28.123 is there but cannot be opened.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,7 +243,7 @@ TEST_F(FaultTest, ANodelistSegmentThatGoesAwayAfterItWasFoundEndsTheRunWithError
         terminal.type("y");
         EXPECT_EQ(terminal.wait_for_exit(pid), 12);
         EXPECT_TRUE(terminal.output().ends_with(
-            "y\nReading nodelist: REGION28.123\nCan't open nodelist segment.\n" + ABORTED))
+            std::string("y\nReading nodelist: REGION28.123\nCan't open nodelist segment.\n") + c.detail + ABORTED))
             << terminal.output();
         EXPECT_TRUE(test::file_names(netmail()).empty());
     }

@@ -121,7 +121,7 @@ TEST_F(InputFilesTest, ABodyFileThatCannotBeReadIsError21Or23) {
     }
 }
 
-TEST_F(InputFilesTest, APointSegmentFileThatCannotBeReadIsError14BeforeItsNodesMessage) {
+TEST_F(InputFilesTest, APointSegmentFileThatCannotBeReadIsError14BeforeAnyMessage) {
     std::filesystem::create_directory(work.file("seg"));
     test::write_file(work.file("seg/PT0001.TXT"), "Boss,2:2801/1\r\n,1,Point,Town,Pat,-Unpublished-,300\r\n");
     for (Special special : ALL) {
@@ -132,12 +132,15 @@ TEST_F(InputFilesTest, APointSegmentFileThatCannotBeReadIsError14BeforeItsNodesM
         BinaryResult result = run({"-a", "-p", "e=--1,seg/PT????.TXT"});
         EXPECT_FALSE(result.watchdog_fired);
         EXPECT_EQ(result.exit_code, 14);
-        EXPECT_TRUE(result.output.ends_with("(2:2801/1)         1 points.\n"
-                                            "Error reading nodelist segment.\n" +
+        EXPECT_TRUE(result.output.ends_with("Reading nodelist: REGION28.123\n"
+                                            "Error reading nodelist segment.\n"
+                                            "seg/PT0002.TXT, the point segment file of 2:2801/2, is there but "
+                                            "cannot be read (no permission, or no file).\n" +
                                             ABORTED))
             << result.output;
-        // Node 1 has its message; node 2 none that would say it has no points.
-        EXPECT_EQ(test::file_names(work.file("netmail")), std::vector<std::string>{"2.msg"});
+        // Found before the walk: node 1 has no message to be sent twice
+        // after the fix, and node 2 none that would say it has no points.
+        EXPECT_EQ(test::file_names(work.file("netmail")), std::vector<std::string>{});
     }
 }
 
