@@ -60,6 +60,10 @@ public:
 struct OpenedInput {
     FileStatus status = FileStatus::missing;
     std::unique_ptr<InputFile> file;  // set exactly when the status is ok
+    // Why it could not be opened, for the operator ("Permission denied",
+    // "it is a directory"); may be empty when the file system does not
+    // say.
+    std::string reason;
 };
 
 // A file being written. Every write goes to the file system at once; none

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <climits>
 #include <cstdio>  // renameat2
 #include <optional>
@@ -261,10 +262,12 @@ OpenedInput RealFileSystem::open_for_reading(const std::string& path) {
     int descriptor = open_retrying(system_path(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
         opened.status = status_of_errno(errno);
+        opened.reason = std::strerror(errno);
         return opened;
     }
     struct stat info {};
     if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        opened.reason = S_ISDIR(info.st_mode) ? "it is a directory" : "it is no regular file";
         ::close(descriptor);
         opened.status = FileStatus::unreadable;
         return opened;

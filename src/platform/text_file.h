@@ -72,6 +72,7 @@ private:
 struct OpenedText {
     FileStatus status = FileStatus::missing;
     std::unique_ptr<TextFile> file;  // set exactly when the status is ok
+    std::string reason;              // as OpenedInput gives it
 };
 
 // Opens a regular file as a TextFile; missing or unreadable as

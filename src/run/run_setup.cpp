@@ -4,6 +4,7 @@
 
 #include "common/ascii.h"
 #include "common/error_codes.h"
+#include "common/error_detail.h"
 #include "common/format.h"
 #include "common/version.h"
 #include "config/mailer_import.h"
@@ -128,9 +129,16 @@ void complete_settings(RunState& run) {
 
 std::string read_body_text(RunState& run, const std::string& file_name, ErrorCode error_code) {
     FileReader& files = run.platform.files;
-    OpenedInput opened = files.open_for_reading(find_dos_file(files, file_name));
+    const std::string path = find_dos_file(files, file_name);
+    OpenedInput opened = files.open_for_reading(path);
+    if (opened.status == FileStatus::missing) {
+        run.reporter.fatal(error_code,
+                           format("No file %s (letter case not counted); option %s names the body file.",
+                                  looked_for_text(file_name).c_str(),
+                                  error_code == ERROR_BODY_FILE_MISSING ? "b=" : "-b="));
+    }
     if (opened.status != FileStatus::ok) {
-        run.reporter.fatal(error_code);
+        run.reporter.fatal(error_code, unreadable_file_text(path, opened.reason));
     }
     std::string text(BODY_TEXT_MAX, '\0');
     std::size_t length = 0;
@@ -139,7 +147,7 @@ std::string read_body_text(RunState& run, const std::string& file_name, ErrorCod
         if (got < 0) {
             // A body cut short by a failing disk would go out in every
             // message as if it were whole.
-            run.reporter.fatal(error_code);
+            run.reporter.fatal(error_code, path + " cannot be read to its end: the read failed.");
         }
         if (got == 0) {
             break;

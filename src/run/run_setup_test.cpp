@@ -139,26 +139,33 @@ TEST_F(RunSetupTest, ReadsBodyTextsUpTo9998Bytes) {
 
     EXPECT_EQ(test::fatal_code([&] { read_body_text(run, dir.file("TALLYRUN.MIS"), ERROR_NO_POINTS_FILE_MISSING); }),
               23);
-    EXPECT_EQ(fake.console.text(), "Can't find no points message file.\nProcessing aborted.\n");
+    EXPECT_EQ(fake.console.text(), "Can't find no points message file.\nNo file TALLYRUN.MIS in " + dir.path() +
+                                       " (letter case not counted); option -b= names the body file.\nProcessing "
+                                       "aborted.\n");
 }
 
 TEST(BodyText, AFileThatCannotBeReadWhollyEndsTheRun) {
     struct Case {
         const char* what;
         void (*set_up)(test::FakeFileSystem& files);
+        const char* detail;
     } cases[] = {
-        {"a directory", [](test::FakeFileSystem& files) { files.add_directory("TALLYRUN.MSG"); }},
-        {"a FIFO", [](test::FakeFileSystem& files) { files.add_other("TALLYRUN.MSG"); }},
+        {"a directory", [](test::FakeFileSystem& files) { files.add_directory("TALLYRUN.MSG"); },
+         "TALLYRUN.MSG is there but cannot be read."},
+        {"a FIFO", [](test::FakeFileSystem& files) { files.add_other("TALLYRUN.MSG"); },
+         "TALLYRUN.MSG is there but cannot be read."},
         {"no permission",
          [](test::FakeFileSystem& files) {
              files.add_file("TALLYRUN.MSG", "Hello");
              files.make_unreadable("TALLYRUN.MSG");
-         }},
+         },
+         "TALLYRUN.MSG is there but cannot be read."},
         {"a read that fails halfway",
          [](test::FakeFileSystem& files) {
              files.add_file("TALLYRUN.MSG", "Hello %1,\r\nyour points:\r\n%0");
              files.set_reads("TALLYRUN.MSG", {4, 0, 12});
-         }},
+         },
+         "TALLYRUN.MSG cannot be read to its end: the read failed."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,7 +174,8 @@ TEST(BodyText, AFileThatCannotBeReadWhollyEndsTheRun) {
         FakePlatform fake(files);
         RunState run{fake.platform};
         EXPECT_EQ(test::fatal_code([&] { read_body_text(run, "TALLYRUN.MSG", ERROR_BODY_FILE_MISSING); }), 21);
-        EXPECT_EQ(fake.console.text(), "Can't find message body file.\nProcessing aborted.\n");
+        EXPECT_EQ(fake.console.text(),
+                  std::string("Can't find message body file.\n") + c.detail + "\nProcessing aborted.\n");
     }
 }
 

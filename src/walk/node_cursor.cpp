@@ -91,9 +91,10 @@ NodeCursor::NodeCursor(const WalkContext& walk, const std::string& path)
     OpenedText opened = open_text_file(walk.files, path_);
     if (opened.status != FileStatus::ok) {
         walk_.reporter.fatal(ERROR_OPENING_NODELIST,
-                             format("%s %s.", path_.c_str(),
-                                    opened.status == FileStatus::missing ? "is no longer there"
-                                                                         : "is there but cannot be opened"));
+                             opened.status == FileStatus::missing
+                                 ? path_ + " is no longer there."
+                                 : path_ + " is there but cannot be opened" +
+                                       (opened.reason.empty() ? "." : ": " + opened.reason + "."));
     }
     file_ = std::move(opened.file);
 }

@@ -322,7 +322,7 @@ TEST_F(PointTableWalkTest, NodelistAndNetmailDirectoryErrors) {
     EXPECT_EQ(fake.console.text(), "Can't open nodelist segment.\n" + dir.file("MISSING.001") +
                                        " is no longer there.\nProcessing aborted.\n"
                                        "Can't open nodelist segment.\n" + dir.path() +
-                                       " is there but cannot be opened.\nProcessing aborted.\n");
+                                       " is there but cannot be opened: it is a directory.\nProcessing aborted.\n");
 
     // A directory of messages without a usable number stops the walk.
     test::write_file(netmail_dir + "A.MSG", "not ours");

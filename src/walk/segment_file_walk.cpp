@@ -32,6 +32,7 @@ struct SegmentFile {
     std::unique_ptr<TextFile> text;  // null: the node has no file, or it cannot be read
     SegmentFileDate date;
     bool unreadable = false;  // something is there under the name, but no file that can be read
+    std::string reason;       // why it cannot be read, as the file system says
 };
 
 // The directory of the segment pattern, listed once for the whole walk:
@@ -78,6 +79,7 @@ public:
         // Missing now: it went away since the listing, or it is a link that
         // leads nowhere.
         found.unreadable = opened.status == FileStatus::unreadable;
+        found.reason = std::move(opened.reason);
         return found;
     }
 
@@ -165,11 +167,11 @@ SegmentPlace open_segment_place(const WalkContext& walk) {
 
 // Error 14 (fatal) naming the node's file and why it is not quoted.
 [[noreturn]] void fail_segment_file(const WalkContext& walk, const NodeAddress& at, const std::string& path,
-                                    const char* what) {
+                                    const std::string& what) {
     std::string node;
     append_node_address(node, at.zone, at.net, at.node);
     walk.reporter.fatal(ERROR_READING_NODELIST,
-                        format("%s, the point segment file of %s, %s.", path.c_str(), node.c_str(), what));
+                        format("%s, the point segment file of %s, %s.", path.c_str(), node.c_str(), what.c_str()));
 }
 
 // Each node of the cursor as the walk selects it: a node of the query
@@ -202,7 +204,9 @@ void for_each_selected_node(const WalkContext& walk, NodeCursor& nodes, const Se
         if (segment.fits) {
             file = place.directory->open_file_of(std::string_view(segment.name).substr(place.name_start));
             if (file.unreadable) {
-                fail_segment_file(walk, at, file.path, "is there but cannot be read (no permission, or no file)");
+                fail_segment_file(walk, at, file.path,
+                                  file.reason.empty() ? std::string("is there but cannot be read")
+                                                      : "is there but cannot be read: " + file.reason);
             }
         }
         on_node(segment, file);

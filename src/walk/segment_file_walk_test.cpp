@@ -339,18 +339,17 @@ TEST(SegmentFileWalkOnFakeDisk, AFileThatIsThereButCannotBeReadEndsTheRunWithErr
              disk.add_file("Seg/PT0002.TXT", "Pvt,1,A\r\n");
              disk.make_unreadable("Seg/PT0002.TXT");
          },
-         "Seg/PT0002.TXT, the point segment file of 2:2801/2, is there but cannot be read (no permission, or no file)."},
+         "Seg/PT0002.TXT, the point segment file of 2:2801/2, is there but cannot be read."},
         {"a FIFO, never waited for", [](auto& disk) { disk.add_other("Seg/pt0002.txt"); },
-         "Seg/pt0002.txt, the point segment file of 2:2801/2, is there but cannot be read (no permission, or no "
-         "file)."},
-        {"a directory", [](auto& disk) { disk.add_directory("Seg/PT0002.TXT"); }, "Seg/PT0002.TXT, the point segment file of 2:2801/2, is there but cannot be read (no permission, or no file)."},
+         "Seg/pt0002.txt, the point segment file of 2:2801/2, is there but cannot be read."},
+        {"a directory", [](auto& disk) { disk.add_directory("Seg/PT0002.TXT"); }, "Seg/PT0002.TXT, the point segment file of 2:2801/2, is there but cannot be read."},
         // The exact name comes first, as everywhere names are found.
         {"a directory of the exact name beside a file",
          [](auto& disk) {
              disk.add_directory("Seg/PT0002.TXT");
              disk.add_file("Seg/pt0002.txt", "Pvt,1,A\r\n");
          },
-         "Seg/PT0002.TXT, the point segment file of 2:2801/2, is there but cannot be read (no permission, or no file)."},
+         "Seg/PT0002.TXT, the point segment file of 2:2801/2, is there but cannot be read."},
         {"a directory that cannot be listed", [](auto& disk) { disk.make_unreadable("Seg"); },
          "Seg/ is there but cannot be listed, so no node's point segment file (PT????.TXT) can be told from a "
          "missing one."},

@@ -227,7 +227,7 @@ TEST_F(FaultTest, ANodelistSegmentThatGoesAwayAfterItWasFoundEndsTheRunWithError
              std::filesystem::remove(path);
              std::filesystem::create_directory(path);
          },
-         "REGION28.123 is there but cannot be opened.\n"},
+         "REGION28.123 is there but cannot be opened: it is a directory.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
