@@ -109,6 +109,12 @@ std::string Reporter::stamp_text(int level) const {
     return format("%c %2d:%02d:%02d  ", mark, now.hour, now.minute, now.second);
 }
 
+void Reporter::log_exit_code(int code) {
+    if (log_ != nullptr) {
+        write_log(stamp_text(LEVEL_PROGRESS) + format("Exit code %d.\n", code));
+    }
+}
+
 void Reporter::log_stamp(int level) {
     if (log_ != nullptr) {
         write_log(stamp_text(level));
@@ -154,6 +160,7 @@ void Reporter::report(ErrorCode code, const std::string& message, int line_numbe
             }
         }
         report_line("Processing aborted.\n", LEVEL_ERROR);
+        log_exit_code(code);
         close_log();
         console_.flush();
         throw FatalError{code};

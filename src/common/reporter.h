@@ -57,6 +57,9 @@ public:
     void report_line(std::string_view text, int level);
     // Writes "%c %2d:%02d:%02d  " for the level into the log, if open.
     void log_stamp(int level);
+    // The last line of a run's log, so that an unattended run is judged by
+    // its log alone: "Exit code N.", stamped; the console does not get it.
+    void log_exit_code(int code);
 
     // Reports a numbered error. With a line number above 0 the record that
     // begins at line_start is echoed (at most 80 characters of the line that

@@ -232,7 +232,8 @@ TEST_F(ReporterTest, FatalErrorAbortsAndClosesTheLog) {
     EXPECT_FALSE(reporter.log_is_open());
     EXPECT_EQ(console.text(), "Can't open /mail/7.MSG for write.\nProcessing aborted.\n");
     EXPECT_EQ(test::read_file(dir.file("TALLYRUN.LOG")),
-              "?  9:05:07  Can't open /mail/7.MSG for write.\n?  9:05:07  Processing aborted.\n");
+              "?  9:05:07  Can't open /mail/7.MSG for write.\n?  9:05:07  Processing aborted.\n"
+              "#  9:05:07  Exit code 10.\n");
     EXPECT_EQ(reporter.exit_code(), 0);
 }
 

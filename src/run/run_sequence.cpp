@@ -157,6 +157,7 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     if (reporter.log_is_open()) {
         reporter.log_stamp(LEVEL_PROGRESS);
         reporter.write_log("Tallyrun completed.\n");
+        reporter.log_exit_code(reporter.exit_code());
         reporter.close_log();
     }
     return reporter.exit_code();

@@ -47,6 +47,22 @@ bool fits_address_field(std::string_view number) {
     return !negative || value == 0;
 }
 
+// What error 11 leaves out: the mailer's file is only one of the places
+// the own address can come from, and often none was meant to be used.
+std::string no_address_detail(const Settings& s) {
+    if (!s.own_address_text.empty()) {
+        return format("The own address \"%s\" (option s) has no zone, net and node; write it "
+                      "s=zone:net/node.",
+                      s.own_address_text.c_str());
+    }
+    if (s.mailer_config_kind == 0) {
+        return "Neither TALLYRUN.CFG nor the command line gives the own address, and neither IM nor FD names a "
+               "mailer's configuration: give it with s=zone:net/node.";
+    }
+    return "Neither TALLYRUN.CFG, the command line nor the mailer's configuration that IM or FD names gives the "
+           "own address: give it with s=zone:net/node.";
+}
+
 }  // namespace
 
 OwnAddressScan parse_own_address(std::string_view text, FtnAddress& address) {
@@ -112,7 +128,7 @@ void complete_settings(RunState& run) {
     Settings& s = run.settings;
     switch (parse_own_address(s.own_address_text, s.own_address)) {
         case OwnAddressScan::read: break;
-        case OwnAddressScan::too_few_numbers: run.reporter.fatal(ERROR_NO_SENDER_ADDRESS);
+        case OwnAddressScan::too_few_numbers: run.reporter.fatal(ERROR_NO_SENDER_ADDRESS, no_address_detail(s));
         case OwnAddressScan::out_of_range: run.reporter.fatal_own_address_range(s.own_address_text);
     }
     run.texts.sender_name = s.use_sysop_name ? s.sysop_name : std::string("Tallyrun");

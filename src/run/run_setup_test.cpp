@@ -98,8 +98,27 @@ TEST_F(RunSetupTest, CompletesTheSettings) {
 }
 
 TEST_F(RunSetupTest, MissingSettingsEndTheRun) {
+    // Error 11 says where the address could have come from, and how to
+    // give it.
+    const std::string error_11 = "FD.SYS not found and no sender's address specified.\n";
     EXPECT_EQ(fatal_code(complete_settings), 11);
-    EXPECT_EQ(fake.console.text(), "FD.SYS not found and no sender's address specified.\nProcessing aborted.\n");
+    EXPECT_EQ(fake.console.text(), error_11 +
+                                       "Neither TALLYRUN.CFG nor the command line gives the own address, and "
+                                       "neither IM nor FD names a mailer's configuration: give it with "
+                                       "s=zone:net/node.\nProcessing aborted.\n");
+    fake.console.clear();
+    run.settings.mailer_config_kind = 2;
+    EXPECT_EQ(fatal_code(complete_settings), 11);
+    EXPECT_EQ(fake.console.text(), error_11 +
+                                       "Neither TALLYRUN.CFG, the command line nor the mailer's configuration "
+                                       "that IM or FD names gives the own address: give it with "
+                                       "s=zone:net/node.\nProcessing aborted.\n");
+    fake.console.clear();
+    run.settings.own_address_text = "2:512";
+    EXPECT_EQ(fatal_code(complete_settings), 11);
+    EXPECT_EQ(fake.console.text(), error_11 +
+                                       "The own address \"2:512\" (option s) has no zone, net and node; write it "
+                                       "s=zone:net/node.\nProcessing aborted.\n");
 
     run.settings.own_address_text = "2:512/1";
     run.settings.use_sysop_name = true;

@@ -337,7 +337,9 @@ TEST_F(FaultTest, AConsolePipeClosedEarlyStopsNeitherTheLogNorTheMessages) {
         const std::string log = test::read_file(work.file("TALLYRUN.LOG"));
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'),
                   std::count(reference_log.begin(), reference_log.end(), '\n'));
-        EXPECT_TRUE(log.ends_with("  Tallyrun completed.\n")) << log.substr(log.size() - 200);
+        const std::size_t last_line = log.rfind('\n', log.size() - 2) + 1;
+        EXPECT_TRUE(log.substr(0, last_line).ends_with("  Tallyrun completed.\n")) << log.substr(log.size() - 200);
+        EXPECT_TRUE(log.substr(last_line).ends_with("  Exit code 0.\n")) << log.substr(log.size() - 200);
         EXPECT_EQ(test::file_names(netmail()).size(), static_cast<std::size_t>(NODES));
         for (int node = 1; node <= NODES; ++node) {
             expect_message_to(std::to_string(node + 1) + ".msg", node);

@@ -133,7 +133,31 @@ TEST_F(InputFilesTest, AMissingBodyFileNamesWhereItWasLookedFor) {
         // The log has the same lines, and the last one names the exit code.
         const std::string log = test::read_file(work.file("TALLYRUN.LOG"));
         EXPECT_NE(log.find(c.text.substr(c.text.find('\n') + 1)), std::string::npos) << log;
+        EXPECT_TRUE(log.ends_with("  Exit code " + std::to_string(c.code) + ".\n")) << log;
         test::write_file(work.file(c.file), body);
+    }
+}
+
+TEST_F(InputFilesTest, AListNotFoundNamesThePatternAndTheDirectorySearched) {
+    std::filesystem::create_directory(work.file("lists"));
+    struct Case {
+        std::vector<std::string> arguments;
+        int code;
+        std::string text;
+    } cases[] = {
+        {{"-a", "p=lists/"}, 16,
+         "Can't find a pointlist for input.\nNo file POINTPL.??? in lists/ (letter case not counted); option p= "
+         "names the list, its directory or its series.\n"},
+        {{"-a", "n=lists/net28"}, 17,
+         "Cant find a nodelist segment for input.\nNo file net28.??? in lists/ (letter case not counted); option "
+         "n= names the list, its directory or its series.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        BinaryResult result = run(c.arguments);
+        EXPECT_EQ(result.exit_code, c.code);
+        EXPECT_TRUE(result.output.ends_with(c.text + ABORTED)) << result.output;
+        expect_no_message();
     }
 }
 

@@ -333,7 +333,9 @@ TEST(Usage, NoSettingsAtAllEndsWithErrorEleven) {
     auto result = run_tallyrun_binary(BinaryRun{dir.path(), {}, {}, ""});
     EXPECT_EQ(result.exit_code, 11);
     EXPECT_EQ(result.output,
-              BANNER + "FD.SYS not found and no sender's address specified.\nProcessing aborted.\n");
+              BANNER + "FD.SYS not found and no sender's address specified.\nNeither TALLYRUN.CFG nor the command "
+                       "line gives the own address, and neither IM nor FD names a mailer's configuration: give it "
+                       "with s=zone:net/node.\nProcessing aborted.\n");
 }
 
 }  // namespace
