@@ -116,8 +116,12 @@ void open_log(RunState& run) {
     }
     LogOpenMode mode = run.settings.log_mode == 2 ? LogOpenMode::truncate : LogOpenMode::append;
     FileSystem& files = run.platform.files;
-    if (!run.reporter.open_log(files, find_dos_file(files, run.settings.log_file), mode)) {
-        run.reporter.fatal(ERROR_OPENING_LOG);
+    const std::string path = find_dos_file(files, run.settings.log_file);
+    if (!run.reporter.open_log(files, path, mode)) {
+        run.reporter.fatal(ERROR_OPENING_LOG,
+                           format("%s cannot be opened for writing (is its directory there, may the run write "
+                                  "into it?); option l names the log.",
+                                  path.c_str()));
     }
     LocalTime today = run.platform.clock.now_local();
     run.reporter.write_log(format("\n----------  %d-%s-%d, Tallyrun v %s\n", today.day,
@@ -133,10 +137,14 @@ void complete_settings(RunState& run) {
     }
     run.texts.sender_name = s.use_sysop_name ? s.sysop_name : std::string("Tallyrun");
     if (run.texts.sender_name.empty()) {
-        run.reporter.fatal(ERROR_NO_SENDER_NAME);
+        run.reporter.fatal(ERROR_NO_SENDER_NAME,
+                           "Option +f sends the messages from the sysop's name, but neither f=name nor the mailer's "
+                           "configuration gives one.");
     }
     if (s.netmail_dir.empty()) {
-        run.reporter.fatal(ERROR_NO_NETMAIL_DIR);
+        run.reporter.fatal(ERROR_NO_NETMAIL_DIR,
+                           "Neither option m nor the mailer's configuration (IM or FD) gives the netmail directory: "
+                           "give it with m=directory.");
     }
     if (run.include_nets.slots[0] == 0 || run.include_nets.slots[0] == OWN_NET_MARK) {
         run.include_nets.slots[0] = s.own_address.net;

@@ -122,10 +122,18 @@ TEST_F(RunSetupTest, MissingSettingsEndTheRun) {
 
     run.settings.own_address_text = "2:512/1";
     run.settings.use_sysop_name = true;
+    fake.console.clear();
     EXPECT_EQ(fatal_code(complete_settings), 18);
+    EXPECT_EQ(fake.console.text(), error_text(ERROR_NO_SENDER_NAME) +
+                                       "\nOption +f sends the messages from the sysop's name, but neither f=name "
+                                       "nor the mailer's configuration gives one.\nProcessing aborted.\n");
 
     run.settings.use_sysop_name = false;
+    fake.console.clear();
     EXPECT_EQ(fatal_code(complete_settings), 19);
+    EXPECT_EQ(fake.console.text(), error_text(ERROR_NO_NETMAIL_DIR) +
+                                       "\nNeither option m nor the mailer's configuration (IM or FD) gives the "
+                                       "netmail directory: give it with m=directory.\nProcessing aborted.\n");
 }
 
 TEST_F(RunSetupTest, AnOwnAddressOutOfRangeEndsTheRunBeforeTheOtherChecks) {
@@ -216,7 +224,9 @@ TEST_F(RunSetupTest, LogHeaderAndErrorFour) {
     run.settings.log_file = dir.file("missing/TALLYRUN.LOG");
     fake.console.clear();
     EXPECT_EQ(fatal_code(open_log), 4);
-    EXPECT_EQ(fake.console.text(), "Error opening logfile.\nProcessing aborted.\n");
+    EXPECT_EQ(fake.console.text(), "Error opening logfile.\n" + dir.file("missing/TALLYRUN.LOG") +
+                                       " cannot be opened for writing (is its directory there, may the run write "
+                                       "into it?); option l names the log.\nProcessing aborted.\n");
 }
 
 TEST_F(RunSetupTest, ImportsFromImBeforeFd) {

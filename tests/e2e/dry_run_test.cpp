@@ -146,7 +146,9 @@ TEST_F(DryRunTest, EndsWithTheErrorsAndExitCodesOfTheRealRun) {
     };
     const std::vector<Case> cases = {
         {{"m=nowhere"}, "", 10, "Can't open nowhere/2.MSG for write.\nProcessing aborted.\n"},
-        {{"l=nowhere/TALLYRUN.LOG"}, "", 4, "Error opening logfile.\nProcessing aborted.\n"},
+        {{"l=nowhere/TALLYRUN.LOG"}, "", 4,
+         "Error opening logfile.\nnowhere/TALLYRUN.LOG cannot be opened for writing (is its directory there, may "
+         "the run write into it?); option l names the log.\nProcessing aborted.\n"},
         {{"b=MISSING.MSG"}, "", 21,
          "Can't find message body file.\nNo file MISSING.MSG in the current directory (letter case not counted); "
          "option b= names the body file.\nProcessing aborted.\n"},

@@ -255,7 +255,11 @@ TEST_F(FaultTest, ALogInADirectoryThatDoesNotExistEndsTheRunWithError4OnTheConso
     for (const char* option : {"l=nolog/TALLYRUN.LOG", "-l=nolog/TALLYRUN.LOG"}) {
         BinaryResult result = run({"-a", option});
         EXPECT_EQ(result.exit_code, 4) << option;
-        EXPECT_EQ(result.output, START + "Error opening logfile.\n" + ABORTED) << option;
+        EXPECT_EQ(result.output, START + "Error opening logfile.\nnolog/TALLYRUN.LOG cannot be opened for writing "
+                                         "(is its directory there, may the run write into it?); option l names "
+                                         "the log.\n" +
+                                         ABORTED)
+            << option;
         EXPECT_EQ(test::file_names(work.path()), before) << option;
         EXPECT_TRUE(test::file_names(netmail()).empty()) << option;
     }
