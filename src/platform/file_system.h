@@ -84,6 +84,10 @@ public:
     // same file (a log named /dev/stdout, or a console redirected into the
     // log): their texts then meet in one file, in the order written.
     virtual bool is_standard_output_file() const = 0;
+    // Why the last write or close that failed did, as the system says it
+    // ("No space left on device"); empty when none failed or it is not
+    // known.
+    virtual std::string failure_reason() const { return {}; }
 };
 
 // How the log file is opened: appended to, or emptied first.
@@ -94,6 +98,7 @@ struct CreateResult {
     enum class Status { created, exists, failed };
     Status status = Status::failed;
     std::unique_ptr<OutputFile> file;  // set exactly when created
+    std::string reason;                // why it failed, as the system says; may be empty
 };
 
 // taken: the new name exists already; it is never replaced, and the file

@@ -105,6 +105,8 @@ public:
                 continue;
             }
             if (written <= 0) {
+                // A write that takes nothing without an error is a full disk.
+                error_ = written < 0 ? errno : ENOSPC;
                 return false;
             }
             bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -119,9 +121,14 @@ public:
         // Not retried on EINTR: on Linux the descriptor is released even
         // then, and a second close could hit one opened meanwhile.
         bool closed = ::close(descriptor_) == 0;
+        if (!closed) {
+            error_ = errno;
+        }
         descriptor_ = -1;
         return closed;
     }
+
+    std::string failure_reason() const override { return error_ != 0 ? std::strerror(error_) : std::string(); }
 
     bool is_terminal() const override { return descriptor_ >= 0 && isatty(descriptor_) == 1; }
 
@@ -134,6 +141,7 @@ public:
 
 private:
     int descriptor_;
+    int error_ = 0;  // of the last write or close that failed
 };
 
 class PosixFileLock final : public FileLock {
@@ -291,6 +299,7 @@ CreateResult RealFileSystem::create_new(const std::string& path) {
     int descriptor = open_retrying(system_path(path), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         result.status = errno == EEXIST ? CreateResult::Status::exists : CreateResult::Status::failed;
+        result.reason = std::strerror(errno);
         return result;
     }
     result.status = CreateResult::Status::created;

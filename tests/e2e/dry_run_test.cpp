@@ -145,7 +145,8 @@ TEST_F(DryRunTest, EndsWithTheErrorsAndExitCodesOfTheRealRun) {
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {{"m=nowhere"}, "", 10, "Can't open nowhere/2.MSG for write.\nProcessing aborted.\n"},
+        {{"m=nowhere"}, "", 10,
+         "Can't open nowhere/2.MSG for write.\nThe system says: No such file or directory.\nProcessing aborted.\n"},
         {{"l=nowhere/TALLYRUN.LOG"}, "", 4,
          "Error opening logfile.\nnowhere/TALLYRUN.LOG cannot be opened for writing (is its directory there, may "
          "the run write into it?); option l names the log.\nProcessing aborted.\n"},

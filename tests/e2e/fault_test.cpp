@@ -108,11 +108,12 @@ TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
         std::string option;
         std::string shown_as;
         std::string plain_file;  // a regular file in the way, or empty
+        std::string reason;      // as the system gives it
     } cases[] = {
-        {"a regular file", "m=netmail", "netmail/", "netmail"},
-        {"a path below a regular file", "m=plain/netmail", "plain/netmail/", "plain"},
-        {"a directory of a file system without new files", "m=/proc", "/proc/", ""},
-        {"a directory without write permission", "m=netmail", "netmail/", ""},
+        {"a regular file", "m=netmail", "netmail/", "netmail", "Not a directory"},
+        {"a path below a regular file", "m=plain/netmail", "plain/netmail/", "plain", "Not a directory"},
+        {"a directory of a file system without new files", "m=/proc", "/proc/", "", "No such file or directory"},
+        {"a directory without write permission", "m=netmail", "netmail/", "", "Permission denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,7 +137,8 @@ TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
         BinaryResult result = run({"-a", c.option});
         EXPECT_EQ(result.exit_code, 10);
         EXPECT_TRUE(result.output.ends_with("Reading nodelist: REGION28.123\n"
-                                            "Can't open " + c.shown_as + "2.MSG for write.\n" + ABORTED))
+                                            "Can't open " + c.shown_as + "2.MSG for write.\nThe system says: " +
+                                            c.reason + ".\n" + ABORTED))
             << result.output;
         EXPECT_EQ(test::file_names(work.path()), before);
         if (!c.plain_file.empty()) {
@@ -168,7 +170,9 @@ TEST_F(FaultTest, ADiskThatFillsUpEndsTheRunWithError10AndKeepsTheMessagesBefore
         EXPECT_NE(result.output.find("  4.MSG to:  Sysop 3 "), std::string::npos) << result.output;
         // The messages written before it are named, so that a rerun can
         // leave their nodes out.
+        // (The file size limit stands in for the full disk.)
         EXPECT_TRUE(result.output.ends_with(" No points.\nCan't open netmail/5.MSG for write.\n"
+                                            "The system says: File too large.\n"
                                             "Written before the error: 3 messages, 2.MSG to 4.MSG (their lines are "
                                             "above); a rerun sends them again unless their nodes are excluded "
                                             "(e=).\n" +
