@@ -22,4 +22,8 @@ std::string unreadable_file_text(std::string_view path, std::string_view reason)
     return text;
 }
 
+std::string failed_read_text(std::string_view reason) {
+    return reason.empty() ? std::string("the read failed") : std::string(reason);
+}
+
 }  // namespace tallyrun

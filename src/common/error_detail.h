@@ -16,4 +16,8 @@ std::string looked_for_text(std::string_view path);
 // the file system gave none).
 std::string unreadable_file_text(std::string_view path, std::string_view reason);
 
+// The reason of a read that failed as the system gave it, or "the read
+// failed" when it gave none: what follows "cannot be read to its end: ".
+std::string failed_read_text(std::string_view reason);
+
 }  // namespace tallyrun

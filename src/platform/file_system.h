@@ -55,6 +55,9 @@ public:
     // Kind, size and time of last change as they were when the file was
     // opened; the name is the final component of the path opened.
     virtual const DirectoryEntry& info() const = 0;
+    // Why the last read or seek that failed did, as the system says it
+    // ("Input/output error"); empty when none failed or it is not known.
+    virtual std::string failure_reason() const { return {}; }
 };
 
 struct OpenedInput {

@@ -67,20 +67,28 @@ public:
                 return static_cast<long>(got);
             }
             if (errno != EINTR) {
+                error_ = errno;
                 return -1;
             }
         }
     }
 
     bool seek(std::int64_t offset) override {
-        return offset >= 0 && lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) == offset;
+        if (offset >= 0 && lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) == offset) {
+            return true;
+        }
+        error_ = offset < 0 ? EINVAL : errno;
+        return false;
     }
 
     const DirectoryEntry& info() const override { return info_; }
 
+    std::string failure_reason() const override { return error_ != 0 ? std::strerror(error_) : std::string(); }
+
 private:
     int descriptor_;
     DirectoryEntry info_;
+    int error_ = 0;  // of the last read or seek that failed
 };
 
 class PosixOutputFile final : public OutputFile {

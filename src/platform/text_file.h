@@ -51,6 +51,9 @@ public:
     // True once a read has failed (as opposed to a normal end); the file
     // then ends where the failure was.
     bool failed() const { return failed_; }
+    // Why, as the system says it once a read has failed; empty when it is
+    // not known.
+    std::string failure_reason() const { return file_->failure_reason(); }
 
     // Kind, size and time of last change as they were at opening.
     const DirectoryEntry& info() const { return file_->info(); }

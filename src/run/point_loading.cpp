@@ -71,7 +71,8 @@ void load_point_table(RunState& run) {
     // A read that fails is no end of the list: the nodes whose points come
     // after it would be told that they have none.
     if (file->failed()) {
-        reporter.fatal(ERROR_OPENING_POINTLIST, found + " cannot be read to its end: the read failed.");
+        reporter.fatal(ERROR_OPENING_POINTLIST,
+                       found + " cannot be read to its end: " + failed_read_text(file->failure_reason()) + ".");
     }
     file.reset();
     run.points_read = static_cast<int>(slot);

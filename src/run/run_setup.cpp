@@ -171,7 +171,8 @@ std::string read_body_text(RunState& run, const std::string& file_name, ErrorCod
         if (got < 0) {
             // A body cut short by a failing disk would go out in every
             // message as if it were whole.
-            run.reporter.fatal(error_code, path + " cannot be read to its end: the read failed.");
+            run.reporter.fatal(error_code, path + " cannot be read to its end: " +
+                                               failed_read_text(opened.file->failure_reason()) + ".");
         }
         if (got == 0) {
             break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/error_detail.h"
 #include "common/format.h"
 #include "common/number_scan.h"
 #include "common/reporter.h"
@@ -141,8 +142,8 @@ bool NodeCursor::read_entry() {
         // A segment that cannot be read to its end would silently leave
         // its remaining nodes without a message.
         walk_.reporter.fatal(ERROR_READING_NODELIST,
-                             format("%s cannot be read past line %d: the read failed.", path_.c_str(),
-                                    line_number_));
+                             format("%s cannot be read past line %d: %s.", path_.c_str(), line_number_,
+                                    failed_read_text(file_->failure_reason()).c_str()));
     }
     return false;
 }

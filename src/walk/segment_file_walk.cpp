@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/error_detail.h"
 #include "common/format.h"
 #include "common/number_text.h"
 #include "common/reporter.h"
@@ -243,7 +244,8 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
             }
             const int points = quote_segment_file(walk, *file.text);
             if (file.text->failed()) {
-                fail_segment_file(walk, at, file.path, "cannot be read to its end: the read failed");
+                fail_segment_file(walk, at, file.path,
+                                  "cannot be read to its end: " + failed_read_text(file.text->failure_reason()));
             }
             file.text.reset();
             return points;
@@ -267,7 +269,8 @@ void check_segment_file_inputs(const WalkContext& walk, NodeCursor& nodes) {
         while (file.text->read_piece(piece, TEXT_LINE_MAX)) {
         }
         if (file.text->failed()) {
-            fail_segment_file(walk, nodes.address(), file.path, "cannot be read to its end: the read failed");
+            fail_segment_file(walk, nodes.address(), file.path,
+                              "cannot be read to its end: " + failed_read_text(file.text->failure_reason()));
         }
     });
 }

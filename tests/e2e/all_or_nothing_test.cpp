@@ -107,6 +107,24 @@ TEST_F(AllOrNothingTest, AnInputErrorAfterTheFirstNodesLeavesNothingToSendTwice)
     EXPECT_EQ(netmail().size(), 8u);
 }
 
+TEST_F(AllOrNothingTest, AReadThatFailsGivesTheSystemsReason) {
+    // The memory of the process reads as a regular file whose first page
+    // is not mapped: a read there fails with an I/O error.
+    write_net_with("");
+    if (!std::filesystem::exists("/proc/self/mem")) {
+        GTEST_SKIP() << "no /proc";
+    }
+    std::filesystem::remove(work.file("REGION28.123"));
+    std::filesystem::create_symlink("/proc/self/mem", work.file("REGION28.123"));
+    BinaryResult result = run({"-a"});
+    EXPECT_EQ(result.exit_code, 14);
+    EXPECT_TRUE(result.output.ends_with("Error reading nodelist segment.\nREGION28.123 cannot be read past line 0: "
+                                        "Input/output error.\n" +
+                                        ABORTED))
+        << result.output;
+    EXPECT_EQ(netmail(), std::vector<std::string>{});
+}
+
 TEST_F(AllOrNothingTest, ASegmentWithoutANodeLineEndsTheRun) {
     for (const std::vector<std::string>& mode : BOTH_MODES) {
         SCOPED_TRACE(testing::PrintToString(mode));
