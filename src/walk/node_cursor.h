@@ -59,8 +59,6 @@ public:
     // The entries read so far that are no comment and no POINT line, the
     // ones left out by the settings included.
     int entries_read() const { return entries_read_; }
-    // The segment's path as it was opened.
-    const std::string& path() const { return path_; }
     // Error 14 (fatal) with a line that names the segment, the line read
     // last and what is wrong with it.
     [[noreturn]] void fail_at_line(std::string_view what) const;

@@ -144,13 +144,17 @@ struct SegmentPlace {
 
 // Stops a walk without a place for the node number, where no node could
 // have a file and every node would be told that it has no points: a
-// mistake in the settings, stopped before anything is written. Error 14
-// (fatal) when the pattern's directory is there but cannot be listed.
-SegmentPlace open_segment_place(const WalkContext& walk) {
-    const Settings& s = walk.settings;
-    if (!has_node_number_place(s.recent_spec)) {
+// mistake in the settings, stopped before anything is read or written.
+void require_node_number_place(const WalkContext& walk) {
+    if (!has_node_number_place(walk.settings.recent_spec)) {
         walk.reporter.fatal(ERROR_NO_SEGMENT_PATTERN);
     }
+}
+
+// Lists the directory of the pattern. Error 14 (fatal) when it is there but
+// cannot be listed.
+SegmentPlace open_segment_place(const WalkContext& walk) {
+    const Settings& s = walk.settings;
     SegmentPlace place;
     const std::size_t separator = s.recent_spec.rfind(PATH_SEPARATOR);
     place.name_start = separator == std::string::npos ? 0 : separator + 1;
@@ -218,6 +222,7 @@ void for_each_selected_node(const WalkContext& walk, NodeCursor& nodes, const Se
 
 int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path) {
     const Settings& s = walk.settings;
+    require_node_number_place(walk);
     NodeCursor nodes(walk, nodelist_path);
     start_walk_counters(walk);
     const SegmentPlace place = open_segment_place(walk);
@@ -257,8 +262,10 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
     return with_files;
 }
 
-void check_segment_file_inputs(const WalkContext& walk, NodeCursor& nodes) {
+int check_segment_file_inputs(const WalkContext& walk, const std::string& nodelist_path) {
     const Settings& s = walk.settings;
+    require_node_number_place(walk);
+    NodeCursor nodes(walk, nodelist_path);
     const SegmentPlace place = open_segment_place(walk);
     for_each_selected_node(walk, nodes, place, [&](const SegmentFileName&, SegmentFile& file) {
         // Only a file that the walk quotes is read: with -i none is.
@@ -273,6 +280,7 @@ void check_segment_file_inputs(const WalkContext& walk, NodeCursor& nodes) {
                               "cannot be read to its end: " + failed_read_text(file.text->failure_reason()));
         }
     });
+    return nodes.entries_read();
 }
 
 }  // namespace tallyrun

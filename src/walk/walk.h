@@ -10,7 +10,6 @@ namespace tallyrun {
 
 class FileReader;
 class MessageWriter;
-class NodeCursor;
 class Reporter;
 struct ExcludeList;
 struct IncludeNets;
@@ -86,7 +85,8 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
 void check_walk_inputs(const WalkContext& walk, const std::string& nodelist_path);
 
 // The segment-file half of check_walk_inputs(): the walk's selection of
-// the nodes of the cursor, each node's file read to its end.
-void check_segment_file_inputs(const WalkContext& walk, NodeCursor& nodes);
+// the segment's nodes, each node's file read to its end. Returns the
+// entries read (NodeCursor::entries_read).
+int check_segment_file_inputs(const WalkContext& walk, const std::string& nodelist_path);
 
 }  // namespace tallyrun

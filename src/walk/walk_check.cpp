@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "walk/node_cursor.h"
 #include "walk/walk.h"
+#include "platform/dos_file_name.h"
 
 namespace tallyrun {
 
@@ -16,18 +17,20 @@ void check_walk_inputs(const WalkContext& walk, const std::string& nodelist_path
     const WalkContext checking{walk.settings, walk.exclude_list, walk.recent_list, walk.include_nets,
                                walk.reporter, scratch,           walk.writer,      walk.files,
                                nullptr};
-    NodeCursor nodes(checking, nodelist_path);
+    int entries = 0;
     if (walk.settings.pointlist_mode) {
+        NodeCursor nodes(checking, nodelist_path);
         while (nodes.next()) {
         }
+        entries = nodes.entries_read();
     } else {
-        check_segment_file_inputs(checking, nodes);
+        entries = check_segment_file_inputs(checking, nodelist_path);
     }
-    if (nodes.entries_read() == 0) {
+    if (entries == 0) {
         walk.reporter.fatal(ERROR_READING_NODELIST,
                             format("%s holds no node line, only comments and POINT lines: no node could be "
                                    "mailed. Is it the nodelist segment (option n)?",
-                                   nodes.path().c_str()));
+                                   find_dos_file(walk.files, nodelist_path).c_str()));
     }
 }
 
