@@ -98,8 +98,9 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
             return EXIT_CONFIG_LINE_REJECTED;
         case ConfigFileResult::unreadable:
             // Named as the user knows it, whatever its letter case on disk.
-            reporter.console(format("Error reading config file line %d!\n%s cannot be read.\n", config.line_number,
-                                    CONFIG_FILE_NAME));
+            reporter.console(format("Error reading config file line %d!\n%s cannot be read%s%s.\n",
+                                    config.line_number, CONFIG_FILE_NAME, config.reason.empty() ? "" : ": ",
+                                    config.reason.c_str()));
             return EXIT_CONFIG_LINE_REJECTED;
     }
     if (argc > 1) {

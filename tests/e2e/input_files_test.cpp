@@ -87,7 +87,8 @@ TEST_F(InputFilesTest, AConfigFileThatCannotBeReadIsExitCode23) {
         BinaryResult result = run({"-a"});
         EXPECT_FALSE(result.watchdog_fired);
         EXPECT_EQ(result.exit_code, 23);
-        EXPECT_EQ(result.output, test::BANNER + "Error reading config file line 0!\nTALLYRUN.CFG cannot be read.\n");
+        EXPECT_EQ(result.output, test::BANNER + "Error reading config file line 0!\nTALLYRUN.CFG cannot be read: " +
+                                     reason_of(special) + ".\n");
         expect_no_message();
     }
 }
