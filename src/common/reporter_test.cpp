@@ -229,7 +229,8 @@ TEST_F(ReporterTest, ErrorTextsAreExact) {
 TEST_F(ReporterTest, AFatalErrorSaysWhereAndWhatTheRunLeft) {
     ASSERT_TRUE(reporter.open_log(files, dir.file("TALLYRUN.LOG"), LogOpenMode::truncate));
     int written = 0;
-    reporter.set_fatal_note([&written] { return written == 0 ? std::string() : "Written: " + std::to_string(written); });
+    reporter.set_fatal_note(
+        [&written] { return written == 0 ? std::string() : "Written: " + std::to_string(written); });
     // The detail follows the error's own text; a note with nothing to say
     // adds no line.
     EXPECT_EQ(test::fatal_code([&] { reporter.fatal(ERROR_READING_NODELIST, "R.001 line 3: an empty line."); }), 14);

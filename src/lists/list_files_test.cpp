@@ -254,7 +254,8 @@ TEST_F(NodelistAgeTest, ASegmentFoundButUnreadableEndsTheRunWithError14) {
     EXPECT_EQ(test::fatal_code([&] { nodelist_is_old(files, fake.clock, reporter, name); }), 14);
     EXPECT_EQ(name, "lists/REGION28.123");
     EXPECT_EQ(fake.console.text(),
-              "Error reading nodelist segment.\nlists/REGION28.123 is there but cannot be read.\nProcessing aborted.\n");
+              "Error reading nodelist segment.\nlists/REGION28.123 is there but cannot be read.\n"
+              "Processing aborted.\n");
 }
 
 }  // namespace

@@ -118,7 +118,8 @@ bool NodeCursor::read_entry() {
             if (!number.fits) {
                 // Taken modulo 65536 it would be another node, mailed
                 // under this one's name, or a net that hides a node.
-                fail_at_line(format("the number %s is not one of 0 to 65535", std::string(c_text(number_field)).c_str()));
+                fail_at_line(format("the number %s is not one of 0 to 65535",
+                                    std::string(c_text(number_field)).c_str()));
             }
             number_ = number.value;
         }

@@ -342,7 +342,8 @@ TEST(SegmentFileWalkOnFakeDisk, AFileThatIsThereButCannotBeReadEndsTheRunWithErr
          "Seg/PT0002.TXT, the point segment file of 2:2801/2, is there but cannot be read."},
         {"a FIFO, never waited for", [](auto& disk) { disk.add_other("Seg/pt0002.txt"); },
          "Seg/pt0002.txt, the point segment file of 2:2801/2, is there but cannot be read."},
-        {"a directory", [](auto& disk) { disk.add_directory("Seg/PT0002.TXT"); }, "Seg/PT0002.TXT, the point segment file of 2:2801/2, is there but cannot be read."},
+        {"a directory", [](auto& disk) { disk.add_directory("Seg/PT0002.TXT"); },
+         "Seg/PT0002.TXT, the point segment file of 2:2801/2, is there but cannot be read."},
         // The exact name comes first, as everywhere names are found.
         {"a directory of the exact name beside a file",
          [](auto& disk) {

@@ -276,7 +276,8 @@ TEST(Usage, AQuestionMarkAmongOtherWordsIsRejected) {
         const auto before = tree(net.work.path());
         BinaryResult result = net.run({word, "-a"});
         EXPECT_EQ(result.exit_code, 20) << word;
-        EXPECT_EQ(result.output, BANNER + "\nReading config file.\n\nUnknown option or illegal character '?'\nsee tallyrun --help\n")
+        EXPECT_EQ(result.output,
+                  BANNER + "\nReading config file.\n\nUnknown option or illegal character '?'\nsee tallyrun --help\n")
             << word;
         EXPECT_EQ(tree(net.work.path()), before) << word;
     }
