@@ -95,6 +95,12 @@ std::string Reporter::stamp_text(int level) const {
     return format("%c %2d:%02d:%02d  ", mark, now.hour, now.minute, now.second);
 }
 
+void Reporter::log_exit_code(int code) {
+    if (log_ != nullptr) {
+        write_log(stamp_text(LEVEL_PROGRESS) + format("Exit code %d.\n", code));
+    }
+}
+
 void Reporter::log_stamp(int level) {
     if (log_ != nullptr) {
         write_log(stamp_text(level));
@@ -124,11 +130,19 @@ void Reporter::report(ErrorCode code, const std::string& message, int line_numbe
         report_line(std::string(static_cast<std::size_t>(echo.caret - 1), ' ') + "^\n", LEVEL_PROGRESS);
     }
     if (!detail.empty()) {
-        report_line(std::string(detail) + "\n", LEVEL_ERROR);
+        std::string line(detail);
+        line += '\n';
+        report_line(line, LEVEL_ERROR);
     }
 
     if (severity == Severity::fatal) {
+        if (fatal_note_) {
+            if (std::string note = fatal_note_(); !note.empty()) {
+                report_line(note + "\n", LEVEL_ERROR);
+            }
+        }
         report_line("Processing aborted.\n", LEVEL_ERROR);
+        log_exit_code(code);
         close_log();
         console_.flush();
         throw FatalError{code};
@@ -148,6 +162,12 @@ void Reporter::fatal(ErrorCode code) {
 void Reporter::fatal(ErrorCode code, std::string_view detail) {
     report(code, error_text(code), 0, nullptr, 0, 0, Severity::fatal, detail);
     throw FatalError{code};  // not reached: the fatal report throws
+}
+
+void Reporter::fatal_message_write(const std::string& netmail_dir, int message_number, std::string_view detail) {
+    report(ERROR_MESSAGE_WRITE, message_write_error_text(netmail_dir, message_number), 0, nullptr, 0, 0,
+           Severity::fatal, detail);
+    throw FatalError{ERROR_MESSAGE_WRITE};  // not reached: the fatal report throws
 }
 
 void Reporter::fatal_message_write(const std::string& netmail_dir, int message_number) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,9 @@ public:
     void report_line(std::string_view text, int level);
     // Writes "%c %2d:%02d:%02d  " for the level into the log, if open.
     void log_stamp(int level);
+    // The last line of a run's log, so that an unattended run is judged by
+    // its log alone: "Exit code N.", stamped; the console does not get it.
+    void log_exit_code(int code);
 
     // Reports a numbered error. With a line number above 0 the record that
     // begins at line_start is echoed (at most 80 characters of the line that
@@ -67,9 +71,19 @@ public:
                       Severity severity);
     // report_error for the common fatal case without a line.
     [[noreturn]] void fatal(ErrorCode code);
-    // The same with a line after the error's own that says what it is
-    // about (detail without its line end).
+    // The same with a line of its own right after the error's message:
+    // what the error is about (the file and line, the path looked for, the
+    // reason) and what to do. No line when the detail is empty.
     [[noreturn]] void fatal(ErrorCode code, std::string_view detail);
+    // Error 10 (fatal) as fatal_message_write, with a detail line.
+    [[noreturn]] void fatal_message_write(const std::string& netmail_dir, int message_number,
+                                          std::string_view detail);
+    // A line that every later fatal report shows before "Processing
+    // aborted." (on the console and in the log): what the run has done
+    // that the operator must know of when it ends there, such as the
+    // messages written before the error. The note gives the line without
+    // its line end, or "" when there is nothing to say.
+    void set_fatal_note(std::function<std::string()> note) { fatal_note_ = std::move(note); }
     // Error 10 (fatal), naming the message file: the directory (ending in
     // its separator) and the number chosen or tried last ("*" below 1).
     [[noreturn]] void fatal_message_write(const std::string& netmail_dir, int message_number);
@@ -129,6 +143,7 @@ private:
     bool log_holds_back_ = false;      // ... and has had its first text
     std::string log_held_;
     std::int16_t exit_code_ = 0;
+    std::function<std::string()> fatal_note_;
 };
 
 }  // namespace tallyrun

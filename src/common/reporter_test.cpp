@@ -226,13 +226,37 @@ TEST_F(ReporterTest, ErrorTextsAreExact) {
               "Warning: can't write to the log file log/run.log; the log is incomplete.");
 }
 
+TEST_F(ReporterTest, AFatalErrorSaysWhereAndWhatTheRunLeft) {
+    ASSERT_TRUE(reporter.open_log(files, dir.file("TALLYRUN.LOG"), LogOpenMode::truncate));
+    int written = 0;
+    reporter.set_fatal_note(
+        [&written] { return written == 0 ? std::string() : "Written: " + std::to_string(written); });
+    // The detail follows the error's own text; a note with nothing to say
+    // adds no line.
+    EXPECT_EQ(test::fatal_code([&] { reporter.fatal(ERROR_READING_NODELIST, "R.001 line 3: an empty line."); }), 14);
+    EXPECT_EQ(console.text(), "Error reading nodelist segment.\nR.001 line 3: an empty line.\nProcessing aborted.\n");
+    EXPECT_EQ(log_text(), "?  9:05:07  Error reading nodelist segment.\n?  9:05:07  R.001 line 3: an empty line.\n"
+                     "?  9:05:07  Processing aborted.\n#  9:05:07  Exit code 14.\n");
+
+    // The note comes last before the abort; an empty detail adds nothing.
+    console.clear();
+    written = 2;
+    EXPECT_EQ(test::fatal_code([&] { reporter.fatal(ERROR_USER_ABORT, ""); }), 98);
+    EXPECT_EQ(console.text(), "User abort or timeout.\nWritten: 2\nProcessing aborted.\n");
+    console.clear();
+    EXPECT_EQ(test::fatal_code([&] { reporter.fatal_message_write("m/", 4, "The system says: Disk full."); }), 10);
+    EXPECT_EQ(console.text(), "Can't open m/4.MSG for write.\nThe system says: Disk full.\nWritten: 2\nProcessing "
+                              "aborted.\n");
+}
+
 TEST_F(ReporterTest, FatalErrorAbortsAndClosesTheLog) {
     ASSERT_TRUE(reporter.open_log(files, dir.file("TALLYRUN.LOG"), LogOpenMode::truncate));
     EXPECT_EQ(test::fatal_code([&] { reporter.fatal_message_write("/mail/", 7); }), 10);
     EXPECT_FALSE(reporter.log_is_open());
     EXPECT_EQ(console.text(), "Can't open /mail/7.MSG for write.\nProcessing aborted.\n");
     EXPECT_EQ(test::read_file(dir.file("TALLYRUN.LOG")),
-              "?  9:05:07  Can't open /mail/7.MSG for write.\n?  9:05:07  Processing aborted.\n");
+              "?  9:05:07  Can't open /mail/7.MSG for write.\n?  9:05:07  Processing aborted.\n"
+              "#  9:05:07  Exit code 10.\n");
     EXPECT_EQ(reporter.exit_code(), 0);
 }
 

@@ -36,6 +36,7 @@ ConfigFileResult read_config_file(const OptionTarget& target) {
     }
     if (opened.status != FileStatus::ok) {
         result.status = ConfigFileResult::unreadable;
+        result.reason = std::move(opened.reason);
         return result;
     }
     TextFile& file = *opened.file;
@@ -55,6 +56,7 @@ ConfigFileResult read_config_file(const OptionTarget& target) {
         // would be a different one.
         if (file.failed()) {
             result.status = ConfigFileResult::unreadable;
+            result.reason = file.failure_reason();
             result.line_number = line_number + 1;
                 return result;
         }

@@ -28,6 +28,8 @@ struct ConfigFileResult {
     // character (from 1); unreadable: the line being read when a read
     // failed, 0 when the file could not be opened.
     int line_number = 0;
+    // unreadable: why, as the system says it; may be empty.
+    std::string reason;
 };
 
 // Interprets TALLYRUN.CFG of the current directory (found whatever its

@@ -177,7 +177,9 @@ TEST_F(OptionListsTest, AWordOfMoreThan100NetsIsRejected) {
 TEST_F(OptionListsTest, ForeignZoneInTheIncludeListEndsTheRun) {
     test::OptionSetup options{fake};
     EXPECT_EQ(test::fatal_code([&] { apply_option(options.target(), "i=1:512"); }), 25);
-    EXPECT_EQ(fake.console.text(), "Zone in include list, must be your own zone.\nProcessing aborted.\n");
+    EXPECT_EQ(fake.console.text(), "Zone in include list, must be your own zone.\nOption i names zone 1, but only "
+                                   "nets of the own zone 2 (the mailer's configuration's, else 2) can be included; "
+                                   "see tallyrun --help\nProcessing aborted.\n");
 
     // The zone compared is the one own_address holds while the options are
     // read (imported, else 2); an address given with S counts only later.

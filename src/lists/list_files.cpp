@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "common/ascii.h"
+#include "common/error_detail.h"
+#include "common/format.h"
 #include "common/reporter.h"
 #include "platform/clock.h"
 #include "platform/directory_search.h"
@@ -27,16 +29,6 @@ std::string extension_of(const std::string& file_name) { return split_path(file_
 // Best day 0 stands for "none yet".
 bool is_newer_day(int d, int b) {
     return b == 0 || (d > b && d - b < NEWER_WINDOW_DAYS) || (d < b && b - d > NEWER_WINDOW_DAYS);
-}
-
-// The last change of the file in calendar seconds, as the file opened for
-// reading gives it; nothing when the file cannot be opened.
-std::optional<std::int64_t> modification_time(FileReader& files, const std::string& path) {
-    OpenedInput opened = files.open_for_reading(path);
-    if (opened.status != FileStatus::ok) {
-        return std::nullopt;
-    }
-    return opened.file->info().modified;
 }
 
 // The search pattern of a list setting: without a file name the default
@@ -129,21 +121,35 @@ std::string find_list_file(FileReader& files, Reporter& reporter, std::string& s
 
     std::string chosen;
     if (!choose_newest(matches, chosen)) {
-        reporter.fatal(error_code);
+        // Where it was looked for, so that a wrong directory or name in
+        // the setting shows.
+        reporter.fatal(error_code,
+                       format("No file %s (letter case not counted)%s; option %s names the list, its directory or "
+                              "its series.",
+                              looked_for_text(series_pattern(parts, base_name, extension)).c_str(),
+                              matches.empty() ? "" : " but a .BAK copy, which is never taken",
+                              error_code == ERROR_NODELIST_NOT_FOUND ? "n=" : "p="));
     }
     setting = parts.directory + chosen;
     return setting;
 }
 
-bool nodelist_is_old(FileReader& files, Clock& clock, Reporter& reporter, std::string& nodelist_name) {
+bool nodelist_is_old(FileReader& files, Clock& clock, Reporter& reporter, std::string& nodelist_name,
+                     long long* days_old) {
     std::string path =
         find_list_file(files, reporter, nodelist_name, "REGION28", LIST_WILDCARD_EXT, ERROR_NODELIST_NOT_FOUND);
-    std::optional<std::int64_t> changed = modification_time(files, find_dos_file(files, path));
-    if (!changed) {
-        reporter.fatal(ERROR_READING_NODELIST);
+    const std::string found = find_dos_file(files, path);
+    OpenedInput opened = files.open_for_reading(found);
+    if (opened.status != FileStatus::ok) {
+        reporter.fatal(ERROR_READING_NODELIST, unreadable_file_text(found, opened.reason));
     }
-    long long age = static_cast<long long>(clock.now_seconds() - *changed);
+    const std::int64_t changed = opened.file->info().modified;
+    opened.file.reset();
+    long long age = static_cast<long long>(clock.now_seconds() - changed);
     long long days = (age + AGE_ROUNDING_SECONDS) / SECONDS_PER_DAY;
+    if (days_old != nullptr) {
+        *days_old = days;
+    }
     return days > MAX_LIST_AGE_DAYS;
 }
 

@@ -45,6 +45,8 @@ std::optional<int> list_day_number(std::string_view extension);
 // clock's time, rounded: the time as the opened file gives it. Error 14
 // (fatal) when the file cannot be opened (no regular file, or gone since
 // the search).
-bool nodelist_is_old(FileReader& files, Clock& clock, Reporter& reporter, std::string& nodelist_name);
+// days_old, when given, gets the age in those whole days.
+bool nodelist_is_old(FileReader& files, Clock& clock, Reporter& reporter, std::string& nodelist_name,
+                     long long* days_old = nullptr);
 
 }  // namespace tallyrun

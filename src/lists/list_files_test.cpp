@@ -181,10 +181,22 @@ TEST_F(ListFileTest, AnEmptySettingSearchesTheWorkingDirectory) {
 
 TEST_F(ListFileTest, NotFoundEndsTheRunWithTheGivenError) {
     EXPECT_EQ(resolve(dir.path() + "NONE", ERROR_POINTLIST_NOT_FOUND), "error 16");
-    EXPECT_EQ(fake.console.text(), "Can't find a pointlist for input.\nProcessing aborted.\n");
+    // Each names the pattern and directory searched, and the option.
+    EXPECT_EQ(fake.console.text(), "Can't find a pointlist for input.\nNo file NONE.??? in " + dir.path() +
+                                       " (letter case not counted); option p= names the list, its directory or "
+                                       "its series.\nProcessing aborted.\n");
     fake.console.clear();
     EXPECT_EQ(resolve(dir.path() + "NONE", ERROR_NODELIST_NOT_FOUND), "error 17");
-    EXPECT_EQ(fake.console.text(), "Cant find a nodelist segment for input.\nProcessing aborted.\n");
+    EXPECT_EQ(fake.console.text(), "Cant find a nodelist segment for input.\nNo file NONE.??? in " + dir.path() +
+                                       " (letter case not counted); option n= names the list, its directory or "
+                                       "its series.\nProcessing aborted.\n");
+    // A lone .BAK copy is there but never taken.
+    fake.console.clear();
+    test::write_file(dir.file("ONLY.BAK"), "");
+    EXPECT_EQ(resolve(dir.path() + "ONLY", ERROR_NODELIST_NOT_FOUND), "error 17");
+    EXPECT_EQ(fake.console.text(), "Cant find a nodelist segment for input.\nNo file ONLY.??? in " + dir.path() +
+                                       " (letter case not counted) but a .BAK copy, which is never taken; option "
+                                       "n= names the list, its directory or its series.\nProcessing aborted.\n");
 }
 
 // Lists a file that is not there, as when a segment vanishes between the
@@ -227,8 +239,11 @@ TEST_F(NodelistAgeTest, MissingOrUnreadableSegmentEndsTheRun) {
     nodelist_name = dir.path();
     EXPECT_EQ(test::fatal_code([&] { nodelist_is_old(vanishing, fake.clock, reporter, nodelist_name); }), 14);
     EXPECT_EQ(fake.console.text(),
-              "Cant find a nodelist segment for input.\nProcessing aborted.\n"
-              "Error reading nodelist segment.\nProcessing aborted.\n");
+              "Cant find a nodelist segment for input.\nNo file REGION28.??? in " + dir.path() +
+                  "lists/ (letter case not counted); option n= names the list, its directory or its series.\n"
+                  "Processing aborted.\n"
+                  "Error reading nodelist segment.\n" +
+                  dir.path() + "REGION28.123 is there but cannot be read.\nProcessing aborted.\n");
 }
 
 TEST_F(NodelistAgeTest, ASegmentFoundButUnreadableEndsTheRunWithError14) {
@@ -238,7 +253,9 @@ TEST_F(NodelistAgeTest, ASegmentFoundButUnreadableEndsTheRunWithError14) {
     std::string name = "lists/";
     EXPECT_EQ(test::fatal_code([&] { nodelist_is_old(files, fake.clock, reporter, name); }), 14);
     EXPECT_EQ(name, "lists/REGION28.123");
-    EXPECT_EQ(fake.console.text(), "Error reading nodelist segment.\nProcessing aborted.\n");
+    EXPECT_EQ(fake.console.text(),
+              "Error reading nodelist segment.\nlists/REGION28.123 is there but cannot be read.\n"
+              "Processing aborted.\n");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ bool MessageFile::create(const std::string& directory) {
             return true;
         }
         if (created.status == CreateResult::Status::failed) {
+            failure_reason_ = std::move(created.reason);
             return false;
         }
         ++sequence_;
@@ -32,7 +33,13 @@ bool MessageFile::create(const std::string& directory) {
     return false;
 }
 
-bool MessageFile::write_out(std::string_view bytes) { return bytes.empty() || output_->write(bytes); }
+bool MessageFile::write_out(std::string_view bytes) {
+    if (bytes.empty() || output_->write(bytes)) {
+        return true;
+    }
+    failure_reason_ = output_->failure_reason();
+    return false;
+}
 
 bool MessageFile::write(std::string_view bytes) {
     if (!is_open()) {
@@ -69,6 +76,9 @@ bool MessageFile::close() {
     // A file system that takes the bytes only now (a network or user-space
     // one) reports a failed write here.
     bool completed = output_->complete();
+    if (written && !completed) {
+        failure_reason_ = output_->failure_reason();
+    }
     if (!written || !completed) {
         discard();
         return false;

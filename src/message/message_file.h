@@ -55,6 +55,10 @@ public:
     // Removes the file, open or closed, unless it has been named.
     void discard();
 
+    // Why the last create, write or close that failed did, as the system
+    // says it; empty when that is not known.
+    const std::string& failure_reason() const { return failure_reason_; }
+
     static constexpr std::size_t BUFFER_SIZE = 64 * 1024;
 
 private:
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<UnpublishedFile> output_;  // from create() until named or discarded
     bool completed_ = false;                   // closed, waiting for its name
     std::string buffer_;
+    std::string failure_reason_;
 };
 
 }  // namespace tallyrun

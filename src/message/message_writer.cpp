@@ -136,7 +136,13 @@ void MessageWriter::stop_if_asked() {
 // run leaves no part of it behind.
 void MessageWriter::fail_message() {
     current_message_.discard();
-    reporter_.fatal_message_write(settings_.netmail_dir, number_);
+    reporter_.fatal_message_write(settings_.netmail_dir, number_, failure_detail());
+}
+
+// The system's reason for the failure, when it gave one.
+std::string MessageWriter::failure_detail() const {
+    const std::string& reason = current_message_.failure_reason();
+    return reason.empty() ? std::string() : "The system says: " + reason + ".";
 }
 
 void MessageWriter::write_or_fail(std::string_view bytes) {
@@ -155,7 +161,7 @@ void MessageWriter::begin_message(int number, const Recipient& to, MessageKind k
     expand_subject(header_.subject, subject_template_of(settings_, kind), to.address(), segment_file_name);
 
     if (!current_message_.create(settings_.netmail_dir)) {
-        reporter_.fatal_message_write(settings_.netmail_dir, number_);
+        reporter_.fatal_message_write(settings_.netmail_dir, number_, failure_detail());
     }
 
     assign_name_with_blanks(to_name_, to.name);
@@ -188,7 +194,7 @@ int MessageWriter::finish_message(const Recipient& to, MessageKind kind, const S
     text_ += '\0';
     write_or_fail(text_);
     if (!current_message_.close()) {
-        reporter_.fatal_message_write(settings_.netmail_dir, number_);
+        reporter_.fatal_message_write(settings_.netmail_dir, number_, failure_detail());
     }
     stop_if_asked();
 

@@ -103,6 +103,7 @@ private:
     void stop_if_asked();
     // Discards the open message, then error 10 for the number tried last.
     [[noreturn]] void fail_message();
+    std::string failure_detail() const;
     // The header's date text of the clock's current second, made anew only
     // when the second has changed.
     const std::string& date_text();

@@ -1,5 +1,8 @@
 #include "platform/dry_run_file_system.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/dos_path.h"
 
 namespace tallyrun {
@@ -107,6 +110,15 @@ CreateResult DryRunFileSystem::create_new(const std::string& path) {
         make(path);
         result.status = CreateResult::Status::created;
         result.file = std::make_unique<DroppingOutputFile>(bytes_dropped_);
+    } else {
+        // What the system would say, so that the error reads as the real
+        // run's.
+        const PathInfo directory = files_.stat(directory_of(path));
+        result.reason = std::strerror(directory.status == FileStatus::missing ? ENOENT
+                                      : directory.status != FileStatus::ok ||
+                                              directory.entry.kind != FileKind::directory
+                                          ? ENOTDIR
+                                          : EISDIR);
     }
     return result;
 }

@@ -59,11 +59,18 @@ public:
     // Kind, size and time of last change as they were when the file was
     // opened; the name is the final component of the path opened.
     virtual const DirectoryEntry& info() const = 0;
+    // Why the last read or seek that failed did, as the system says it
+    // ("Input/output error"); empty when none failed or it is not known.
+    virtual std::string failure_reason() const { return {}; }
 };
 
 struct OpenedInput {
     FileStatus status = FileStatus::missing;
     std::unique_ptr<InputFile> file;  // set exactly when the status is ok
+    // Why it could not be opened, for the operator ("Permission denied",
+    // "it is a directory"); may be empty when the file system does not
+    // say.
+    std::string reason;
 };
 
 // A file being written. Every write goes to the file system at once; none
@@ -84,6 +91,10 @@ public:
     // same file (a log named /dev/stdout, or a console redirected into the
     // log): their texts then meet in one file, in the order written.
     virtual bool is_standard_output_file() const = 0;
+    // Why the last write or close that failed did, as the system says it
+    // ("No space left on device"); empty when none failed or it is not
+    // known.
+    virtual std::string failure_reason() const { return {}; }
 };
 
 // How the log file is opened: appended to, or emptied first.
@@ -94,6 +105,7 @@ struct CreateResult {
     enum class Status { created, exists, failed };
     Status status = Status::failed;
     std::unique_ptr<OutputFile> file;  // set exactly when created
+    std::string reason;                // why it failed, as the system says; may be empty
 };
 
 // taken: the new name exists already; it is never replaced, and the file
@@ -119,12 +131,16 @@ public:
     // be published otherwise); failed also before complete() and once
     // published.
     virtual RenameResult publish(const std::string& path) = 0;
+    // Why the last write or complete() failed, as the system says it;
+    // empty when it does not say.
+    virtual std::string failure_reason() const { return {}; }
 };
 
 struct UnpublishedResult {
     // exists: only where the file has a hidden name, and that is taken.
     CreateResult::Status status = CreateResult::Status::failed;
     std::unique_ptr<UnpublishedFile> file;  // set exactly when created
+    std::string reason;                     // failed: why, as the system says it
 };
 
 // An exclusive lock on one file, held until it is destroyed. The lock

@@ -16,13 +16,24 @@ public:
     HiddenTemporaryFile(const HiddenTemporaryFile&) = delete;
     HiddenTemporaryFile& operator=(const HiddenTemporaryFile&) = delete;
 
-    bool write(std::string_view bytes) override { return output_ && output_->write(bytes); }
+    bool write(std::string_view bytes) override {
+        if (output_ && output_->write(bytes)) {
+            return true;
+        }
+        if (output_) {
+            reason_ = output_->failure_reason();
+        }
+        return false;
+    }
 
     bool complete() override {
         if (!output_) {
             return false;
         }
         const bool closed = output_->close();
+        if (!closed) {
+            reason_ = output_->failure_reason();
+        }
         output_.reset();
         if (!closed) {
             files_.remove(path_);
@@ -42,10 +53,13 @@ public:
         return renamed;
     }
 
+    std::string failure_reason() const override { return reason_; }
+
 private:
     FileSystem& files_;
     std::string path_;  // empty once published or removed
     std::unique_ptr<OutputFile> output_;
+    std::string reason_;  // of the last write or close that failed
 };
 
 }  // namespace
@@ -54,6 +68,7 @@ UnpublishedResult create_hidden_temporary(FileSystem& files, const std::string& 
     CreateResult created = files.create_new(path);
     UnpublishedResult result;
     result.status = created.status;
+    result.reason = std::move(created.reason);
     if (created.status == CreateResult::Status::created) {
         result.file = std::make_unique<HiddenTemporaryFile>(files, path, std::move(created.file));
     }

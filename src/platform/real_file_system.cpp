@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <climits>
 #include <cstdio>  // renameat2
 #include <memory>
@@ -68,20 +69,28 @@ public:
                 return got;
             }
             if (errno != EINTR) {
+                error_ = errno;
                 return -1;
             }
         }
     }
 
     bool seek(std::int64_t offset) override {
-        return offset >= 0 && lseek(descriptor_, offset, SEEK_SET) == offset;
+        if (offset >= 0 && lseek(descriptor_, offset, SEEK_SET) == offset) {
+            return true;
+        }
+        error_ = offset < 0 ? EINVAL : errno;
+        return false;
     }
 
     const DirectoryEntry& info() const override { return info_; }
 
+    std::string failure_reason() const override { return error_ != 0 ? std::strerror(error_) : std::string(); }
+
 private:
     int descriptor_;
     DirectoryEntry info_;
+    int error_ = 0;  // of the last read or seek that failed
 };
 
 class PosixOutputFile final : public OutputFile {
@@ -106,6 +115,8 @@ public:
                 continue;
             }
             if (written <= 0) {
+                // A write that takes nothing without an error is a full disk.
+                error_ = written < 0 ? errno : ENOSPC;
                 return false;
             }
             bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -120,9 +131,14 @@ public:
         // Not retried on EINTR: on Linux the descriptor is released even
         // then, and a second close could hit one opened meanwhile.
         bool closed = ::close(descriptor_) == 0;
+        if (!closed) {
+            error_ = errno;
+        }
         descriptor_ = -1;
         return closed;
     }
+
+    std::string failure_reason() const override { return error_ != 0 ? std::strerror(error_) : std::string(); }
 
     bool is_terminal() const override { return descriptor_ >= 0 && isatty(descriptor_) == 1; }
 
@@ -135,6 +151,7 @@ public:
 
 private:
     int descriptor_;
+    int error_ = 0;  // of the last write or close that failed
 };
 
 // The path of the descriptor's own file under /proc, which a link follows
@@ -199,6 +216,8 @@ public:
         }
         return RenameResult::renamed;
     }
+
+    std::string failure_reason() const override { return output_.failure_reason(); }
 
 private:
     PosixOutputFile output_;  // owns the descriptor
@@ -353,10 +372,12 @@ OpenedInput open_input(const std::string& path, int extra_flags) {
     int descriptor = open_retrying(system_path(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extra_flags);
     if (descriptor < 0) {
         opened.status = status_of_errno(errno);
+        opened.reason = std::strerror(errno);
         return opened;
     }
     struct stat info {};
     if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        opened.reason = S_ISDIR(info.st_mode) ? "it is a directory" : "it is no regular file";
         ::close(descriptor);
         opened.status = FileStatus::unreadable;
         return opened;
@@ -389,6 +410,7 @@ CreateResult RealFileSystem::create_new(const std::string& path) {
     int descriptor = open_retrying(system_path(path), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         result.status = errno == EEXIST ? CreateResult::Status::exists : CreateResult::Status::failed;
+        result.reason = std::strerror(errno);
         return result;
     }
     result.status = CreateResult::Status::created;
@@ -446,7 +468,9 @@ UnpublishedResult RealFileSystem::create_unpublished(const std::string& director
         }
         if (way_ == Way::unnamed || (descriptor < 0 && !unnamed_files_refused(error))) {
             // A directory that takes no file now: the way stays as it is.
-            return {};
+            UnpublishedResult refused;
+            refused.reason = std::strerror(error);
+            return refused;
         }
         way_ = Way::hidden_temporary;
     }

@@ -482,12 +482,14 @@ TEST(RealFileSystem, AFailedReadIsAnErrorNeverAnEnd) {
     }
     char buffer[16];
     EXPECT_EQ(opened.file->read(buffer, sizeof buffer), -1);
+    EXPECT_EQ(opened.file->failure_reason(), "Input/output error");
 
     std::unique_ptr<TextFile> text = open_text_file(files, "/proc/self/mem").file;
     ASSERT_TRUE(text);
     std::string line;
     EXPECT_FALSE(text->read_line(line, 254));
     EXPECT_TRUE(text->failed());
+    EXPECT_EQ(text->failure_reason(), "Input/output error");
 }
 
 TEST(RealFileSystem, LinksAreFollowedAndADanglingOneIsNoFile) {

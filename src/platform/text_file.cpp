@@ -16,6 +16,7 @@ OpenedText open_text_file(FileReader& files, const std::string& path) {
     OpenedInput input = files.open_for_reading(path);
     OpenedText opened;
     opened.status = input.status;
+    opened.reason = std::move(input.reason);
     if (input.status == FileStatus::ok) {
         opened.file = std::make_unique<TextFile>(std::move(input.file));
     }

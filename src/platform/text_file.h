@@ -51,6 +51,9 @@ public:
     // True once a read has failed (as opposed to a normal end); the file
     // then ends where the failure was.
     bool failed() const { return failed_; }
+    // Why, as the system says it once a read has failed; empty when it is
+    // not known.
+    std::string failure_reason() const { return file_->failure_reason(); }
 
     // True when the file holds a CR followed by text and no LF at all
     // before its end (or Ctrl-Z): its lines end in CR alone (an old
@@ -91,6 +94,7 @@ private:
 struct OpenedText {
     FileStatus status = FileStatus::missing;
     std::unique_ptr<TextFile> file;  // set exactly when the status is ok
+    std::string reason;              // as OpenedInput gives it
 };
 
 // Opens a regular file as a TextFile; missing or unreadable as

@@ -41,7 +41,7 @@ constexpr std::array EXIT_CODES{
     ExitCodeMeaning{ERROR_MESSAGE_WRITE, "a message file cannot be written, or the netmail directory listed"},
     ExitCodeMeaning{ERROR_NO_SENDER_ADDRESS, "no own address (option s or the mailer's configuration)"},
     ExitCodeMeaning{ERROR_OPENING_NODELIST, "the nodelist segment cannot be opened for the pass over it"},
-    ExitCodeMeaning{ERROR_READING_NODELIST, "the nodelist segment (or a point segment file) cannot be read"},
+    ExitCodeMeaning{ERROR_READING_NODELIST, "nodelist segment or point segment file unreadable, a bad line, no node"},
     ExitCodeMeaning{ERROR_OPENING_POINTLIST, "the pointlist cannot be opened or read to its end"},
     ExitCodeMeaning{ERROR_POINTLIST_NOT_FOUND, "no pointlist found"},
     ExitCodeMeaning{ERROR_NODELIST_NOT_FOUND, "no nodelist segment found"},
@@ -83,7 +83,8 @@ constexpr std::string_view HELP_BEFORE_EXIT_CODES =
     "--dry-run, anywhere among the arguments (not in TALLYRUN.CFG): the same run,\n"
     "with every check, question and report line, but no file is made or changed;\n"
     "after the summary it lists the points, or point segment files, that no\n"
-    "message carried, and why.\n"
+    "message carried, and why. Any other word of -- and two letters (--dryrun) is\n"
+    "refused with exit code 20, before anything is written.\n"
     "\n"
     "After the mailing (these words too only on the command line, anywhere):\n"
     "  Each real run appends a line per message to TALLYRUN.RND, the record of\n"
@@ -162,6 +163,10 @@ constexpr std::string_view HELP_BEFORE_EXIT_CODES =
     "Exit codes:\n";
 
 constexpr std::string_view HELP_AFTER_EXIT_CODES =
+    "\n"
+    "An input error ends the run before its first message; after a write error\n"
+    "the messages written before it are named. A line after each error says what\n"
+    "it is about; the log's last line names the exit code.\n"
     "\n"
     "Environment:\n"
     "  IM   the mailer's directory, whose IMSYS.CFG (or else FD.SYS) is read\n"

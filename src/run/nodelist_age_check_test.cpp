@@ -136,7 +136,10 @@ TEST(CheckNodelistAge, AnOldSegmentIsReportedAndTheOperatorAsked) {
     EXPECT_EQ(refused.check(30, 'n'), 98);
     EXPECT_EQ(refused.fake.console.text(),
               "Warning: " + refused.dir.file("REGION28.123") +
-                  " is older than 8 days\nContinue? (Y/N) nUser abort or timeout.\nProcessing aborted.\n");
+                  " is older than 8 days\nContinue? (Y/N) nUser abort or timeout.\n" +
+                  refused.dir.file("REGION28.123") +
+                  " was last changed 30 days ago: give -a to go on without asking, or a newer nodelist "
+                  "segment.\nProcessing aborted.\n");
 }
 
 TEST(CheckNodelistAge, WithoutTheQuestionOrWithAFreshSegmentNoKeyIsRead) {

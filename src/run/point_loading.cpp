@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/error_codes.h"
+#include "common/error_detail.h"
 #include "common/format.h"
 #include "lists/list_files.h"
 #include "lists/nodelist_form.h"
@@ -30,9 +31,10 @@ void load_point_table(RunState& run) {
     FileReader& files = run.platform.files;
     std::string path = find_list_file(files, reporter, run.settings.pointlist_name, "POINTPL",
                                       LIST_WILDCARD_EXT, ERROR_POINTLIST_NOT_FOUND);
-    OpenedText opened = open_text_file(files, find_dos_file(files, path));
+    const std::string found = find_dos_file(files, path);
+    OpenedText opened = open_text_file(files, found);
     if (opened.status != FileStatus::ok) {
-        reporter.fatal(ERROR_OPENING_POINTLIST);
+        reporter.fatal(ERROR_OPENING_POINTLIST, unreadable_file_text(found, opened.reason));
     }
     std::unique_ptr<TextFile> file = std::move(opened.file);
     reporter.report_line(format("Reading pointlist: %s\n", path.c_str()), LEVEL_PROGRESS);
@@ -74,7 +76,8 @@ void load_point_table(RunState& run) {
     // A read that fails is no end of the list: the nodes whose points come
     // after it would be told that they have none.
     if (file->failed()) {
-        reporter.fatal(ERROR_OPENING_POINTLIST);
+        reporter.fatal(ERROR_OPENING_POINTLIST,
+                       found + " cannot be read to its end: " + failed_read_text(file->failure_reason()) + ".");
     }
     file.reset();
     run.points_read = static_cast<int>(slot);

@@ -165,7 +165,8 @@ TEST(PointLoadingOnFakeDisk, AReadThatFailsIsError15NeverTheEndOfTheList) {
         RunState run{fake.platform};
         EXPECT_EQ(test::fatal_code([&] { load_point_table(run); }), ERROR_OPENING_POINTLIST);
         EXPECT_EQ(fake.console.text(), "\nMemory for 2000 points.\nReading pointlist: POINTPL.123\n" + c.reports +
-                                           "Error opening input point list.\nProcessing aborted.\n");
+                                           "Error opening input point list.\nPOINTPL.123 cannot be read to its "
+                                           "end: the read failed.\nProcessing aborted.\n");
     }
 }
 
@@ -269,7 +270,9 @@ TEST_F(PointLoadingTest, MissingPointlistIsError16) {
     run.settings.pointlist_name = dir.path() + "nothing/";
     EXPECT_EQ(test::fatal_code([&] { load_point_table(run); }), 16);
     EXPECT_EQ(fake.console.text(),
-              "\nMemory for 2000 points.\nCan't find a pointlist for input.\nProcessing aborted.\n");
+              "\nMemory for 2000 points.\nCan't find a pointlist for input.\nNo file POINTPL.??? in " + dir.path() +
+                  "nothing/ (letter case not counted); option p= names the list, its directory or its "
+                  "series.\nProcessing aborted.\n");
 }
 
 }  // namespace

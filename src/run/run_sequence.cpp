@@ -17,6 +17,7 @@
 #include "platform/dry_run_file_system.h"
 #include "run/dry_run.h"
 #include "run/help_text.h"
+#include "run/long_options.h"
 #include "run/nodelist_age_check.h"
 #include "run/point_loading.h"
 #include "run/round_steps.h"
@@ -27,6 +28,9 @@
 
 namespace tallyrun {
 namespace {
+
+// The last line of an option error: where the option language is told.
+constexpr const char* OPTION_HELP_POINTER = "see tallyrun --help\n";
 
 // Sorts and shows the two address lists.
 void report_lists(RunState& run) {
@@ -50,6 +54,14 @@ void report_lists(RunState& run) {
 }
 
 int run_nodelist_walk(RunState& run, const std::string& nodelist_path, int points_read) {
+    // All or nothing: what the inputs can stop the run for stops it here,
+    // before the first message.
+    check_walk_inputs(run.walk_context(), nodelist_path);
+    // From here an error can only be one that writing meets (a full disk),
+    // and the messages before it stay: the operator is told which.
+    if (!run.dry_run) {
+        run.reporter.set_fatal_note([&counters = run.counters] { return written_messages_note(counters); });
+    }
     if (run.settings.pointlist_mode) {
         return walk_point_table(run.walk_context(), run.point_table, nodelist_path, points_read);
     }
@@ -84,13 +96,15 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     switch (config.status) {
         case ConfigFileResult::read: break;
         case ConfigFileResult::rejected:
-            reporter.console(format("Error reading config file line %d!\nUnknown option or illegal character '%c'",
-                                    config.line_number, config.offending));
+            reporter.console(format("Error reading config file line %d!\nUnknown option or illegal character "
+                                    "'%c'\n%s",
+                                    config.line_number, config.offending, OPTION_HELP_POINTER));
             return EXIT_CONFIG_LINE_REJECTED;
         case ConfigFileResult::unreadable:
             // Named as the user knows it, whatever its letter case on disk.
-            reporter.console(format("Error reading config file line %d!\n%s cannot be read.", config.line_number,
-                                    CONFIG_FILE_NAME));
+            reporter.console(format("Error reading config file line %d!\n%s cannot be read%s%s.\n",
+                                    config.line_number, CONFIG_FILE_NAME, config.reason.empty() ? "" : ": ",
+                                    config.reason.c_str()));
             return EXIT_CONFIG_LINE_REJECTED;
         case ConfigFileResult::cr_line_ends:
             reporter.console(format("Error reading config file line %d!\n%s", config.line_number,
@@ -98,8 +112,16 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
             return EXIT_CONFIG_LINE_REJECTED;
     }
     if (argc > 1) {
+        // A long option that is not known is refused before any word is
+        // applied: "--dryrun" read as option d would mail for real.
+        for (int i = 1; i < argc; ++i) {
+            if (std::string refused = unknown_long_option_text(argv[i]); !refused.empty()) {
+                reporter.console("\n" + refused);
+                return EXIT_ARGUMENT_REJECTED;
+            }
+        }
         if (char offending = apply_arguments(run.option_target(), argc, argv)) {
-            reporter.console(format("\nUnknown option or illegal character '%c'", offending));
+            reporter.console(format("\nUnknown option or illegal character '%c'\n%s", offending, OPTION_HELP_POINTER));
             return EXIT_ARGUMENT_REJECTED;
         }
     }
@@ -159,6 +181,7 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     if (reporter.log_is_open()) {
         reporter.log_stamp(LEVEL_PROGRESS);
         reporter.write_log("Tallyrun completed.\n");
+        reporter.log_exit_code(reporter.exit_code());
         reporter.close_log();
     }
     return reporter.exit_code();

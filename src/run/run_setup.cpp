@@ -4,6 +4,7 @@
 
 #include "common/ascii.h"
 #include "common/error_codes.h"
+#include "common/error_detail.h"
 #include "common/format.h"
 #include "common/version.h"
 #include "config/mailer_import.h"
@@ -44,6 +45,22 @@ bool fits_address_field(std::string_view number) {
         }
     }
     return !negative || value == 0;
+}
+
+// What error 11 leaves out: the mailer's file is only one of the places
+// the own address can come from, and often none was meant to be used.
+std::string no_address_detail(const Settings& s) {
+    if (!s.own_address_text.empty()) {
+        return format("The own address \"%s\" (option s) has no zone, net and node; write it "
+                      "s=zone:net/node.",
+                      s.own_address_text.c_str());
+    }
+    if (s.mailer_config_kind == MailerConfigKind::none) {
+        return "Neither TALLYRUN.CFG nor the command line gives the own address, and neither IM nor FD names a "
+               "mailer's configuration: give it with s=zone:net/node.";
+    }
+    return "Neither TALLYRUN.CFG, the command line nor the mailer's configuration that IM or FD names gives the "
+           "own address: give it with s=zone:net/node.";
 }
 
 }  // namespace
@@ -98,8 +115,12 @@ void open_log(RunState& run) {
         return;
     }
     FileSystem& files = run.platform.files;
-    if (!run.reporter.open_log(files, find_dos_file(files, run.settings.log_file), *run.settings.log_mode)) {
-        run.reporter.fatal(ERROR_OPENING_LOG);
+    const std::string path = find_dos_file(files, run.settings.log_file);
+    if (!run.reporter.open_log(files, path, *run.settings.log_mode)) {
+        run.reporter.fatal(ERROR_OPENING_LOG,
+                           format("%s cannot be opened for writing (is its directory there, may the run write "
+                                  "into it?); option l names the log.",
+                                  path.c_str()));
     }
     LocalTime today = run.platform.clock.now_local();
     run.reporter.write_log(format("\n----------  %d-%s-%d, Tallyrun v %s\n", today.day,
@@ -110,15 +131,19 @@ void complete_settings(RunState& run) {
     Settings& s = run.settings;
     switch (parse_own_address(s.own_address_text, s.own_address)) {
         case OwnAddressScan::read: break;
-        case OwnAddressScan::too_few_numbers: run.reporter.fatal(ERROR_NO_SENDER_ADDRESS);
+        case OwnAddressScan::too_few_numbers: run.reporter.fatal(ERROR_NO_SENDER_ADDRESS, no_address_detail(s));
         case OwnAddressScan::out_of_range: run.reporter.fatal_own_address_range(s.own_address_text);
     }
     run.texts.sender_name = s.use_sysop_name ? s.sysop_name : std::string("Tallyrun");
     if (run.texts.sender_name.empty()) {
-        run.reporter.fatal(ERROR_NO_SENDER_NAME);
+        run.reporter.fatal(ERROR_NO_SENDER_NAME,
+                           "Option +f sends the messages from the sysop's name, but neither f=name nor the mailer's "
+                           "configuration gives one.");
     }
     if (s.netmail_dir.empty()) {
-        run.reporter.fatal(ERROR_NO_NETMAIL_DIR);
+        run.reporter.fatal(ERROR_NO_NETMAIL_DIR,
+                           "Neither option m nor the mailer's configuration (IM or FD) gives the netmail directory: "
+                           "give it with m=directory.");
     }
     if (run.include_nets.slots[0] == 0 || run.include_nets.slots[0] == OWN_NET_MARK) {
         run.include_nets.slots[0] = s.own_address.net;
@@ -127,9 +152,16 @@ void complete_settings(RunState& run) {
 
 std::string read_body_text(RunState& run, const std::string& file_name, ErrorCode error_code) {
     FileReader& files = run.platform.files;
-    OpenedInput opened = files.open_for_reading(find_dos_file(files, file_name));
+    const std::string path = find_dos_file(files, file_name);
+    OpenedInput opened = files.open_for_reading(path);
+    if (opened.status == FileStatus::missing) {
+        run.reporter.fatal(error_code,
+                           format("No file %s (letter case not counted); option %s names the body file.",
+                                  looked_for_text(file_name).c_str(),
+                                  error_code == ERROR_BODY_FILE_MISSING ? "b=" : "-b="));
+    }
     if (opened.status != FileStatus::ok) {
-        run.reporter.fatal(error_code);
+        run.reporter.fatal(error_code, unreadable_file_text(path, opened.reason));
     }
     std::string text(BODY_TEXT_MAX, '\0');
     std::size_t length = 0;
@@ -138,7 +170,8 @@ std::string read_body_text(RunState& run, const std::string& file_name, ErrorCod
         if (got < 0) {
             // A body cut short by a failing disk would go out in every
             // message as if it were whole.
-            run.reporter.fatal(error_code);
+            run.reporter.fatal(error_code, path + " cannot be read to its end: " +
+                                               failed_read_text(opened.file->failure_reason()) + ".");
         }
         if (got == 0) {
             break;

@@ -98,15 +98,42 @@ TEST_F(RunSetupTest, CompletesTheSettings) {
 }
 
 TEST_F(RunSetupTest, MissingSettingsEndTheRun) {
+    // Error 11 says where the address could have come from, and how to
+    // give it.
+    const std::string error_11 = "FD.SYS not found and no sender's address specified.\n";
     EXPECT_EQ(fatal_code(complete_settings), 11);
-    EXPECT_EQ(fake.console.text(), "FD.SYS not found and no sender's address specified.\nProcessing aborted.\n");
+    EXPECT_EQ(fake.console.text(), error_11 +
+                                       "Neither TALLYRUN.CFG nor the command line gives the own address, and "
+                                       "neither IM nor FD names a mailer's configuration: give it with "
+                                       "s=zone:net/node.\nProcessing aborted.\n");
+    fake.console.clear();
+    run.settings.mailer_config_kind = MailerConfigKind::from_fd;
+    EXPECT_EQ(fatal_code(complete_settings), 11);
+    EXPECT_EQ(fake.console.text(), error_11 +
+                                       "Neither TALLYRUN.CFG, the command line nor the mailer's configuration "
+                                       "that IM or FD names gives the own address: give it with "
+                                       "s=zone:net/node.\nProcessing aborted.\n");
+    fake.console.clear();
+    run.settings.own_address_text = "2:512";
+    EXPECT_EQ(fatal_code(complete_settings), 11);
+    EXPECT_EQ(fake.console.text(), error_11 +
+                                       "The own address \"2:512\" (option s) has no zone, net and node; write it "
+                                       "s=zone:net/node.\nProcessing aborted.\n");
 
     run.settings.own_address_text = "2:512/1";
     run.settings.use_sysop_name = true;
+    fake.console.clear();
     EXPECT_EQ(fatal_code(complete_settings), 18);
+    EXPECT_EQ(fake.console.text(), error_text(ERROR_NO_SENDER_NAME) +
+                                       "\nOption +f sends the messages from the sysop's name, but neither f=name "
+                                       "nor the mailer's configuration gives one.\nProcessing aborted.\n");
 
     run.settings.use_sysop_name = false;
+    fake.console.clear();
     EXPECT_EQ(fatal_code(complete_settings), 19);
+    EXPECT_EQ(fake.console.text(), error_text(ERROR_NO_NETMAIL_DIR) +
+                                       "\nNeither option m nor the mailer's configuration (IM or FD) gives the "
+                                       "netmail directory: give it with m=directory.\nProcessing aborted.\n");
 }
 
 TEST_F(RunSetupTest, AnOwnAddressOutOfRangeEndsTheRunBeforeTheOtherChecks) {
@@ -139,26 +166,33 @@ TEST_F(RunSetupTest, ReadsBodyTextsUpTo9998Bytes) {
 
     EXPECT_EQ(test::fatal_code([&] { read_body_text(run, dir.file("TALLYRUN.MIS"), ERROR_NO_POINTS_FILE_MISSING); }),
               23);
-    EXPECT_EQ(fake.console.text(), "Can't find no points message file.\nProcessing aborted.\n");
+    EXPECT_EQ(fake.console.text(), "Can't find no points message file.\nNo file TALLYRUN.MIS in " + dir.path() +
+                                       " (letter case not counted); option -b= names the body file.\nProcessing "
+                                       "aborted.\n");
 }
 
 TEST(BodyText, AFileThatCannotBeReadWhollyEndsTheRun) {
     struct Case {
         const char* what;
         void (*set_up)(test::FakeFileSystem& files);
+        const char* detail;
     } cases[] = {
-        {"a directory", [](test::FakeFileSystem& files) { files.add_directory("TALLYRUN.MSG"); }},
-        {"a FIFO", [](test::FakeFileSystem& files) { files.add_other("TALLYRUN.MSG"); }},
+        {"a directory", [](test::FakeFileSystem& files) { files.add_directory("TALLYRUN.MSG"); },
+         "TALLYRUN.MSG is there but cannot be read."},
+        {"a FIFO", [](test::FakeFileSystem& files) { files.add_other("TALLYRUN.MSG"); },
+         "TALLYRUN.MSG is there but cannot be read."},
         {"no permission",
          [](test::FakeFileSystem& files) {
              files.add_file("TALLYRUN.MSG", "Hello");
              files.make_unreadable("TALLYRUN.MSG");
-         }},
+         },
+         "TALLYRUN.MSG is there but cannot be read."},
         {"a read that fails halfway",
          [](test::FakeFileSystem& files) {
              files.add_file("TALLYRUN.MSG", "Hello %1,\r\nyour points:\r\n%0");
              files.set_reads("TALLYRUN.MSG", {4, 0, 12});
-         }},
+         },
+         "TALLYRUN.MSG cannot be read to its end: the read failed."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,7 +201,8 @@ TEST(BodyText, AFileThatCannotBeReadWhollyEndsTheRun) {
         FakePlatform fake(files);
         RunState run{fake.platform};
         EXPECT_EQ(test::fatal_code([&] { read_body_text(run, "TALLYRUN.MSG", ERROR_BODY_FILE_MISSING); }), 21);
-        EXPECT_EQ(fake.console.text(), "Can't find message body file.\nProcessing aborted.\n");
+        EXPECT_EQ(fake.console.text(),
+                  std::string("Can't find message body file.\n") + c.detail + "\nProcessing aborted.\n");
     }
 }
 
@@ -189,7 +224,9 @@ TEST_F(RunSetupTest, LogHeaderAndErrorFour) {
     run.settings.log_file = dir.file("missing/TALLYRUN.LOG");
     fake.console.clear();
     EXPECT_EQ(fatal_code(open_log), 4);
-    EXPECT_EQ(fake.console.text(), "Error opening logfile.\nProcessing aborted.\n");
+    EXPECT_EQ(fake.console.text(), "Error opening logfile.\n" + dir.file("missing/TALLYRUN.LOG") +
+                                       " cannot be opened for writing (is its directory there, may the run write "
+                                       "into it?); option l names the log.\nProcessing aborted.\n");
 }
 
 TEST_F(RunSetupTest, ImportsFromImBeforeFd) {

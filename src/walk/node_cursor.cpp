@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/error_detail.h"
+#include "common/format.h"
 #include "common/number_scan.h"
 #include "common/reporter.h"
 #include "config/settings.h"
@@ -27,19 +29,79 @@ std::optional<NodeOutcome> left_out_by_keyword(const Settings& settings, std::st
     return std::nullopt;
 }
 
+// What keeps a line that does not split from being a nodelist entry: the
+// first character that ended a field before the seventh comma.
+std::string split_failure(std::string_view line) {
+    if (line.empty() || line[0] == '\n') {
+        return "an empty line; a nodelist line holds at least the 7 fields up to the speed";
+    }
+    if (line[0] == ' ') {
+        return "the line begins with a blank";
+    }
+    int field = 1;
+    for (char c : line) {
+        switch (c) {
+            case ',': ++field; break;
+            case '\n':
+                return format("the line ends after %d of the 7 fields up to the speed", field);
+            case ' ': return format("a blank in field %d, where it ends the field", field);
+            case '\0': return format("a NUL byte in field %d", field);
+            case '\xFF': return format("a byte 0xFF in field %d", field);
+            default: break;
+        }
+    }
+    return format("the line ends after %d of the 7 fields up to the speed", field);
+}
+
+// The number of the number field, when that field holds one: the value of
+// its digits, as "%u" reads them, or none above 65535 (a '-' before a
+// digit other than 0 makes it such a number, as "%u" wraps it).
+struct FieldNumber {
+    bool present = false;
+    bool fits = false;
+    std::uint16_t value = 0;
+};
+
+FieldNumber field_number(std::string_view text) {
+    FieldNumber number;
+    std::size_t pos = 0;
+    std::optional<std::uint32_t> scanned = scan_unsigned(text, pos);
+    if (!scanned) {
+        return number;
+    }
+    number.present = true;
+    // The digits scanned, without their leading zeros: more than five is
+    // above 65535 whatever they wrap to in 32 bits.
+    std::size_t digits_end = pos;
+    std::size_t digits_start = digits_end;
+    while (digits_start > 0 && text[digits_start - 1] >= '0' && text[digits_start - 1] <= '9') {
+        --digits_start;
+    }
+    while (digits_start < digits_end && text[digits_start] == '0') {
+        ++digits_start;
+    }
+    number.fits = digits_end - digits_start <= 5 && *scanned <= 0xFFFF;
+    number.value = static_cast<std::uint16_t>(*scanned);
+    return number;
+}
+
 }  // namespace
 
 NodeCursor::NodeCursor(const WalkContext& walk, const std::string& path)
-    : walk_(walk), address_{walk.settings.walk_zone, 0, 0} {
-    OpenedText opened = open_text_file(walk.files, find_dos_file(walk.files, path));
+    : walk_(walk), path_(find_dos_file(walk.files, path)), address_{walk.settings.walk_zone, 0, 0} {
+    OpenedText opened = open_text_file(walk.files, path_);
     if (opened.status != FileStatus::ok) {
-        walk_.reporter.fatal(ERROR_OPENING_NODELIST);
+        walk_.reporter.fatal(ERROR_OPENING_NODELIST,
+                             opened.status == FileStatus::missing
+                                 ? path_ + " is no longer there."
+                                 : path_ + " is there but cannot be opened" +
+                                       (opened.reason.empty() ? "." : ": " + opened.reason + "."));
     }
     file_ = std::move(opened.file);
     // Read with its CRs dropped, such a segment is one line, its first
     // node with the others' fields glued on.
     if (file_->lines_end_in_cr_alone()) {
-        walk_.reporter.fatal(ERROR_READING_NODELIST, cr_line_ends_text(path));
+        walk_.reporter.fatal(ERROR_READING_NODELIST, cr_line_ends_text(path_));
     }
 }
 
@@ -48,16 +110,23 @@ NodeCursor::~NodeCursor() = default;
 bool NodeCursor::read_entry() {
     NodeLine& line = line_;
     while (read_text_line(*file_, text_)) {
+        ++line_number_;
         if (text_[0] == ';') {
             continue;
         }
         ++walk_.counters.nodes_read;
         if (split_nodelist_line(text_, line.fields) != NodelistSplit::complete) {
-            walk_.reporter.fatal(ERROR_READING_NODELIST);
+            fail_at_line(split_failure(text_));
         }
-        std::size_t pos = 0;
-        if (std::optional<std::uint32_t> value = scan_unsigned(line.fields.texts[FIELD_NUMBER], pos)) {
-            number_ = static_cast<std::uint16_t>(*value);
+        const std::string_view number_field = line.fields.texts[FIELD_NUMBER];
+        if (const FieldNumber number = field_number(number_field); number.present) {
+            if (!number.fits) {
+                // Taken modulo 65536 it would be another node, mailed
+                // under this one's name, or a net that hides a node.
+                fail_at_line(format("the number %s is not one of 0 to 65535",
+                                    std::string(c_text(number_field)).c_str()));
+            }
+            number_ = number.value;
         }
         line.number = number_;
         line.sysop_name.assign(c_text(line.fields.texts[FIELD_SYSOP]));  // keeps its room from line to line
@@ -72,14 +141,22 @@ bool NodeCursor::read_entry() {
         line.net_line = line.zone_line || equal_ignoring_case(keyword, "REGION") ||
                         equal_ignoring_case(keyword, "HOST");
         line.hub_line = equal_ignoring_case(keyword, "HUB");
+        ++entries_read_;
         return true;
     }
     if (file_->failed()) {
         // A segment that cannot be read to its end would silently leave
         // its remaining nodes without a message.
-        walk_.reporter.fatal(ERROR_READING_NODELIST);
+        walk_.reporter.fatal(ERROR_READING_NODELIST,
+                             format("%s cannot be read past line %d: %s.", path_.c_str(), line_number_,
+                                    failed_read_text(file_->failure_reason()).c_str()));
     }
     return false;
+}
+
+void NodeCursor::fail_at_line(std::string_view what) const {
+    walk_.reporter.fatal(ERROR_READING_NODELIST,
+                         format("%s line %d: %s.", path_.c_str(), line_number_, std::string(what).c_str()));
 }
 
 bool NodeCursor::next() {

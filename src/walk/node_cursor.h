@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/ftn_address.h"
 #include "message/recipient.h"
@@ -51,9 +52,17 @@ public:
     // the walk's nodes_read, and takes its address: a ZONE line sets zone
     // and net to its number, a REGION or HOST line the net, both with node
     // 0; any other line sets the node. False at the end of the segment.
-    // Error 14 (fatal) for a line that does not split and for a read that
-    // fails.
+    // Error 14 (fatal) for a line that does not split, a number above
+    // 65535 or negative (it would wrap into another node) and a read that fails, with
+    // a line that names the file, the line and what is wrong with it.
     bool next();
+
+    // The entries read so far that are no comment and no POINT line, the
+    // ones left out by the settings included.
+    int entries_read() const { return entries_read_; }
+    // Error 14 (fatal) with a line that names the segment, the line read
+    // last and what is wrong with it.
+    [[noreturn]] void fail_at_line(std::string_view what) const;
 
     // The entry moved to last; its kind flags tell what it changed: a
     // zone line the zone and the net, a net line the net.
@@ -75,7 +84,10 @@ private:
     bool read_entry();
 
     WalkContext walk_;
+    std::string path_;
     std::unique_ptr<TextFile> file_;
+    int line_number_ = 0;  // of the line read last, comments counted
+    int entries_read_ = 0;
     std::string text_;
     std::uint16_t number_ = 0;  // the last number field that held one
     NodeLine line_;

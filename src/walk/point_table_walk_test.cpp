@@ -286,28 +286,49 @@ TEST_F(PointTableWalkTest, NumbersFollowTheMessagesAlreadyThere) {
     EXPECT_EQ(setup.counters.message_number, 14);
 }
 
-TEST_F(PointTableWalkTest, MalformedLinesEndTheRunWithErrorFourteen) {
+TEST_F(PointTableWalkTest, MalformedLinesEndTheRunBeforeAnyMessage) {
     struct Case {
-        const char* what;
         std::string bad_line;
+        std::string what;  // the detail line after the file's path and line
     } cases[] = {
-        {"a line that begins with a blank", " ,2,System,Town,Bo_Berg,-Unpublished-,300,CM"},
-        {"an empty line", ""},
-        {"a line that ends before the seventh comma", ",2,System,Town,Bo_Berg"},
+        {" ,2,System,Town,Bo_Berg,-Unpublished-,300,CM", "the line begins with a blank"},
+        {"", "an empty line; a nodelist line holds at least the 7 fields up to the speed"},
+        {",2,System,Town,Bo_Berg", "the line ends after 5 of the 7 fields up to the speed"},
+        {",2,My System,Town,Bo_Berg,-Unpublished-,300,CM", "a blank in field 3, where it ends the field"},
+        // Taken modulo 65536 they would be node 1 and net 1802.
+        {",65537,System,Town,Bo_Berg,-Unpublished-,300,CM", "the number 65537 is not one of 0 to 65535"},
+        {"Host,67338,Net,Town,Hal,-Unpublished-,300,CM", "the number 67338 is not one of 0 to 65535"},
+        {",4294967298,System,Town,Bo_Berg,-Unpublished-,300,", "the number 4294967298 is not one of 0 to 65535"},
+        {",-1,System,Town,Bo_Berg,-Unpublished-,300,", "the number -1 is not one of 0 to 65535"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.bad_line);
         clear_outputs();
         std::string path = write_lines("bad.001", {entry("Host", "2801", "Hal_Host"), entry("", "1", "Ann_Ek"),
                                                    c.bad_line, entry("", "3", "Cy_Never")});
         test::WalkSetup fresh(fake);
         copy_setup_to(fresh);
-        EXPECT_EQ(fatal_code([&] { walk_point_table(fresh.walk(), fresh.point_table, path, 0); }), 14) << c.what;
-        // The lines before it have produced their messages.
-        EXPECT_EQ(fake.console.text(), report(2, "Ann Ek", "2:2801/1", NONE) +
-                                           "Error reading nodelist segment.\nProcessing aborted.\n")
-            << c.what;
-        EXPECT_EQ(netmail_files(), std::vector<std::string>{"2.msg"}) << c.what;
+        fresh.settings.pointlist_mode = true;
+        EXPECT_EQ(fatal_code([&] { check_walk_inputs(fresh.walk(), path); }), 14);
+        // Found before the first message: nothing is written.
+        EXPECT_EQ(fake.console.text(), "Error reading nodelist segment.\n" + path + " line 3: " + c.what +
+                                           ".\nProcessing aborted.\n");
+        EXPECT_EQ(netmail_files(), std::vector<std::string>{});
+        EXPECT_EQ(fresh.counters.nodes_read, 0);
     }
+    // Zero padding is no size: 000065535 is node 65535.
+    clear_outputs();
+    std::string path = write_lines("pad.001", {entry("Host", "2801", "Hal_Host"), entry("", "000065535", "Ann_Ek")});
+    EXPECT_EQ(walk(path, set_points({{2, 2801, 65535, 1, "Pa"}})), 1);
+}
+
+TEST_F(PointTableWalkTest, ASegmentWithoutANodeLineEndsTheRun) {
+    std::string path = write_lines("none.001", {";S comments only", "Point,1,A,Town,Pa,-Unpublished-,300,"});
+    setup.settings.pointlist_mode = true;
+    EXPECT_EQ(fatal_code([&] { check_walk_inputs(setup.walk(), path); }), 14);
+    EXPECT_EQ(fake.console.text(), "Error reading nodelist segment.\n" + path +
+                                       " holds no node line, only comments and POINT lines: no node could be "
+                                       "mailed. Is it the nodelist segment (option n)?\nProcessing aborted.\n");
 }
 
 // The rest of a long line is never read as a line of its own: a node line
@@ -334,8 +355,10 @@ TEST_F(PointTableWalkTest, LongLinesAreReadWholeAndCutAtTheirWidth) {
 TEST_F(PointTableWalkTest, NodelistAndNetmailDirectoryErrors) {
     EXPECT_EQ(fatal_code([&] { walk(dir.file("MISSING.001"), 0); }), 12);
     EXPECT_EQ(fatal_code([&] { walk(dir.path(), 0); }), 12);  // a directory is no nodelist
-    EXPECT_EQ(fake.console.text(), "Can't open nodelist segment.\nProcessing aborted.\n"
-                                   "Can't open nodelist segment.\nProcessing aborted.\n");
+    EXPECT_EQ(fake.console.text(), "Can't open nodelist segment.\n" + dir.file("MISSING.001") +
+                                       " is no longer there.\nProcessing aborted.\n"
+                                       "Can't open nodelist segment.\n" + dir.path() +
+                                       " is there but cannot be opened: it is a directory.\nProcessing aborted.\n");
 
     // A directory of messages without a usable number stops the walk.
     test::write_file(netmail_dir + "A.MSG", "not ours");

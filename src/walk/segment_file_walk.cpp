@@ -5,6 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "common/error_detail.h"
+#include "common/format.h"
+#include "common/number_text.h"
 #include "common/reporter.h"
 #include "config/settings.h"
 #include "lists/address_lists.h"
@@ -30,6 +33,7 @@ struct SegmentFile {
     std::unique_ptr<TextFile> text;  // null: the node has no file, or it cannot be read
     SegmentFileDate date;
     bool unreadable = false;  // something is there under the name, but no file that can be read
+    std::string reason;       // why it cannot be read, as the file system says
 };
 
 // The directory of the segment pattern, listed once for the whole walk:
@@ -76,6 +80,7 @@ public:
         // Missing now: it went away since the listing, or it is a link that
         // leads nowhere.
         found.unreadable = opened.status == FileStatus::unreadable;
+        found.reason = std::move(opened.reason);
         return found;
     }
 
@@ -89,9 +94,9 @@ private:
 // Writes every line of the file into the open message, each followed by one
 // CR (its LF stays in front of it), and counts its points. A line of any
 // length is quoted whole, in pieces, with its CR only at its end. Returns
-// the node's count; points_handled follows every change of it. Error 14
-// (fatal) when the file cannot be read to its end: the message would
-// quote part of the file and count too few points.
+// the node's count; points_handled follows every change of it. The caller
+// ends the run when the file could not be read to its end (failed()): the
+// message would quote part of the file and count too few points.
 int quote_segment_file(const WalkContext& walk, TextFile& file) {
     SegmentPointCounter counter;
     std::string piece;
@@ -127,33 +132,62 @@ int quote_segment_file(const WalkContext& walk, TextFile& file) {
     if (within_line) {
         walk.writer.write_message_text("\r");  // a last line without LF
     }
-    if (file.failed()) {
-        walk.reporter.fatal(ERROR_READING_NODELIST);
-    }
     return counter.points();
 }
 
-}  // namespace
+// The one directory of the segment pattern, where every node's file is
+// sought, and where a file's name begins in the pattern.
+struct SegmentPlace {
+    std::size_t name_start = 0;
+    std::unique_ptr<SegmentDirectory> directory;
+};
 
-int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path) {
-    const Settings& s = walk.settings;
-    // Without a place for the node number no node could have a file, and
-    // every node would be told that it has no points: a mistake in the
-    // settings, stopped before anything is written.
-    if (!has_node_number_place(s.recent_spec)) {
+// Stops a walk without a place for the node number, where no node could
+// have a file and every node would be told that it has no points: a
+// mistake in the settings, stopped before anything is read or written.
+void require_node_number_place(const WalkContext& walk) {
+    if (!has_node_number_place(walk.settings.recent_spec)) {
         walk.reporter.fatal(ERROR_NO_SEGMENT_PATTERN);
     }
-    NodeCursor nodes(walk, nodelist_path);
-    start_walk_counters(walk);
-    // Every node's file is sought in the one directory of the pattern.
-    const std::size_t separator = s.recent_spec.rfind(PATH_SEPARATOR);
-    const std::size_t name_start = separator == std::string::npos ? 0 : separator + 1;
-    const SegmentDirectory segment_files(walk.files, s.recent_spec.substr(0, name_start));
-    if (segment_files.unreadable()) {
-        walk.reporter.fatal(ERROR_READING_NODELIST);
-    }
-    int with_files = 0;
+}
 
+// Lists the directory of the pattern. Error 14 (fatal) when it is there but
+// cannot be listed.
+SegmentPlace open_segment_place(const WalkContext& walk) {
+    const Settings& s = walk.settings;
+    SegmentPlace place;
+    const std::size_t separator = s.recent_spec.rfind(PATH_SEPARATOR);
+    place.name_start = separator == std::string::npos ? 0 : separator + 1;
+    const std::string directory = s.recent_spec.substr(0, place.name_start);
+    place.directory = std::make_unique<SegmentDirectory>(walk.files, directory);
+    if (place.directory->unreadable()) {
+        walk.reporter.fatal(ERROR_READING_NODELIST,
+                            format("%s is there but cannot be listed, so no node's point segment file (%s) "
+                                   "can be told from a missing one.",
+                                   directory.empty() ? "The current directory" : directory.c_str(),
+                                   s.recent_spec.c_str() + place.name_start));
+    }
+    return place;
+}
+
+// Error 14 (fatal) naming the node's file and why it is not quoted.
+[[noreturn]] void fail_segment_file(const WalkContext& walk, const NodeAddress& at, const std::string& path,
+                                    const std::string& what) {
+    std::string node;
+    append_node_address(node, at);
+    walk.reporter.fatal(ERROR_READING_NODELIST,
+                        format("%s, the point segment file of %s, %s.", path.c_str(), node.c_str(), what.c_str()));
+}
+
+// Each node of the cursor as the walk selects it: a node of the query
+// zone and an included net that neither skip_coordinators nor a list
+// leaves out goes to on_node with its file opened (no text: it has none);
+// the others are noted in the ledger. Error 14 (fatal) for a file that is
+// there but cannot be read.
+template <typename OnNode>
+void for_each_selected_node(const WalkContext& walk, NodeCursor& nodes, const SegmentPlace& place,
+                            OnNode on_node) {
+    const Settings& s = walk.settings;
     while (nodes.next()) {
         const NodeAddress& at = nodes.address();
         if (at.zone != s.query_zone || !is_included_net(walk.include_nets, at.net)) {
@@ -173,18 +207,36 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
         const SegmentFileName segment = segment_file_name(s.recent_spec, at.node);
         SegmentFile file;
         if (segment.fits) {
-            file = segment_files.open_file_of(std::string_view(segment.name).substr(name_start));
+            file = place.directory->open_file_of(std::string_view(segment.name).substr(place.name_start));
             if (file.unreadable) {
-                walk.reporter.fatal(ERROR_READING_NODELIST);
+                fail_segment_file(walk, at, file.path,
+                                  file.reason.empty() ? std::string("is there but cannot be read")
+                                                      : "is there but cannot be read: " + file.reason);
             }
         }
+        on_node(segment, file);
+    }
+}
+
+}  // namespace
+
+int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path) {
+    const Settings& s = walk.settings;
+    require_node_number_place(walk);
+    NodeCursor nodes(walk, nodelist_path);
+    start_walk_counters(walk);
+    const SegmentPlace place = open_segment_place(walk);
+    int with_files = 0;
+
+    for_each_selected_node(walk, nodes, place, [&](const SegmentFileName& segment, SegmentFile& file) {
+        const NodeAddress& at = nodes.address();
         const bool found = file.text != nullptr;
         note_outcome(walk.ledger, at,
                      !found                ? NodeOutcome::none_found
                      : s.only_no_points    ? NodeOutcome::points_not_mailed
                                            : NodeOutcome::mailed);
         if ((s.only_no_points && found) || (s.only_points && !found)) {
-            continue;
+            return;
         }
         // Its lines would be quoted as one glued line, counted as one point
         // at most: refused before its message is begun.
@@ -201,14 +253,42 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
                 return 0;
             }
             const int points = quote_segment_file(walk, *file.text);
+            if (file.text->failed()) {
+                fail_segment_file(walk, at, file.path,
+                                  "cannot be read to its end: " + failed_read_text(file.text->failure_reason()));
+            }
             file.text.reset();
             return points;
         });
         if (found) {
             ++with_files;
         }
-    }
+    });
     return with_files;
+}
+
+int check_segment_file_inputs(const WalkContext& walk, const std::string& nodelist_path) {
+    const Settings& s = walk.settings;
+    require_node_number_place(walk);
+    NodeCursor nodes(walk, nodelist_path);
+    const SegmentPlace place = open_segment_place(walk);
+    for_each_selected_node(walk, nodes, place, [&](const SegmentFileName&, SegmentFile& file) {
+        // Only a file that the walk quotes is read: with -i none is.
+        if (file.text == nullptr || s.only_no_points) {
+            return;
+        }
+        if (file.text->lines_end_in_cr_alone()) {
+            walk.reporter.fatal(ERROR_READING_NODELIST, cr_line_ends_text(file.path));
+        }
+        std::string piece;
+        while (file.text->read_piece(piece, TEXT_LINE_MAX)) {
+        }
+        if (file.text->failed()) {
+            fail_segment_file(walk, nodes.address(), file.path,
+                              "cannot be read to its end: " + failed_read_text(file.text->failure_reason()));
+        }
+    });
+    return nodes.entries_read();
 }
 
 }  // namespace tallyrun

@@ -218,9 +218,15 @@ TEST_F(SegmentFileWalkTest, ALongLineCountsOnceWhateverItsLayout) {
 TEST_F(SegmentFileWalkTest, ALineThatDoesNotSplitEndsTheRun) {
     std::string path = write_lines("bad.001", {entry("Host", "2801", "Hal_Host"), entry("", "2", "Bo_Berg"),
                                                " ,3,System,Town,Cy,-Unpublished-,300,CM"});
+    // The walk itself still stops there (a segment changed after the
+    // check); the check before it stops before the first message.
     EXPECT_EQ(fatal_code([&] { walk(path); }), 14);
-    EXPECT_EQ(fake.console.text(),
-              report(2, "Bo Berg", "2:2801/2", 0) + "Error reading nodelist segment.\nProcessing aborted.\n");
+    const std::string error = "Error reading nodelist segment.\n" + path +
+                              " line 3: the line begins with a blank.\nProcessing aborted.\n";
+    EXPECT_EQ(fake.console.text(), report(2, "Bo Berg", "2:2801/2", 0) + error);
+    fake.console.clear();
+    EXPECT_EQ(fatal_code([&] { check_walk_inputs(setup.walk(), path); }), 14);
+    EXPECT_EQ(fake.console.text(), error);
 }
 
 // The walk on the in-memory file system: which files it lists and opens,
@@ -250,6 +256,16 @@ struct FakeDiskWalk {
         }
         files.add_file("REGION28.001", text);
         return walk_segment_files(setup->walk(), "REGION28.001");
+    }
+
+    // The check before the walk over the same nodelist.
+    void check(const std::vector<int>& nodes) {
+        std::string text = "Host,2801,Net,Town,Hal_Host,-Unpublished-,300,CM\r\n";
+        for (int node : nodes) {
+            text += format(",%d,Node,Town,Sysop_%d,-Unpublished-,300,CM\r\n", node, node);
+        }
+        files.add_file("REGION28.001", text);
+        check_walk_inputs(setup->walk(), "REGION28.001");
     }
 
     test::StoredMessageFile message(int number) {
@@ -339,28 +355,32 @@ TEST(SegmentFileWalkOnFakeDisk, ANodeWithoutAFileOfItsNameHasNoFile) {
 
 // Something there under a node's name that cannot be read would tell that
 // node it has no points: the run ends before its message.
-TEST(SegmentFileWalkOnFakeDisk, AFileThatIsThereButCannotBeReadEndsTheRunWithError14) {
+TEST(SegmentFileWalkOnFakeDisk, AFileThatIsThereButCannotBeReadEndsTheRunWithError14BeforeAnyMessage) {
     struct Case {
         const char* what;
         void (*set_up)(test::FakeFileSystem& disk);
-        std::vector<std::string> messages;  // written before the end
+        std::string detail;  // the line after the error
     } cases[] = {
         {"no permission",
          [](auto& disk) {
              disk.add_file("Seg/PT0002.TXT", "Pvt,1,A\r\n");
              disk.make_unreadable("Seg/PT0002.TXT");
          },
-         {"2.msg"}},
-        {"a FIFO, never waited for", [](auto& disk) { disk.add_other("Seg/pt0002.txt"); }, {"2.msg"}},
-        {"a directory", [](auto& disk) { disk.add_directory("Seg/PT0002.TXT"); }, {"2.msg"}},
+         "Seg/PT0002.TXT, the point segment file of 2:2801/2, is there but cannot be read."},
+        {"a FIFO, never waited for", [](auto& disk) { disk.add_other("Seg/pt0002.txt"); },
+         "Seg/pt0002.txt, the point segment file of 2:2801/2, is there but cannot be read."},
+        {"a directory", [](auto& disk) { disk.add_directory("Seg/PT0002.TXT"); },
+         "Seg/PT0002.TXT, the point segment file of 2:2801/2, is there but cannot be read."},
         // The exact name comes first, as everywhere names are found.
         {"a directory of the exact name beside a file",
          [](auto& disk) {
              disk.add_directory("Seg/PT0002.TXT");
              disk.add_file("Seg/pt0002.txt", "Pvt,1,A\r\n");
          },
-         {"2.msg"}},
-        {"a directory that cannot be listed", [](auto& disk) { disk.make_unreadable("Seg"); }, {}},
+         "Seg/PT0002.TXT, the point segment file of 2:2801/2, is there but cannot be read."},
+        {"a directory that cannot be listed", [](auto& disk) { disk.make_unreadable("Seg"); },
+         "Seg/ is there but cannot be listed, so no node's point segment file (PT????.TXT) can be told from a "
+         "missing one."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -368,11 +388,12 @@ TEST(SegmentFileWalkOnFakeDisk, AFileThatIsThereButCannotBeReadEndsTheRunWithErr
         w.files.add_file("Seg/PT0001.TXT", "Pvt,1,A\r\n");
         w.files.add_file("Seg/PT0003.TXT", "Pvt,1,A\r\n");
         c.set_up(w.files);
-        EXPECT_EQ(fatal_code([&] { w.walk({1, 2, 3}); }), ERROR_READING_NODELIST);
-        EXPECT_TRUE(w.fake.console.text().ends_with("Error reading nodelist segment.\nProcessing aborted.\n"))
-            << w.fake.console.text();
+        // The check before the walk finds it: the run ends before the
+        // first message, not after node 1's.
+        EXPECT_EQ(fatal_code([&] { w.check({1, 2, 3}); }), ERROR_READING_NODELIST);
+        EXPECT_EQ(w.fake.console.text(), "Error reading nodelist segment.\n" + c.detail + "\nProcessing aborted.\n");
         w.setup.reset();
-        EXPECT_EQ(w.netmail_names(), c.messages);
+        EXPECT_EQ(w.netmail_names(), std::vector<std::string>{});
     }
 }
 
@@ -390,12 +411,42 @@ TEST(SegmentFileWalkOnFakeDisk, AFileWhoseReadFailsEndsTheRunWithError14AndLeave
     w.files.add_file("Seg/PT0001.TXT", "Pvt,1,A\r\n");
     w.files.add_file("Seg/PT0002.TXT", std::string(20000, 'x') + "\r\n");
     w.files.set_reads("Seg/PT0002.TXT", {0, 0, 9000});
+    const std::string error =
+        "Error reading nodelist segment.\nSeg/PT0002.TXT, the point segment file of 2:2801/2, cannot be read to its "
+        "end: the read failed.\nProcessing aborted.\n";
+    // Should the read fail only in the walk, after the check:
     EXPECT_EQ(fatal_code([&] { w.walk({1, 2, 3}); }), ERROR_READING_NODELIST);
-    EXPECT_TRUE(w.fake.console.text().ends_with("Error reading nodelist segment.\nProcessing aborted.\n"));
+    EXPECT_TRUE(w.fake.console.text().ends_with(error)) << w.fake.console.text();
     EXPECT_EQ(w.netmail_names(), (std::vector<std::string>{".tallyrun-4242-0.tmp", "2.msg"}));
     // The run ends with its writer, and the message still open goes with it.
     w.setup.reset();
     EXPECT_EQ(w.netmail_names(), std::vector<std::string>{"2.msg"});
+}
+
+TEST(SegmentFileWalkOnFakeDisk, TheCheckReadsEveryQuotedFileToItsEndBeforeAnyMessage) {
+    FakeDiskWalk w;
+    w.files.add_file("Seg/PT0001.TXT", "Pvt,1,A\r\n");
+    w.files.add_file("Seg/PT0002.TXT", std::string(20000, 'x') + "\r\n");
+    w.files.set_reads("Seg/PT0002.TXT", {0, 0, 9000});
+    EXPECT_EQ(fatal_code([&] { w.check({1, 2, 3}); }), ERROR_READING_NODELIST);
+    EXPECT_EQ(w.fake.console.text(),
+              "Error reading nodelist segment.\nSeg/PT0002.TXT, the point segment file of 2:2801/2, cannot be read "
+              "to its end: the read failed.\nProcessing aborted.\n");
+    EXPECT_TRUE(w.files.created().empty());
+
+    // With -i no file is quoted, so none is read; a node left out by a
+    // list is not looked at either.
+    FakeDiskWalk only_questions;
+    only_questions.files.add_file("Seg/PT0002.TXT", "Pvt,1,A\r\n");
+    only_questions.files.set_reads("Seg/PT0002.TXT", {0, 0, 9000});
+    only_questions.setup->settings.only_no_points = true;
+    only_questions.check({1, 2, 3});
+    FakeDiskWalk excluded;
+    excluded.files.add_file("Seg/PT0002.TXT", "Pvt,1,A\r\n");
+    excluded.files.make_unreadable("Seg/PT0002.TXT");
+    excluded.setup->exclude_list.append({2, 2801, 2});
+    excluded.check({1, 2, 3});
+    EXPECT_EQ(excluded.fake.console.text(), "");
 }
 
 }  // namespace

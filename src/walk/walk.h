@@ -27,7 +27,17 @@ struct RunCounters {
     int no_points_sent = 0;
     // Number of the message file chosen or tried last; -1 before the first.
     int message_number = -1;
+    // The messages the walk has written: how many, and the numbers of the
+    // first and the last (numbers only grow in a walk), so that a run that
+    // ends with an error after some of them can say which.
+    int messages_written = 0;
+    int first_message_written = 0;
+    int last_message_written = 0;
 };
+
+// The line a run that ends with an error after some messages shows before
+// "Processing aborted.": which messages it wrote. "" when it wrote none.
+std::string written_messages_note(const RunCounters& counters);
 
 // What a nodelist walk reads, keeps and writes through: the settings and
 // the three address lists it asks, the reporter of its lines and errors,
@@ -64,5 +74,23 @@ int walk_point_table(const WalkContext& walk, const PointTable& table, const std
 // there but cannot be listed, or a node's file is there but cannot be read
 // to its end (also when it is no regular file).
 int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path);
+
+// The pass before the walk that makes a run all or nothing: every error
+// that the inputs can cause ends the run here, before its first message,
+// instead of after the messages of the lines before it (which a rerun
+// would send again). It reads the nodelist segment to its end through the
+// same cursor as the walk (every line split and its number checked), and
+// in segment-file mode opens and reads to its end every point segment
+// file that the walk will quote, selected as the walk selects them. Error
+// 14 (fatal) also for a segment that holds no node line at all: it would
+// mail nothing and end as if all were well. Writes nothing, keeps no
+// counter and notes nothing in the ledger; what it reads is read again by
+// the walk, so memory stays that of one line.
+void check_walk_inputs(const WalkContext& walk, const std::string& nodelist_path);
+
+// The segment-file half of check_walk_inputs(): the walk's selection of
+// the segment's nodes, each node's file read to its end. Returns the
+// entries read (NodeCursor::entries_read).
+int check_segment_file_inputs(const WalkContext& walk, const std::string& nodelist_path);
 
 }  // namespace tallyrun

@@ -1,5 +1,6 @@
 #include "walk/walk_message.h"
 
+#include "common/format.h"
 #include "common/number_text.h"
 #include "common/reporter.h"
 #include "config/settings.h"
@@ -18,6 +19,10 @@ void send_walk_message(const WalkContext& walk, const WalkMessage& message,
     // The number can differ from the one begun with when another program
     // took that one meanwhile; the report names the file as written.
     counters.message_number = walk.writer.finish_message(to, message.kind, message.date);
+    if (counters.messages_written++ == 0) {
+        counters.first_message_written = counters.message_number;
+    }
+    counters.last_message_written = counters.message_number;
     if (walk.round_record != nullptr) {
         walk.round_record->note_published(counters.message_number, to, message.kind, points,
                                           walk.settings.own_address, walk.writer.last_msgid_serial());
@@ -32,6 +37,21 @@ void send_walk_message(const WalkContext& walk, const WalkMessage& message,
     }
     walk.reporter.report_line(line, LEVEL_PROGRESS);
     ++counters.message_number;
+}
+
+std::string written_messages_note(const RunCounters& counters) {
+    if (counters.messages_written == 0) {
+        return {};
+    }
+    std::string note = "Written before the error: ";
+    if (counters.messages_written == 1) {
+        note += format("1 message, %d.MSG", counters.first_message_written);
+    } else {
+        note += format("%d messages, %d.MSG to %d.MSG", counters.messages_written, counters.first_message_written,
+                       counters.last_message_written);
+    }
+    note += " (their lines are above); a rerun sends them again unless their nodes are excluded (e=).";
+    return note;
 }
 
 }  // namespace tallyrun

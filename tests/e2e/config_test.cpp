@@ -18,7 +18,12 @@ using test::TempDir;
 
 using test::BANNER;
 const std::string READING = "\nReading config file.\n";
-const std::string END_OF_RUN = "0 Nodes read, 0 of them have points.\n0 Points handled.\nReady...\n\n";
+const std::string HELP_POINTER = "\nsee tallyrun --help\n";
+const std::string END_OF_RUN = "1 Nodes read, 0 of them have points.\n0 Points handled.\nReady...\n\n";
+// A nodelist segment of one line that no run here mails: a zone's own
+// line, which coordinators are skipped by default. (A segment without any
+// node line ends the run.)
+const std::string NO_MAIL_SEGMENT = ";A nodelist segment\r\nZone,9,Zone_9,Town,Zed,-Unpublished-,300,CM\r\n";
 
 constexpr long long DAY = 86400;
 
@@ -47,7 +52,7 @@ TEST_F(ConfigRunTest, CommandLineOverridesTheConfigFile) {
     test::write_file(dir.file("seg/PNT00006.TXT"), "");
     test::set_file_time(dir.file("seg/PNT00006.TXT"), today - 20 * DAY + DAY / 2);
 
-    test::write_file(dir.file("REGION28.200"), ";A nodelist segment without nodes\r\n");
+    test::write_file(dir.file("REGION28.200"), NO_MAIL_SEGMENT);
     test::write_file(dir.file("tallyrun.cfg"),
                      "; Tallyrun settings\r\n"
                      "\r\n"
@@ -82,7 +87,7 @@ TEST_F(ConfigRunTest, CommandLineOverridesTheConfigFile) {
 TEST_F(ConfigRunTest, TheLastLineWithoutLineFeedIsRead) {
     // Without the last line the run would end with error 19 (no netmail
     // directory).
-    test::write_file(dir.file("REGION28.100"), "");
+    test::write_file(dir.file("REGION28.100"), NO_MAIL_SEGMENT);
     test::write_file(dir.file("TALLYRUN.CFG"), "s=2:512/1\ne=-0,PT????.TXT\nm=netmail");
     auto result = run({});
     EXPECT_EQ(result.exit_code, 0) << result.output;
@@ -90,14 +95,14 @@ TEST_F(ConfigRunTest, TheLastLineWithoutLineFeedIsRead) {
 }
 
 TEST_F(ConfigRunTest, ANameOfASeriesAndOfADirectoryNamesTheSeries) {
-    test::write_file(dir.file("NL.017"), ";A nodelist segment without nodes\r\n");
+    test::write_file(dir.file("NL.017"), NO_MAIL_SEGMENT);
     test::write_file(dir.file("pl.017"), "");
     std::filesystem::create_directory(dir.file("NL"));
-    test::write_file(dir.file("NL/REGION28.100"), "");
+    test::write_file(dir.file("NL/REGION28.100"), NO_MAIL_SEGMENT);
     std::filesystem::create_directory(dir.file("PL"));
     test::write_file(dir.file("PL/POINTPL.100"), "");
     std::filesystem::create_directory(dir.file("ONLY"));
-    test::write_file(dir.file("ONLY/REGION28.101"), "");
+    test::write_file(dir.file("ONLY/REGION28.101"), NO_MAIL_SEGMENT);
     auto reading = [](const std::string& pointlist, const std::string& nodelist) {
         return "\nPlenty of memory for 12000 points.\nReading pointlist: " + pointlist +
                "\n0 Points read.\nSorting points.\nReading nodelist: " + nodelist + "\n";
@@ -138,19 +143,22 @@ TEST_F(ConfigRunTest, RejectedWordsEndTheRun) {
         std::string output;  // after the banner
     } cases[] = {
         {"m=netmail\n\ng\ns=2:512/1\n", {}, 23,
-         READING + "Error reading config file line 3!\nUnknown option or illegal character 'G'"},
+         READING + "Error reading config file line 3!\nUnknown option or illegal character 'G'" + HELP_POINTER},
         {"  ; indented\n", {"c", "?"}, 23,
-         READING + "Error reading config file line 1!\nUnknown option or illegal character ' '"},
-        {"", {"m=netmail", "?"}, 20, "\nUnknown option or illegal character '?'"},
-        {"", {"/?", "s=2:512/1"}, 20, "\nUnknown option or illegal character '?'"},
+         READING + "Error reading config file line 1!\nUnknown option or illegal character ' '" + HELP_POINTER},
+        {"", {"m=netmail", "?"}, 20, "\nUnknown option or illegal character '?'" + HELP_POINTER},
+        {"", {"/?", "s=2:512/1"}, 20, "\nUnknown option or illegal character '?'" + HELP_POINTER},
         {"m=netmail\n", {"s=2:512/1", "e=2:512/1, 2", "q"}, 20,
-         READING + "\nUnknown option or illegal character ' '"},
-        {"", {"z=65538"}, 20, "\nUnknown option or illegal character '8'"},
-        {"", {"b=" + std::string(79, 'x') + "Y"}, 20, "\nUnknown option or illegal character 'Y'"},
-        {"i=1:512\n", {}, 25, READING + "Zone in include list, must be your own zone.\nProcessing aborted.\n"},
-        {"", {"s=2:512/1", nets_101}, 20, "\nUnknown option or illegal character '3'"},
+         READING + "\nUnknown option or illegal character ' '" + HELP_POINTER},
+        {"", {"z=65538"}, 20, "\nUnknown option or illegal character '8'" + HELP_POINTER},
+        {"", {"b=" + std::string(79, 'x') + "Y"}, 20, "\nUnknown option or illegal character 'Y'" + HELP_POINTER},
+        {"i=1:512\n", {}, 25,
+         READING + "Zone in include list, must be your own zone.\nOption i names zone 1, but only nets of the own "
+                   "zone 2 (the mailer's configuration's, else 2) can be included; see tallyrun --help\n"
+                   "Processing aborted.\n"},
+        {"", {"s=2:512/1", nets_101}, 20, "\nUnknown option or illegal character '3'" + HELP_POINTER},
         {"m=netmail\n" + short_nets_101 + "\n", {}, 23,
-         READING + "Error reading config file line 2!\nUnknown option or illegal character '2'"},
+         READING + "Error reading config file line 2!\nUnknown option or illegal character '2'" + HELP_POINTER},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir.file("TALLYRUN.CFG"));

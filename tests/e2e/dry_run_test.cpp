@@ -145,9 +145,14 @@ TEST_F(DryRunTest, EndsWithTheErrorsAndExitCodesOfTheRealRun) {
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {{"m=nowhere"}, "", 10, "Can't open nowhere/2.MSG for write.\nProcessing aborted.\n"},
-        {{"l=nowhere/TALLYRUN.LOG"}, "", 4, "Error opening logfile.\nProcessing aborted.\n"},
-        {{"b=MISSING.MSG"}, "", 21, "Can't find message body file.\nProcessing aborted.\n"},
+        {{"m=nowhere"}, "", 10,
+         "Can't open nowhere/2.MSG for write.\nThe system says: No such file or directory.\nProcessing aborted.\n"},
+        {{"l=nowhere/TALLYRUN.LOG"}, "", 4,
+         "Error opening logfile.\nnowhere/TALLYRUN.LOG cannot be opened for writing (is its directory there, may "
+         "the run write into it?); option l names the log.\nProcessing aborted.\n"},
+        {{"b=MISSING.MSG"}, "", 21,
+         "Can't find message body file.\nNo file MISSING.MSG in the current directory (letter case not counted); "
+         "option b= names the body file.\nProcessing aborted.\n"},
         // The question on an old nodelist segment is asked as usual.
         {{"a"}, "n", 98, "Continue? (Y/N) "},
         {{"a"}, "y", 0, "Continue? (Y/N) "},

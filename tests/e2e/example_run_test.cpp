@@ -209,7 +209,7 @@ TEST_F(ExampleRunTest, PointlistModeSendsEachNodeItsPoints) {
                                  "6 Points handled.\n";
     EXPECT_EQ(result.output,
               BANNER + OPTIONS + "\nPlenty of memory for 12000 points.\n" + reported + "Ready...\n\n");
-    expect_run_log(logged('#', reported + "Tallyrun completed.\n"));
+    expect_run_log(logged('#', reported + "Tallyrun completed.\nExit code 0.\n"));
     EXPECT_EQ(test::message_names(work.file("netmail")),
               (std::vector<std::string>{"2.msg", "3.msg", "4.msg", "5.msg", "6.msg", "7.msg"}));
 
@@ -250,7 +250,7 @@ TEST_F(ExampleRunTest, SegmentFileModeQuotesEachNodesOwnFile) {
     EXPECT_EQ(result.output, BANNER + OPTIONS + reported + "Ready...\n\n");
     // The age lines of the recent scan come while the options are read,
     // before the log is opened.
-    expect_run_log(logged('#', reported + "Tallyrun completed.\n"));
+    expect_run_log(logged('#', reported + "Tallyrun completed.\nExit code 0.\n"));
 
     // The file date as %6 writes it: day, month, full year.
     char file_date[32];
@@ -292,7 +292,10 @@ TEST_F(ExampleRunTest, AnOwnAddressOutOfRangeStopsBeforeAnyMessage) {
     EXPECT_TRUE(test::message_names(work.file("netmail")).empty());
     std::string log = test::read_file(work.file("TALLYRUN.LOG"));
     EXPECT_NE(log.find("  " + error), std::string::npos) << log;
-    EXPECT_TRUE(log.ends_with("  Processing aborted.\n")) << log;
+    // The abort, then the exit code as the last line.
+    const std::size_t last_line = log.rfind('\n', log.size() - 2) + 1;
+    EXPECT_TRUE(log.substr(0, last_line).ends_with("  Processing aborted.\n")) << log;
+    EXPECT_TRUE(log.substr(last_line).ends_with("  Exit code 27.\n")) << log;
 }
 
 TEST_F(ExampleRunTest, SegmentFileModeWithoutAPatternStopsBeforeAnyMessage) {
@@ -307,8 +310,9 @@ TEST_F(ExampleRunTest, SegmentFileModeWithoutAPatternStopsBeforeAnyMessage) {
         "Segment-file mode needs e=-age,pattern with '?' for the node number.\nProcessing aborted.\n";
     EXPECT_TRUE(result.output.ends_with(progress + error)) << result.output;
     EXPECT_TRUE(test::message_names(work.file("netmail")).empty());
-    // The error and the abort are marked as errors, and no trailer follows.
-    expect_run_log(logged('#', progress) + logged('?', error));
+    // The error and the abort are marked as errors, and only the exit code
+    // follows.
+    expect_run_log(logged('#', progress) + logged('?', error) + logged('#', "Exit code 26.\n"));
 }
 
 }  // namespace

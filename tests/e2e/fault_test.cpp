@@ -111,11 +111,12 @@ TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
         std::string option;
         std::string shown_as;
         std::string plain_file;  // a regular file in the way, or empty
+        std::string reason;      // as the system gives it
     } cases[] = {
-        {"a regular file", "m=netmail", "netmail/", "netmail"},
-        {"a path below a regular file", "m=plain/netmail", "plain/netmail/", "plain"},
-        {"a directory of a file system without new files", "m=/proc", "/proc/", ""},
-        {"a directory without write permission", "m=netmail", "netmail/", ""},
+        {"a regular file", "m=netmail", "netmail/", "netmail", "Not a directory"},
+        {"a path below a regular file", "m=plain/netmail", "plain/netmail/", "plain", "Not a directory"},
+        {"a directory of a file system without new files", "m=/proc", "/proc/", "", "No such file or directory"},
+        {"a directory without write permission", "m=netmail", "netmail/", "", "Permission denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,7 +140,8 @@ TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
         BinaryResult result = run({"-a", c.option});
         EXPECT_EQ(result.exit_code, 10);
         EXPECT_TRUE(result.output.ends_with("Reading nodelist: REGION28.123\n"
-                                            "Can't open " + c.shown_as + "2.MSG for write.\n" + ABORTED))
+                                            "Can't open " + c.shown_as + "2.MSG for write.\nThe system says: " +
+                                            c.reason + ".\n" + ABORTED))
             << result.output;
         EXPECT_EQ(test::file_names(work.path()), before);
         if (!c.plain_file.empty()) {
@@ -169,7 +171,15 @@ TEST_F(FaultTest, ADiskThatFillsUpEndsTheRunWithError10AndKeepsTheMessagesBefore
         BinaryResult result = run({"-a"}, test::FileSizeLimit{DISK_LEFT, ignored_by_the_caller});
         EXPECT_EQ(result.exit_code, 10);
         EXPECT_NE(result.output.find("  4.MSG to:  Sysop 3 "), std::string::npos) << result.output;
-        EXPECT_TRUE(result.output.ends_with(" No points.\nCan't open netmail/5.MSG for write.\n" + ABORTED))
+        // The messages written before it are named, so that a rerun can
+        // leave their nodes out.
+        // (The file size limit stands in for the full disk.)
+        EXPECT_TRUE(result.output.ends_with(" No points.\nCan't open netmail/5.MSG for write.\n"
+                                            "The system says: File too large.\n"
+                                            "Written before the error: 3 messages, 2.MSG to 4.MSG (their lines are "
+                                            "above); a rerun sends them again unless their nodes are excluded "
+                                            "(e=).\n" +
+                                            ABORTED))
             << result.output;
         // Nothing of the message that did not fit is left, not even its
         // temporary file.
@@ -254,13 +264,16 @@ TEST_F(FaultTest, ANodelistSegmentThatGoesAwayAfterItWasFoundEndsTheRunWithError
     struct Case {
         const char* what;
         void (*change)(const std::string& path);
+        const char* detail;
     } cases[] = {
-        {"removed", [](const std::string& path) { std::filesystem::remove(path); }},
+        {"removed", [](const std::string& path) { std::filesystem::remove(path); },
+         "REGION28.123 is no longer there.\n"},
         {"replaced by a directory",
          [](const std::string& path) {
              std::filesystem::remove(path);
              std::filesystem::create_directory(path);
-         }},
+         },
+         "REGION28.123 is there but cannot be opened: it is a directory.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,7 +289,7 @@ TEST_F(FaultTest, ANodelistSegmentThatGoesAwayAfterItWasFoundEndsTheRunWithError
         terminal.type("y");
         EXPECT_EQ(terminal.wait_for_exit(pid), 12);
         EXPECT_TRUE(terminal.output().ends_with(
-            "y\nReading nodelist: REGION28.123\nCan't open nodelist segment.\n" + ABORTED))
+            std::string("y\nReading nodelist: REGION28.123\nCan't open nodelist segment.\n") + c.detail + ABORTED))
             << terminal.output();
         EXPECT_TRUE(test::message_names(netmail()).empty());
     }
@@ -288,7 +301,11 @@ TEST_F(FaultTest, ALogInADirectoryThatDoesNotExistEndsTheRunWithError4OnTheConso
     for (const char* option : {"l=nolog/TALLYRUN.LOG", "-l=nolog/TALLYRUN.LOG"}) {
         BinaryResult result = run({"-a", option});
         EXPECT_EQ(result.exit_code, 4) << option;
-        EXPECT_EQ(result.output, START + "Error opening logfile.\n" + ABORTED) << option;
+        EXPECT_EQ(result.output, START + "Error opening logfile.\nnolog/TALLYRUN.LOG cannot be opened for writing "
+                                         "(is its directory there, may the run write into it?); option l names "
+                                         "the log.\n" +
+                                         ABORTED)
+            << option;
         EXPECT_EQ(test::file_names(work.path()), before) << option;
         EXPECT_TRUE(test::message_names(netmail()).empty()) << option;
     }
@@ -370,7 +387,9 @@ TEST_F(FaultTest, AConsolePipeClosedEarlyStopsNeitherTheLogNorTheMessages) {
         const std::string log = test::read_file(work.file("TALLYRUN.LOG"));
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'),
                   std::count(reference_log.begin(), reference_log.end(), '\n'));
-        EXPECT_TRUE(log.ends_with("  Tallyrun completed.\n")) << log.substr(log.size() - 200);
+        const std::size_t last_line = log.rfind('\n', log.size() - 2) + 1;
+        EXPECT_TRUE(log.substr(0, last_line).ends_with("  Tallyrun completed.\n")) << log.substr(log.size() - 200);
+        EXPECT_TRUE(log.substr(last_line).ends_with("  Exit code 0.\n")) << log.substr(log.size() - 200);
         EXPECT_EQ(test::message_names(netmail()).size(), static_cast<std::size_t>(NODES));
         for (int node = 1; node <= NODES; ++node) {
             expect_message_to(std::to_string(node + 1) + ".msg", node);

@@ -41,6 +41,17 @@ const char* name_of(Special special) {
     return "";
 }
 
+// Why the program says it cannot read the special file.
+const char* reason_of(Special special) {
+    switch (special) {
+        case Special::fifo:
+        case Special::dev_zero: return "it is no regular file";
+        case Special::directory: return "it is a directory";
+        case Special::link_circle: return "Too many levels of symbolic links";
+    }
+    return "";
+}
+
 // Puts the special file at path, in place of whatever is there.
 void make_special(const std::string& path, Special special) {
     std::filesystem::remove_all(path);
@@ -76,7 +87,8 @@ TEST_F(InputFilesTest, AConfigFileThatCannotBeReadIsExitCode23) {
         BinaryResult result = run({"-a"});
         EXPECT_FALSE(result.watchdog_fired);
         EXPECT_EQ(result.exit_code, 23);
-        EXPECT_EQ(result.output, test::BANNER + "Error reading config file line 0!\nTALLYRUN.CFG cannot be read.");
+        EXPECT_EQ(result.output, test::BANNER + "Error reading config file line 0!\nTALLYRUN.CFG cannot be read: " +
+                                     reason_of(special) + ".\n");
         expect_no_message();
     }
 }
@@ -92,6 +104,60 @@ TEST_F(InputFilesTest, AMailerConfigurationThatCannotBeReadIsError29) {
         EXPECT_FALSE(result.watchdog_fired);
         EXPECT_EQ(result.exit_code, 29);
         EXPECT_EQ(result.output, test::BANNER + work.file("fd/SETUP.FD") + " cannot be read.\n" + ABORTED);
+        expect_no_message();
+    }
+}
+
+TEST_F(InputFilesTest, AMissingBodyFileNamesWhereItWasLookedFor) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> arguments;
+        int code;
+        std::string text;
+    } cases[] = {
+        {"TALLYRUN.MSG", {"-a", "l"}, 21,
+         "Can't find message body file.\nNo file TALLYRUN.MSG in the current directory (letter case not counted); "
+         "option b= names the body file.\n"},
+        {"TALLYRUN.MIS", {"-a", "l", "-b=texts/none.mis"}, 23,
+         "Can't find no points message file.\nNo file none.mis in texts/ (letter case not counted); option -b= "
+         "names the body file.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string body = test::read_file(work.file(c.file));
+        std::filesystem::remove(work.file(c.file));
+        std::filesystem::remove(work.file("TALLYRUN.LOG"));
+        BinaryResult result = run(c.arguments);
+        EXPECT_EQ(result.exit_code, c.code);
+        EXPECT_EQ(result.output, test::BANNER + READING + c.text + ABORTED);
+        expect_no_message();
+        // The log has the same lines, and the last one names the exit code.
+        const std::string log = test::read_file(work.file("TALLYRUN.LOG"));
+        EXPECT_NE(log.find(c.text.substr(c.text.find('\n') + 1)), std::string::npos) << log;
+        EXPECT_TRUE(log.ends_with("  Exit code " + std::to_string(c.code) + ".\n")) << log;
+        test::write_file(work.file(c.file), body);
+    }
+}
+
+TEST_F(InputFilesTest, AListNotFoundNamesThePatternAndTheDirectorySearched) {
+    std::filesystem::create_directory(work.file("lists"));
+    struct Case {
+        std::vector<std::string> arguments;
+        int code;
+        std::string text;
+    } cases[] = {
+        {{"-a", "p=lists/"}, 16,
+         "Can't find a pointlist for input.\nNo file POINTPL.??? in lists/ (letter case not counted); option p= "
+         "names the list, its directory or its series.\n"},
+        {{"-a", "n=lists/net28"}, 17,
+         "Cant find a nodelist segment for input.\nNo file net28.??? in lists/ (letter case not counted); option "
+         "n= names the list, its directory or its series.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        BinaryResult result = run(c.arguments);
+        EXPECT_EQ(result.exit_code, c.code);
+        EXPECT_TRUE(result.output.ends_with(c.text + ABORTED)) << result.output;
         expect_no_message();
     }
 }
@@ -113,7 +179,9 @@ TEST_F(InputFilesTest, ABodyFileThatCannotBeReadIsError21Or23) {
             BinaryResult result = run({"-a"});
             EXPECT_FALSE(result.watchdog_fired);
             EXPECT_EQ(result.exit_code, c.code);
-            EXPECT_EQ(result.output, test::BANNER + READING + c.text + ABORTED);
+            // It says that the file is there, and why it cannot be read.
+            EXPECT_EQ(result.output, test::BANNER + READING + c.text + c.file + " is there but cannot be read: " +
+                                         reason_of(special) + ".\n" + ABORTED);
             expect_no_message();
         }
         std::filesystem::remove(work.file(c.file));
@@ -121,7 +189,7 @@ TEST_F(InputFilesTest, ABodyFileThatCannotBeReadIsError21Or23) {
     }
 }
 
-TEST_F(InputFilesTest, APointSegmentFileThatCannotBeReadIsError14BeforeItsNodesMessage) {
+TEST_F(InputFilesTest, APointSegmentFileThatCannotBeReadIsError14BeforeAnyMessage) {
     std::filesystem::create_directory(work.file("seg"));
     test::write_file(work.file("seg/PT0001.TXT"), "Boss,2:2801/1\r\n,1,Point,Town,Pat,-Unpublished-,300\r\n");
     for (Special special : ALL) {
@@ -132,12 +200,15 @@ TEST_F(InputFilesTest, APointSegmentFileThatCannotBeReadIsError14BeforeItsNodesM
         BinaryResult result = run({"-a", "-p", "e=--1,seg/PT????.TXT"});
         EXPECT_FALSE(result.watchdog_fired);
         EXPECT_EQ(result.exit_code, 14);
-        EXPECT_TRUE(result.output.ends_with("(2:2801/1)         1 points.\n"
-                                            "Error reading nodelist segment.\n" +
-                                            ABORTED))
+        const std::string expected = "Reading nodelist: REGION28.123\nError reading nodelist segment.\n"
+                                     "seg/PT0002.TXT, the point segment file of 2:2801/2, is there but cannot "
+                                     "be read: " +
+                                     std::string(reason_of(special)) + ".\n" + ABORTED;
+        EXPECT_TRUE(result.output.ends_with(expected))
             << result.output;
-        // Node 1 has its message; node 2 none that would say it has no points.
-        EXPECT_EQ(test::message_names(work.file("netmail")), std::vector<std::string>{"2.msg"});
+        // Found before the walk: node 1 has no message to be sent twice
+        // after the fix, and node 2 none that would say it has no points.
+        EXPECT_EQ(test::message_names(work.file("netmail")), std::vector<std::string>{});
     }
 }
 

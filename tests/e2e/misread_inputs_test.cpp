@@ -105,18 +105,20 @@ TEST_F(MisreadInputsTest, AFileWhoseLinesEndInCrAloneIsRefused) {
 }
 
 // A point segment file of CR-ended lines would be quoted as one line with
-// its points counted as one.
+// its points counted as one. The last node's file is refused before the
+// first node's message.
 TEST_F(MisreadInputsTest, APointSegmentFileWhoseLinesEndInCrAloneIsError14) {
     std::filesystem::create_directory(work.file("seg"));
-    test::write_file(work.file("seg/PT0001.TXT"), "Boss,2:2801/1\r,1,Attic,Town,Pat,-Unpublished-,300\r"
+    test::write_file(work.file("seg/PT0003.TXT"), "Boss,2:2801/3\r,1,Attic,Town,Pat,-Unpublished-,300\r"
                                                   ",2,Cellar,Town,Pim,-Unpublished-,300\r");
     const BinaryResult result = run({"-a", "-p", "e=--1,seg/PT????.TXT"});
     EXPECT_EQ(result.exit_code, 14) << result.output;
-    EXPECT_TRUE(result.output.ends_with("Error reading nodelist segment.\nseg/PT0001.TXT has lines that end in CR "
+    EXPECT_TRUE(result.output.ends_with("Error reading nodelist segment.\nseg/PT0003.TXT has lines that end in CR "
                                         "alone; give it CR LF or LF line ends.\n" +
                                         ABORTED))
         << result.output;
     EXPECT_TRUE(messages().empty());
+    std::filesystem::remove(work.file("seg/PT0003.TXT"));
 
     // One line that ends in a CR is an ordinary file.
     test::write_file(work.file("seg/PT0001.TXT"), "Point,1,Attic,Town,Pat,-Unpublished-,300\r");

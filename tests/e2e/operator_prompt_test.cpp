@@ -27,7 +27,6 @@ using test::TempDir;
 
 using test::BANNER;
 const std::string QUESTION = "Continue? (Y/N) ";
-const std::string ABORTED = "User abort or timeout.\nProcessing aborted.\n";
 
 constexpr long long DAY = 86400;
 
@@ -87,6 +86,14 @@ protected:
                " is older than 8 days\n" + QUESTION;
     }
 
+    // How the run ends when it does not go on: why it asked, and what
+    // lets a run go on.
+    std::string aborted() const {
+        return "User abort or timeout.\n" + segment +
+               " was last changed 30 days ago: give -a to go on without asking, or a newer nodelist segment.\n"
+               "Processing aborted.\n";
+    }
+
     // What the run shows once it goes on past the question.
     std::string the_run_going_on() const {
         return "Reading nodelist: " + segment + "\n" +
@@ -139,7 +146,7 @@ TEST_F(OldNodelistTest, TheOperatorAnswersOnTheTerminal) {
         // Enter sends a carriage return, which the terminal must not turn
         // into a line feed on its way to the program.
         {"Enter", "\r", 0, "\n" + the_run_going_on()},
-        {"n", "n", 98, "n" + ABORTED},
+        {"n", "n", 98, "n" + aborted()},
         {"Ctrl-C", "\x03", 128 + SIGINT, ""},  // ends the program at once
     };
     for (const Case& c : cases) {
@@ -164,9 +171,9 @@ TEST_F(OldNodelistTest, AScriptAnswersOnStandardInput) {
     } cases[] = {
         {{}, "y\n", 0, QUESTION + "y\n" + the_run_going_on()},
         {{}, "\r", 0, QUESTION + "\n" + the_run_going_on()},
-        {{}, "no", 98, QUESTION + "n" + ABORTED},
+        {{}, "no", 98, QUESTION + "n" + aborted()},
         // At the end of the input no answer can come: like the time-out, at once.
-        {{}, "", 98, QUESTION + ABORTED},
+        {{}, "", 98, QUESTION + aborted()},
         {{"-a"}, "", 0, the_run_going_on()},  // no question
     };
     for (const Case& c : cases) {
@@ -177,6 +184,31 @@ TEST_F(OldNodelistTest, AScriptAnswersOnStandardInput) {
             << c.input;
         expect_messages_of_a_run_that(c.exit_code == 0, c.input);
     }
+}
+
+TEST_F(OldNodelistTest, ARunFromCronLogsWhyItStoppedAndTheRemedy) {
+    // No terminal and no input, as from cron: the log alone must tell the
+    // segment's name and age, what lets the next run go on, and the exit
+    // code.
+    BinaryRun cron = run_with({"l=cron.log"});
+    auto result = test::run_tallyrun_binary(cron);
+    EXPECT_EQ(result.exit_code, 98);
+    const std::string log = test::read_file(work.file("cron.log"));
+    EXPECT_NE(log.find("  Warning: " + segment + " is older than 8 days\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("  User abort or timeout.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("  " + segment +
+                       " was last changed 30 days ago: give -a to go on without asking, or a newer nodelist "
+                       "segment.\n"),
+              std::string::npos)
+        << log;
+    const std::size_t last_line = log.rfind('\n', log.size() - 2) + 1;
+    EXPECT_TRUE(log.substr(0, last_line).ends_with("  Processing aborted.\n")) << log;
+    EXPECT_TRUE(log.substr(last_line).ends_with("  Exit code 98.\n")) << log;
+
+    // The remedy works, and that run's log ends with its exit code too.
+    result = test::run_tallyrun_binary(run_with({"l=cron.log", "-a"}));
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_TRUE(test::read_file(work.file("cron.log")).ends_with("  Exit code 0.\n"));
 }
 
 }  // namespace

@@ -292,7 +292,8 @@ TEST_F(SerialsTest, AStateFileThatCannotBeUsedIsReportedOnceAndTheRunGoesOn) {
     ASSERT_GE(at, 12u);
     EXPECT_EQ(log[at - 12], '?') << log;
     EXPECT_EQ(log.find(warning, at + 1), std::string::npos) << log;
-    EXPECT_TRUE(log.ends_with("Tallyrun completed.\n")) << log;
+    EXPECT_TRUE(log.ends_with("  Exit code 0.\n")) << log;
+    EXPECT_NE(log.find("  Tallyrun completed.\n"), std::string::npos) << log;
 }
 
 // A link in the store's place (a dangling one made the run create its

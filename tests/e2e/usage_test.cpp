@@ -49,7 +49,8 @@ const std::string HELP =
     "--dry-run, anywhere among the arguments (not in TALLYRUN.CFG): the same run,\n"
     "with every check, question and report line, but no file is made or changed;\n"
     "after the summary it lists the points, or point segment files, that no\n"
-    "message carried, and why.\n"
+    "message carried, and why. Any other word of -- and two letters (--dryrun) is\n"
+    "refused with exit code 20, before anything is written.\n"
     "\n"
     "After the mailing (these words too only on the command line, anywhere):\n"
     "  Each real run appends a line per message to TALLYRUN.RND, the record of\n"
@@ -134,7 +135,7 @@ const std::string HELP =
     "   10  a message file cannot be written, or the netmail directory listed\n"
     "   11  no own address (option s or the mailer's configuration)\n"
     "   12  the nodelist segment cannot be opened for the pass over it\n"
-    "   14  the nodelist segment (or a point segment file) cannot be read\n"
+    "   14  nodelist segment or point segment file unreadable, a bad line, no node\n"
     "   15  the pointlist cannot be opened or read to its end\n"
     "   16  no pointlist found\n"
     "   17  no nodelist segment found\n"
@@ -154,6 +155,10 @@ const std::string HELP =
     "  129  stopped by SIGHUP while writing; the messages before it are whole\n"
     "  130  stopped by SIGINT (Ctrl-C) while writing; likewise\n"
     "  143  stopped by SIGTERM while writing; likewise\n"
+    "\n"
+    "An input error ends the run before its first message; after a write error\n"
+    "the messages written before it are named. A line after each error says what\n"
+    "it is about; the log's last line names the exit code.\n"
     "\n"
     "Environment:\n"
     "  IM   the mailer's directory, whose IMSYS.CFG (or else FD.SYS) is read\n"
@@ -294,10 +299,55 @@ TEST(Usage, AQuestionMarkAmongOtherWordsIsRejected) {
         const auto before = tree(net.work.path());
         BinaryResult result = net.run({word, "-a"});
         EXPECT_EQ(result.exit_code, 20) << word;
-        EXPECT_EQ(result.output, BANNER + "\nReading config file.\n\nUnknown option or illegal character '?'")
+        EXPECT_EQ(result.output,
+                  BANNER + "\nReading config file.\n\nUnknown option or illegal character '?'\nsee tallyrun --help\n")
             << word;
         EXPECT_EQ(tree(net.work.path()), before) << word;
     }
+}
+
+TEST(Usage, UnknownLongOptionsAreRefusedBeforeAnythingIsWritten) {
+    // A typo of the preview word must not mail the net: each is refused
+    // with exit code 20, wherever it stands, and nothing is written.
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string refusal;  // after the config file line
+    } cases[] = {
+        {{"--dryrun"}, "Unknown option --dryrun\ndid you mean --dry-run?\n"},
+        {{"-a", "--DRY_RUN"}, "Unknown option --DRY_RUN\ndid you mean --dry-run?\n"},
+        {{"--dyr-run", "-a"}, "Unknown option --dyr-run\ndid you mean --dry-run?\n"},
+        {{"--verison"}, "Unknown option --verison\ndid you mean --version?\n"},
+        {{"--hepl", "-a"}, "Unknown option --hepl\ndid you mean --help?\n"},
+        {{"--preview", "-a"}, "Unknown option --preview\n"},
+        {{"--dry-run", "--dry-rn"}, "Unknown option --dry-rn\ndid you mean --dry-run?\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        RunnableNet net;
+        const auto before = tree(net.work.path());
+        BinaryResult result = net.run(c.arguments);
+        EXPECT_EQ(result.exit_code, 20);
+        const std::string dry_tail = c.arguments.front() == "--dry-run" ? "Dry run: nothing written.\n" : "";
+        EXPECT_EQ(result.output,
+                  BANNER + "\nReading config file.\n\n" + c.refusal + "see tallyrun --help\n" + dry_tail);
+        EXPECT_EQ(tree(net.work.path()), before);
+    }
+
+    // One letter after the dashes is still an option word, as in
+    // TALLYRUN.CFG: "--h" is -h and turns the Hold set there off again.
+    RunnableNet net("h\r\n");
+    BinaryResult result = net.run({"--d", "--h"});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    net.expect_messages(false);
+}
+
+TEST(Usage, LongWordsInTheConfigFileKeepTheOptionLanguage) {
+    // A stored TALLYRUN.CFG may rely on it: "--hold" there is option -h,
+    // which turns the Hold of the line before off.
+    RunnableNet net("h\r\n--hold\r\n");
+    BinaryResult result = net.run({});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    net.expect_messages(false);
 }
 
 TEST(Usage, VersionPrintsTheVersion) {
@@ -311,7 +361,9 @@ TEST(Usage, NoSettingsAtAllEndsWithErrorEleven) {
     auto result = run_tallyrun_binary(BinaryRun{dir.path(), {}, {}, ""});
     EXPECT_EQ(result.exit_code, 11);
     EXPECT_EQ(result.output,
-              BANNER + "FD.SYS not found and no sender's address specified.\nProcessing aborted.\n");
+              BANNER + "FD.SYS not found and no sender's address specified.\nNeither TALLYRUN.CFG nor the command "
+                       "line gives the own address, and neither IM nor FD names a mailer's configuration: give it "
+                       "with s=zone:net/node.\nProcessing aborted.\n");
 }
 
 }  // namespace
