@@ -48,8 +48,7 @@ struct message {
     size_t size;
 };
 
-static void fail(const char *what, const char *name)
-{
+static void fail(const char* what, const char* name) {
     if (errno)
         fprintf(stderr, "limit: %s %s: %s\n", what, name, strerror(errno));
     else
@@ -59,9 +58,8 @@ static void fail(const char *what, const char *name)
 
 /* The number of a message name "N.msg" (extension in any letter case), or
    -1 for any other name. */
-static long message_number(const char *name)
-{
-    const char *p = name;
+static long message_number(const char* name) {
+    const char* p = name;
     long number = 0;
     if (*p < '0' || *p > '9')
         return -1;
@@ -70,29 +68,26 @@ static long message_number(const char *name)
         if (number > 99999999)
             return -1;
     }
-    if (strlen(p) != 4 || p[0] != '.' || (p[1] | 0x20) != 'm' || (p[2] | 0x20) != 's' ||
-        (p[3] | 0x20) != 'g')
+    if (strlen(p) != 4 || p[0] != '.' || (p[1] | 0x20) != 'm' || (p[2] | 0x20) != 's' || (p[3] | 0x20) != 'g')
         return -1;
     return number;
 }
 
-static int by_number(const void *a, const void *b)
-{
+static int by_number(const void* a, const void* b) {
     const struct message *x = a, *y = b;
     return (x->number > y->number) - (x->number < y->number);
 }
 
 /* Reads every message of DIR into *bytes; returns them in numeric order. */
-static struct message *load_reference(const char *dir, size_t *count, char **bytes)
-{
-    DIR *d = opendir(dir);
+static struct message* load_reference(const char* dir, size_t* count, char** bytes) {
+    DIR* d = opendir(dir);
     if (!d)
         fail("cannot read", dir);
     int dfd = dirfd(d);
-    struct message *messages = NULL;
+    struct message* messages = NULL;
     size_t used = 0, capacity = 0, total = 0, room = 0;
-    char *buffer = NULL;
-    struct dirent *entry;
+    char* buffer = NULL;
+    struct dirent* entry;
     errno = 0;
     while ((entry = readdir(d)) != NULL) {
         if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
@@ -130,7 +125,7 @@ static struct message *load_reference(const char *dir, size_t *count, char **byt
             if (!messages)
                 fail("out of memory for", dir);
         }
-        struct message *m = &messages[used++];
+        struct message* m = &messages[used++];
         memcpy(m->name, entry->d_name, strlen(entry->d_name) + 1);
         m->number = number;
         m->offset = total;
@@ -151,12 +146,11 @@ static struct message *load_reference(const char *dir, size_t *count, char **byt
     return messages;
 }
 
-static void require_empty(const char *dir)
-{
-    DIR *d = opendir(dir);
+static void require_empty(const char* dir) {
+    DIR* d = opendir(dir);
     if (!d)
         fail("cannot read", dir);
-    struct dirent *entry;
+    struct dirent* entry;
     while ((entry = readdir(d)) != NULL) {
         if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) {
             errno = 0;
@@ -167,9 +161,8 @@ static void require_empty(const char *dir)
 }
 
 /* Tells the stopwatch that the reference is in memory: timing starts now. */
-static void signal_ready(void)
-{
-    const char *fd_text = getenv("BENCH_READY_FD");
+static void signal_ready(void) {
+    const char* fd_text = getenv("BENCH_READY_FD");
     if (!fd_text || !*fd_text)
         return;
     int fd = atoi(fd_text);
@@ -181,10 +174,9 @@ static void signal_ready(void)
 enum way { PLAIN, UNNAMED, HIDDEN };
 
 /* Writes the message's file the way asked; exits on any failure. */
-static void write_message(enum way way, const struct message *m, const char *bytes)
-{
+static void write_message(enum way way, const struct message* m, const char* bytes) {
     static int link_through_proc = 0;
-    const char *hidden = ".limit-hidden.tmp";
+    const char* hidden = ".limit-hidden.tmp";
     int fd;
     if (way == UNNAMED)
         fd = open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -218,8 +210,7 @@ static void write_message(enum way way, const struct message *m, const char *byt
         fail("cannot rename to", m->name);
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     int sync = 0;
     enum way way = PLAIN;
     int arg = 1;
@@ -227,7 +218,7 @@ int main(int argc, char **argv)
         if (strcmp(argv[arg], "--sync") == 0) {
             sync = 1;
         } else if (strcmp(argv[arg], "--way") == 0 && arg + 1 < argc) {
-            const char *name = argv[++arg];
+            const char* name = argv[++arg];
             if (strcmp(name, "plain") == 0)
                 way = PLAIN;
             else if (strcmp(name, "unnamed") == 0)
@@ -246,8 +237,8 @@ int main(int argc, char **argv)
     }
     const char *reference = argv[arg], *target = argv[arg + 1];
     size_t count;
-    char *bytes;
-    struct message *messages = load_reference(reference, &count, &bytes);
+    char* bytes;
+    struct message* messages = load_reference(reference, &count, &bytes);
     require_empty(target);
     if (chdir(target) != 0)
         fail("cannot enter", target);

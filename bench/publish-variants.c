@@ -53,34 +53,30 @@
 #endif
 
 enum { VARIANTS = 6, MAX_ROUNDS = 64 };
-static const char *const variant_names[VARIANTS] = {"a limit",   "b hidden",  "c subdir",
+static const char* const variant_names[VARIANTS] = {"a limit",   "b hidden",  "c subdir",
                                                     "d tmpfile", "e hidden1", "f subdir1"};
 
-static const char *target;
-static char *content;
+static const char* target;
+static char* content;
 static size_t file_bytes;
 static long files;
 
-static void fail(const char *what, const char *name)
-{
+static void fail(const char* what, const char* name) {
     fprintf(stderr, "publish-variants: %s %s: %s\n", what, name, strerror(errno));
     exit(1);
 }
 
-static double now(void)
-{
+static double now(void) {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
 }
 
-static int rename_noreplace(int from_dir, const char *from, int to_dir, const char *to)
-{
+static int rename_noreplace(int from_dir, const char* from, int to_dir, const char* to) {
     return (int)syscall(SYS_renameat2, from_dir, from, to_dir, to, RENAME_NOREPLACE);
 }
 
-static void write_whole(int fd, const char *name)
-{
+static void write_whole(int fd, const char* name) {
     ssize_t n = write(fd, content, file_bytes);
     if (n < 0 || (size_t)n != file_bytes) {
         if (n >= 0)
@@ -90,16 +86,15 @@ static void write_whole(int fd, const char *name)
 }
 
 /* Removes dir/ and everything in it, one level of subdirectories deep. */
-static void remove_tree(const char *dir)
-{
-    DIR *d = opendir(dir);
+static void remove_tree(const char* dir) {
+    DIR* d = opendir(dir);
     if (!d) {
         if (errno == ENOENT)
             return;
         fail("cannot read", dir);
     }
     int dfd = dirfd(d);
-    struct dirent *e;
+    struct dirent* e;
     while ((e = readdir(d)) != NULL) {
         if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
             continue;
@@ -116,8 +111,7 @@ static void remove_tree(const char *dir)
         fail("cannot remove", dir);
 }
 
-static void fresh_target(void)
-{
+static void fresh_target(void) {
     remove_tree(target);
     if (mkdir(target, 0777) != 0)
         fail("cannot make", target);
@@ -129,8 +123,7 @@ static void fresh_target(void)
 
 /* One run of a variant into the empty target; returns the wall time of the
    run itself and, in *with_sync, of the run and a syncfs after it. */
-static double run_variant(int variant, double *with_sync)
-{
+static double run_variant(int variant, double* with_sync) {
     int dir = open(target, O_RDONLY | O_DIRECTORY);
     if (dir < 0)
         fail("cannot open", target);
@@ -151,40 +144,40 @@ static double run_variant(int variant, double *with_sync)
         snprintf(name, sizeof name, "%ld.msg", i);
         int fd;
         switch (in_directory ? 1 : in_subdir ? 2 : variant) {
-        case 0:
-            fd = openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0)
-                fail("cannot create", name);
-            write_whole(fd, name);
-            if (close(fd) != 0)
-                fail("cannot close", name);
-            break;
-        case 1:
-        case 2:
-            snprintf(temporary, sizeof temporary, ".tallyrun-%ld-%ld.tmp", (long)getpid(),
-                     variant == 4 || variant == 5 ? 0L : i);
-            fd = openat(in_directory ? dir : sub, temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0)
-                fail("cannot create", temporary);
-            write_whole(fd, temporary);
-            if (close(fd) != 0)
-                fail("cannot close", temporary);
-            if (rename_noreplace(in_directory ? dir : sub, temporary, dir, name) != 0)
-                fail("cannot rename to", name);
-            break;
-        case 3: {
-            fd = openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
-            if (fd < 0)
-                fail("cannot create an unnamed file in", target);
-            write_whole(fd, name);
-            char proc[64];
-            snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-            if (linkat(AT_FDCWD, proc, dir, name, AT_SYMLINK_FOLLOW) != 0)
-                fail("cannot link", name);
-            if (close(fd) != 0)
-                fail("cannot close", name);
-            break;
-        }
+            case 0:
+                fd = openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (fd < 0)
+                    fail("cannot create", name);
+                write_whole(fd, name);
+                if (close(fd) != 0)
+                    fail("cannot close", name);
+                break;
+            case 1:
+            case 2:
+                snprintf(temporary, sizeof temporary, ".tallyrun-%ld-%ld.tmp", (long)getpid(),
+                         variant == 4 || variant == 5 ? 0L : i);
+                fd = openat(in_directory ? dir : sub, temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (fd < 0)
+                    fail("cannot create", temporary);
+                write_whole(fd, temporary);
+                if (close(fd) != 0)
+                    fail("cannot close", temporary);
+                if (rename_noreplace(in_directory ? dir : sub, temporary, dir, name) != 0)
+                    fail("cannot rename to", name);
+                break;
+            case 3: {
+                fd = openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+                if (fd < 0)
+                    fail("cannot create an unnamed file in", target);
+                write_whole(fd, name);
+                char proc[64];
+                snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+                if (linkat(AT_FDCWD, proc, dir, name, AT_SYMLINK_FOLLOW) != 0)
+                    fail("cannot link", name);
+                if (close(fd) != 0)
+                    fail("cannot close", name);
+                break;
+            }
         }
     }
     if (in_subdir) {
@@ -200,25 +193,21 @@ static double run_variant(int variant, double *with_sync)
     return end - start;
 }
 
-static int by_value(const void *a, const void *b)
-{
-    double x = *(const double *)a, y = *(const double *)b;
+static int by_value(const void* a, const void* b) {
+    double x = *(const double*)a, y = *(const double*)b;
     return (x > y) - (x < y);
 }
 
-static double median(const double *values, int count)
-{
+static double median(const double* values, int count) {
     double sorted[MAX_ROUNDS];
     memcpy(sorted, values, (size_t)count * sizeof *values);
     qsort(sorted, (size_t)count, sizeof *sorted, by_value);
     return count % 2 ? sorted[count / 2] : (sorted[count / 2 - 1] + sorted[count / 2]) / 2;
 }
 
-static void report(const char *title, double times[VARIANTS][MAX_ROUNDS], int rounds)
-{
+static void report(const char* title, double times[VARIANTS][MAX_ROUNDS], int rounds) {
     printf("%s\n", title);
-    printf("  %-10s %8s %8s %8s %8s %10s %10s\n", "variant", "min", "median", "max", "us/file",
-           "pair/a", "median/a");
+    printf("  %-10s %8s %8s %8s %8s %10s %10s\n", "variant", "min", "median", "max", "us/file", "pair/a", "median/a");
     double limit = median(times[0], rounds);
     for (int v = 0; v < VARIANTS; ++v) {
         double ratios[MAX_ROUNDS], lo = times[v][0], hi = times[v][0];
@@ -228,13 +217,12 @@ static void report(const char *title, double times[VARIANTS][MAX_ROUNDS], int ro
             hi = times[v][r] > hi ? times[v][r] : hi;
         }
         double m = median(times[v], rounds);
-        printf("  %-10s %8.3f %8.3f %8.3f %8.1f %10.2f %10.2f\n", variant_names[v], lo, m, hi,
-               m / (double)files * 1e6, median(ratios, rounds), m / limit);
+        printf("  %-10s %8.3f %8.3f %8.3f %8.1f %10.2f %10.2f\n", variant_names[v], lo, m, hi, m / (double)files * 1e6,
+               median(ratios, rounds), m / limit);
     }
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2 || argc > 5) {
         fprintf(stderr, "usage: publish-variants DIR [FILES [BYTES [ROUNDS]]]\n");
         return 2;

@@ -31,20 +31,15 @@
 #include <time.h>
 #include <unistd.h>
 
-static long long now_ns(void)
-{
+static long long now_ns(void) {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-static long long microseconds(struct timeval t)
-{
-    return (long long)t.tv_sec * 1000000LL + t.tv_usec;
-}
+static long long microseconds(struct timeval t) { return (long long)t.tv_sec * 1000000LL + t.tv_usec; }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     int arg = 1, ready = 0;
     if (arg < argc && strcmp(argv[arg], "--ready") == 0) {
         ready = 1;
@@ -54,8 +49,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: stopwatch [--ready] RESULT_FILE COMMAND [ARG...]\n");
         return 2;
     }
-    const char *result_file = argv[arg];
-    char **command = &argv[arg + 1];
+    const char* result_file = argv[arg];
+    char** command = &argv[arg + 1];
 
     int pipe_fds[2] = {-1, -1};
     if (ready && pipe2(pipe_fds, O_CLOEXEC) != 0) {
@@ -109,13 +104,13 @@ int main(int argc, char **argv)
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (!signalled && code == 0)
         code = 126;
-    FILE *out = fopen(result_file, "w");
+    FILE* out = fopen(result_file, "w");
     if (!out) {
         perror("stopwatch: result file");
         return 2;
     }
-    fprintf(out, "%lld %lld %lld %ld %d\n", end - start, microseconds(usage.ru_utime),
-            microseconds(usage.ru_stime), usage.ru_maxrss, code);
+    fprintf(out, "%lld %lld %lld %ld %d\n", end - start, microseconds(usage.ru_utime), microseconds(usage.ru_stime),
+            usage.ru_maxrss, code);
     if (fclose(out) != 0) {
         perror("stopwatch: result file");
         return 2;

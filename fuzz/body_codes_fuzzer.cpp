@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view subject_template = input.substr(0, template_length);
     std::string_view body = input.substr(template_length);
 
-    std::string subject =
-        tallyrun::expand_subject(subject_template, {65535, 0, 4096}, "/points/segments/PNT04096.TXT");
+    std::string subject = tallyrun::expand_subject(subject_template, {65535, 0, 4096}, "/points/segments/PNT04096.TXT");
     if (subject.size() > tallyrun::SUBJECT_TEXT_MAX || subject.find('\0') != std::string::npos) {
         __builtin_trap();
     }

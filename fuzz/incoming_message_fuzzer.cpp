@@ -18,8 +18,8 @@
 #include "fuzz_support.h"
 #include "message/incoming_message.h"
 #include "message/round_record.h"
-#include "run/round_answers.h"
 #include "platform/real_file_system.h"
+#include "run/round_answers.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -97,14 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tallyrun::test::FakeClock clock;
     tallyrun::Reporter reporter(console, clock);
     const std::vector<tallyrun::RoundNode> nodes =
-        tallyrun::find_round_answers(files, reporter, scratch.file(tallyrun::ROUND_FILE_NAME),
-                                     scratch.file("netmail/"), tallyrun::FtnAddress{2, 2801, 0, 9},
-                                     tallyrun::RoundScope::last);
+        tallyrun::find_round_answers(files, reporter, scratch.file(tallyrun::ROUND_FILE_NAME), scratch.file("netmail/"),
+                                     tallyrun::FtnAddress{2, 2801, 0, 9}, tallyrun::RoundScope::last);
     check(nodes.size() == 1);
     if (nodes[0].answered) {
         check(whole.has_value());
-        const bool linked = whole->reply_address == tallyrun::FtnAddress{2, 2801, 0, 9} &&
-                            whole->reply_serial == 0x6b2a16f9;
+        const bool linked =
+            whole->reply_address == tallyrun::FtnAddress{2, 2801, 0, 9} && whole->reply_serial == 0x6b2a16f9;
         const bool by_way = whole->subject.size() >= 3 && (whole->subject[0] | 0x20) == 'r' &&
                             (whole->subject[1] | 0x20) == 'e' && whole->subject[2] == ':' &&
                             tallyrun::from_address(*whole, 2) == tallyrun::FtnAddress{2, 2801, 1, 0} &&

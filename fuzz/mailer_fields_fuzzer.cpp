@@ -75,10 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     MemoryFile stream(file, size > 0 && (bytes[0] & 1) != 0 ? 1 + bytes[0] % 97 : file.size() + 1);
     MailerFields fields = read_mailer_fields(stream);
 
-    bool holds_all = text_end(data, 0, MAILER_NETMAIL_DIR_WIDTH) != 0 &&
-                     data.size() >= static_cast<std::size_t>(MAILER_ADDRESS_OFFSET) + 8 - lead &&
-                     text_end(data, static_cast<std::size_t>(MAILER_SYSOP_NAME_OFFSET) - lead,
-                              MAILER_SYSOP_NAME_WIDTH) != 0;
+    bool holds_all =
+        text_end(data, 0, MAILER_NETMAIL_DIR_WIDTH) != 0 &&
+        data.size() >= static_cast<std::size_t>(MAILER_ADDRESS_OFFSET) + 8 - lead &&
+        text_end(data, static_cast<std::size_t>(MAILER_SYSOP_NAME_OFFSET) - lead, MAILER_SYSOP_NAME_WIDTH) != 0;
     check(holds_all == (fields.status == MailerFields::complete));
     if (fields.status == MailerFields::complete) {
         check(fields.netmail_dir.size() <= MAILER_NETMAIL_DIR_WIDTH);

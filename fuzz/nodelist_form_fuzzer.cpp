@@ -52,9 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 check(state.node_known);
                 check(result.address.node_address() == state.node);
                 break;
-            case NodelistFormKind::context:
-                check(state.node_known);
-                break;
+            case NodelistFormKind::context: check(state.node_known); break;
         }
     }
     return 0;

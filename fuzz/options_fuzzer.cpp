@@ -42,13 +42,13 @@ class FixedDirectory final : public FileSystem {
 public:
     FixedDirectory() {
         const std::pair<const char*, std::int64_t> files[] = {
-            {"PNT00123.TXT", 1699963200},  {"PNT00124.TXT", 1696161600},  {"PNTX0123.TXT", 1699963200},
-            {"PNT12.TXT", 946728000},      {"NODE.045", 4354776000},      {"P065536.TXT", 315576000},
-            {"P000045.TXT", 0},            {"99999999999999999999", -1},  {"A", -2208945600},
-            {"12345", 7263172800},         {"POINTPL.010", 1673352000},   {"POINTPL.200", 1689768000},
-            {"POINTPL.365", 1704024000},   {"POINTPL.A12", 1673524800},   {"POINTPL.BAK", 1672574400},
-            {"REGION28.001", 1704110400},  {"REGION28.100", 1681128000},  {"REGION28.950", INT64_MAX},
-            {"REGION28.Z99", INT64_MIN},   {"region28.bak", 1672574400},
+            {"PNT00123.TXT", 1699963200}, {"PNT00124.TXT", 1696161600}, {"PNTX0123.TXT", 1699963200},
+            {"PNT12.TXT", 946728000},     {"NODE.045", 4354776000},     {"P065536.TXT", 315576000},
+            {"P000045.TXT", 0},           {"99999999999999999999", -1}, {"A", -2208945600},
+            {"12345", 7263172800},        {"POINTPL.010", 1673352000},  {"POINTPL.200", 1689768000},
+            {"POINTPL.365", 1704024000},  {"POINTPL.A12", 1673524800},  {"POINTPL.BAK", 1672574400},
+            {"REGION28.001", 1704110400}, {"REGION28.100", 1681128000}, {"REGION28.950", INT64_MAX},
+            {"REGION28.Z99", INT64_MIN},  {"region28.bak", 1672574400},
         };
         listing_.status = FileStatus::ok;
         for (const auto& [name, modified] : files) {
@@ -95,9 +95,9 @@ void check_text(const std::string& text, std::size_t max_length) {
 
 void check_state(const RunState& run) {
     const Settings& s = run.settings;
-    for (const std::string* text : {&s.points_body_file, &s.no_points_body_file, &s.subject,
-                                    &s.no_points_subject, &s.sysop_name, &s.own_address_text,
-                                    &s.log_file, &s.nodelist_name, &s.pointlist_name, &s.recent_spec}) {
+    for (const std::string* text :
+         {&s.points_body_file, &s.no_points_body_file, &s.subject, &s.no_points_subject, &s.sysop_name,
+          &s.own_address_text, &s.log_file, &s.nodelist_name, &s.pointlist_name, &s.recent_spec}) {
         check_text(*text, SETTINGS_TEXT_MAX);
     }
     check_text(s.netmail_dir, NETMAIL_DIR_MAX);
@@ -142,7 +142,8 @@ void check_own_address(const std::string& text) {
     FtnAddress parsed;
     OwnAddressScan scan = parse_own_address(text, parsed);
     check(scan == (read < 3 ? OwnAddressScan::too_few_numbers
-                            : fits ? OwnAddressScan::read : OwnAddressScan::out_of_range));
+                   : fits   ? OwnAddressScan::read
+                            : OwnAddressScan::out_of_range));
     if (scan == OwnAddressScan::read) {
         check(parsed.zone == static_cast<std::uint16_t>(zone));
         check(parsed.net == static_cast<std::uint16_t>(net));

@@ -32,8 +32,8 @@
 #include "fuzz_support.h"
 #include "lists/point_table.h"
 #include "message/message_number.h"
-#include "walk/walk.h"
 #include "run/run_state.h"
+#include "walk/walk.h"
 #include "walk_oracle.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "common/format.h"
-#include "common/version.h"
 #include "common/number_scan.h"
+#include "common/version.h"
 #include "fuzz_support.h"
 #include "walk/nodelist_line.h"
 
@@ -183,8 +183,7 @@ inline int counted(std::string_view file) {
             point_mark = true;
             points = 0;
         }
-        if ((!boss && !point_mark) || (boss && boss_point_line(line)) ||
-            (point_mark && point_line)) {
+        if ((!boss && !point_mark) || (boss && boss_point_line(line)) || (point_mark && point_line)) {
             ++points;
         }
     }
@@ -241,9 +240,8 @@ struct ExpectedWalk {
 
 inline bool keyword_is(std::string_view keyword, std::string_view word) {
     return keyword.size() == word.size() &&
-           std::equal(keyword.begin(), keyword.end(), word.begin(), [](char a, char b) {
-               return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
-           });
+           std::equal(keyword.begin(), keyword.end(), word.begin(),
+                      [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b; });
 }
 
 // The walk of either mode over the nodelist segment, up to its end or the
@@ -375,9 +373,11 @@ inline void check_message(const WalkSetup& setup, const ExpectedMessage& expecte
     check(zone_value <= 0xFFFF);
     const auto zone = static_cast<std::uint16_t>(zone_value);
     const std::uint32_t serial = static_cast<std::uint32_t>(CLOCK_SECONDS + index);
-    const std::string kludges = format("\x01INTL %u:%u/%u 2:2448/44\r\n\x01" "FMPT 1\r\n\x01MSGID: 2:2448/44.1 %08x\r\n"
-                                       "\x01PID: Tallyrun %s\r\n",
-                                       zone, net, node, serial, VERSION_TEXT);
+    const std::string kludges = format(
+        "\x01INTL %u:%u/%u 2:2448/44\r\n\x01"
+        "FMPT 1\r\n\x01MSGID: 2:2448/44.1 %08x\r\n"
+        "\x01PID: Tallyrun %s\r\n",
+        zone, net, node, serial, VERSION_TEXT);
     check(text.starts_with(kludges));
     const std::string_view body = text.substr(kludges.size());
     const bool points_message = subject.starts_with("Points of ");
@@ -429,7 +429,8 @@ inline void check_message(const WalkSetup& setup, const ExpectedMessage& expecte
             points = counted(setup.file_texts[node]);
             date = file_date_text(setup.lists + file_name);
         }
-        check(body == points_start + walk_lines + "as of " + date + std::string(POINTS_BODY_END) + std::string(1, '\0'));
+        check(body ==
+              points_start + walk_lines + "as of " + date + std::string(POINTS_BODY_END) + std::string(1, '\0'));
         check(count_part == format("%3d points.\n", points));
         points_reported += points;
         return;

@@ -18,12 +18,9 @@ std::string error_text(int code) {
         case ERROR_BODY_FILE_MISSING: return "Can't find message body file.";
         case ERROR_NO_POINTS_FILE_MISSING: return "Can't find no points message file.";
         case ERROR_INCLUDE_ZONE: return "Zone in include list, must be your own zone.";
-        case ERROR_NO_SEGMENT_PATTERN:
-            return "Segment-file mode needs e=-age,pattern with '?' for the node number.";
-        case ERROR_POINTLIST_NOT_UNDERSTOOD:
-            return "Pointlist not understood: no line of it could be read as a point.";
-        case ERROR_NO_ROUND_RECORDED:
-            return "No round recorded: TALLYRUN.RND is missing or holds no line of a round.";
+        case ERROR_NO_SEGMENT_PATTERN: return "Segment-file mode needs e=-age,pattern with '?' for the node number.";
+        case ERROR_POINTLIST_NOT_UNDERSTOOD: return "Pointlist not understood: no line of it could be read as a point.";
+        case ERROR_NO_ROUND_RECORDED: return "No round recorded: TALLYRUN.RND is missing or holds no line of a round.";
         case ERROR_USER_ABORT: return "User abort or timeout.";
         case ERROR_NO_MEMORY: return "Not enough memory.";
         default: return "";
@@ -44,9 +41,7 @@ std::string log_write_error_text(const std::string& log_path) {
     return "Warning: can't write to the log file " + log_path + "; the log is incomplete.";
 }
 
-std::string mailer_config_unreadable_text(std::string_view path) {
-    return std::string(path) + " cannot be read.";
-}
+std::string mailer_config_unreadable_text(std::string_view path) { return std::string(path) + " cannot be read."; }
 
 std::string cr_line_ends_text(std::string_view path) {
     return std::string(path) + " has lines that end in CR alone; give it CR LF or LF line ends.";

@@ -24,8 +24,8 @@ std::string appended(Append append, Value value, int width) {
     return out;
 }
 
-constexpr std::int64_t SIGNED_VALUES[] = {0, 1, 7, 9, 10, 99, 100, 999, 1000, 32767, 65535, 2147483647,
-                                           -1, -7, -10, -99, -32768, -2147483647 - 1};
+constexpr std::int64_t SIGNED_VALUES[] = {0,     1,     7,          9,  10, 99,  100, 999,    1000,
+                                          32767, 65535, 2147483647, -1, -7, -10, -99, -32768, -2147483647 - 1};
 constexpr std::uint64_t UNSIGNED_VALUES[] = {0, 1, 9, 10, 56, 99, 100, 4095, 65535, 4294967295u};
 constexpr int WIDTHS[] = {0, 1, 2, 3, 4, 5, 9};
 

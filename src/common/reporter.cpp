@@ -30,7 +30,7 @@ Echo echo_record(TextFile& file, long line_start, int column) {
     // Find the line that holds the fault and the fault's place in it.
     file.seek(line_start);
     long fault_line = line_start;
-    int offset = 0;       // 0-based place of the fault in its line
+    int offset = 0;  // 0-based place of the fault in its line
     for (int read = 1; read < column; ++read) {
         int c = file.get();
         if (c == TextFile::END) {
@@ -112,8 +112,8 @@ void Reporter::report_error(ErrorCode code, int line_number, TextFile* file, lon
     report(code, error_text(code), line_number, file, line_start, column, severity);
 }
 
-void Reporter::report(ErrorCode code, const std::string& message, int line_number, TextFile* file,
-                      long line_start, int column, Severity severity, std::string_view detail) {
+void Reporter::report(ErrorCode code, const std::string& message, int line_number, TextFile* file, long line_start,
+                      int column, Severity severity, std::string_view detail) {
     // Whatever came before the error is out before it, and the report
     // itself is out before the run goes on or ends.
     flush();
@@ -177,8 +177,7 @@ void Reporter::fatal_message_write(const std::string& netmail_dir, int message_n
 }
 
 void Reporter::fatal_own_address_range(std::string_view address_text) {
-    report(ERROR_OWN_ADDRESS_RANGE, own_address_range_error_text(address_text), 0, nullptr, 0, 0,
-           Severity::fatal);
+    report(ERROR_OWN_ADDRESS_RANGE, own_address_range_error_text(address_text), 0, nullptr, 0, 0, Severity::fatal);
     throw FatalError{ERROR_OWN_ADDRESS_RANGE};  // not reached: the fatal report throws
 }
 

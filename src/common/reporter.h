@@ -67,8 +67,7 @@ public:
     // Fatal: reports "Processing aborted.", closes the log and throws
     // FatalError{code}. Non-fatal: raises the exit code (codes above 3). The
     // file is left where it stood; the reader decides where it goes on.
-    void report_error(ErrorCode code, int line_number, TextFile* file, long line_start, int column,
-                      Severity severity);
+    void report_error(ErrorCode code, int line_number, TextFile* file, long line_start, int column, Severity severity);
     // report_error for the common fatal case without a line.
     [[noreturn]] void fatal(ErrorCode code);
     // The same with a line of its own right after the error's message:
@@ -76,8 +75,7 @@ public:
     // reason) and what to do. No line when the detail is empty.
     [[noreturn]] void fatal(ErrorCode code, std::string_view detail);
     // Error 10 (fatal) as fatal_message_write, with a detail line.
-    [[noreturn]] void fatal_message_write(const std::string& netmail_dir, int message_number,
-                                          std::string_view detail);
+    [[noreturn]] void fatal_message_write(const std::string& netmail_dir, int message_number, std::string_view detail);
     // A line that every later fatal report shows before "Processing
     // aborted." (on the console and in the log): what the run has done
     // that the operator must know of when it ends there, such as the
@@ -137,7 +135,7 @@ private:
     Console& console_;
     Clock& clock_;
     std::unique_ptr<OutputFile> log_;
-    std::string log_path_;  // as opened, for the warning when it fails
+    std::string log_path_;             // as opened, for the warning when it fails
     bool log_shares_console_ = false;  // the console writes to the log's file
     bool log_may_hold_back_ = false;   // the log is neither a terminal nor that
     bool log_holds_back_ = false;      // ... and has had its first text

@@ -235,8 +235,9 @@ TEST_F(ReporterTest, AFatalErrorSaysWhereAndWhatTheRunLeft) {
     // adds no line.
     EXPECT_EQ(test::fatal_code([&] { reporter.fatal(ERROR_READING_NODELIST, "R.001 line 3: an empty line."); }), 14);
     EXPECT_EQ(console.text(), "Error reading nodelist segment.\nR.001 line 3: an empty line.\nProcessing aborted.\n");
-    EXPECT_EQ(log_text(), "?  9:05:07  Error reading nodelist segment.\n?  9:05:07  R.001 line 3: an empty line.\n"
-                     "?  9:05:07  Processing aborted.\n#  9:05:07  Exit code 14.\n");
+    EXPECT_EQ(log_text(),
+              "?  9:05:07  Error reading nodelist segment.\n?  9:05:07  R.001 line 3: an empty line.\n"
+              "?  9:05:07  Processing aborted.\n#  9:05:07  Exit code 14.\n");
 
     // The note comes last before the abort; an empty detail adds nothing.
     console.clear();
@@ -245,8 +246,9 @@ TEST_F(ReporterTest, AFatalErrorSaysWhereAndWhatTheRunLeft) {
     EXPECT_EQ(console.text(), "User abort or timeout.\nWritten: 2\nProcessing aborted.\n");
     console.clear();
     EXPECT_EQ(test::fatal_code([&] { reporter.fatal_message_write("m/", 4, "The system says: Disk full."); }), 10);
-    EXPECT_EQ(console.text(), "Can't open m/4.MSG for write.\nThe system says: Disk full.\nWritten: 2\nProcessing "
-                              "aborted.\n");
+    EXPECT_EQ(console.text(),
+              "Can't open m/4.MSG for write.\nThe system says: Disk full.\nWritten: 2\nProcessing "
+              "aborted.\n");
 }
 
 TEST_F(ReporterTest, FatalErrorAbortsAndClosesTheLog) {
@@ -292,8 +294,8 @@ TEST_F(ReporterTest, EchoesTheOffendingLineWithACaretAndLeavesTheFileWhereItStoo
     start = file->tell();
     console.clear();
     reporter.report_error(ERROR_IN_NUMBER, 3, file.get(), start, 1, Severity::non_fatal);
-    EXPECT_EQ(console.text(), "Line number 3 : Error in number.\n" + std::string(80, 'x') +
-                                  "\n^\nOffending line skipped\n");
+    EXPECT_EQ(console.text(),
+              "Line number 3 : Error in number.\n" + std::string(80, 'x') + "\n^\nOffending line skipped\n");
     EXPECT_EQ(file->tell(), start);
     EXPECT_EQ(reporter.exit_code(), 5);
 }
@@ -318,10 +320,10 @@ TEST_F(ReporterTest, CaretStandsUnderTheFaultyCharacterOfTheEcho) {
         int caret;
     } cases[] = {
         {"fault on the first line", "A, B  2 :512/34.5\nnext\n", 8, "A, B  2 :512/34.5 ", 8},
-        {"fault on the third line of a run-on record", "Ab\nCd\nEf,\tGh  2:512/34\nnext\n", 23,
-         "Ef, Gh  2:512/34 ", 17},
-        {"a Boss line runs on to the first blank", boss_run_on,
-         static_cast<int>(boss_run_on.find("Net")) + 1, "; Net 5045 points ", 3},
+        {"fault on the third line of a run-on record", "Ab\nCd\nEf,\tGh  2:512/34\nnext\n", 23, "Ef, Gh  2:512/34 ",
+         17},
+        {"a Boss line runs on to the first blank", boss_run_on, static_cast<int>(boss_run_on.find("Net")) + 1,
+         "; Net 5045 points ", 3},
         {"fault in column 80 of a long line", digits + "\nnext\n", 80, digits.substr(0, 80), 80},
         {"fault beyond column 80 of a long line", digits + "\nnext\n", 100, digits.substr(59) + " ", 41},
         {"fault beyond column 80 of a later line", "x\n" + digits + "\n", 2 + 90, digits.substr(49) + " ", 41},

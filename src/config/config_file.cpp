@@ -58,7 +58,7 @@ ConfigFileResult read_config_file(const OptionTarget& target) {
             result.status = ConfigFileResult::unreadable;
             result.reason = file.failure_reason();
             result.line_number = line_number + 1;
-                return result;
+            return result;
         }
         if (!got) {
             result.line_number = line_number;

@@ -23,7 +23,7 @@ struct ConfigFileResult {
     // settings run together; none of it is applied.
     enum Status { read, rejected, unreadable, cr_line_ends };
     Status status = read;
-    char offending = 0;     // rejected: the offending character
+    char offending = 0;  // rejected: the offending character
     // read: the number of lines read; rejected: the line that holds the
     // character (from 1); unreadable: the line being read when a read
     // failed, 0 when the file could not be opened.

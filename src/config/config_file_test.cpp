@@ -39,10 +39,12 @@ TEST(ReadConfigLine, SplitsCutsAndKeepsTheLastLine) {
         {"", {}},
         {"\n", {""}},
         {"a\nb\n", {"a", "b"}},
-        {"a\nb", {"a", "b"}},                    // the last line needs no line feed
-        {"a\r\n\r\nb\r\n", {"a", "", "b"}},      // CR bytes are dropped
+        {"a\nb", {"a", "b"}},                // the last line needs no line feed
+        {"a\r\n\r\nb\r\n", {"a", "", "b"}},  // CR bytes are dropped
         {"a\rb\n", {"ab"}},
-        {"a\nb\x1a" "c\nd\n", {"a", "b"}},       // Ctrl-Z ends the file
+        {"a\nb\x1a"
+         "c\nd\n",
+         {"a", "b"}},  // Ctrl-Z ends the file
         {long_line + "\nnext\n", {std::string(254, 'a'), "next"}},
         {std::string(254, 'b') + "\nnext", {std::string(254, 'b'), "next"}},
         {long_line, {std::string(254, 'a')}},

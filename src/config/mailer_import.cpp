@@ -39,8 +39,7 @@ std::optional<std::size_t> read_region(InputFile& file, Region& region) {
 
 // A text field ended by a NUL, at most `width` bytes of which are read. No
 // value when the file ends before the NUL or the width is reached.
-std::optional<std::string> text_field(const Region& region, std::size_t got, long offset,
-                                      std::size_t width) {
+std::optional<std::string> text_field(const Region& region, std::size_t got, long offset, std::size_t width) {
     std::size_t start = static_cast<std::size_t>(offset - REGION_START);
     std::string text;
     for (std::size_t i = 0; i < width; ++i) {
@@ -77,8 +76,7 @@ MailerFields read_mailer_fields(InputFile& file) {
     const std::size_t got = *read;
     std::optional<std::string> netmail_dir =
         text_field(region, got, MAILER_NETMAIL_DIR_OFFSET, MAILER_NETMAIL_DIR_WIDTH);
-    std::optional<std::string> sysop_name =
-        text_field(region, got, MAILER_SYSOP_NAME_OFFSET, MAILER_SYSOP_NAME_WIDTH);
+    std::optional<std::string> sysop_name = text_field(region, got, MAILER_SYSOP_NAME_OFFSET, MAILER_SYSOP_NAME_WIDTH);
     std::size_t address_end = static_cast<std::size_t>(MAILER_ADDRESS_OFFSET + 8 - REGION_START);
     if (!netmail_dir || !sysop_name || got < address_end) {
         fields.status = MailerFields::too_short;
@@ -134,9 +132,8 @@ void import_mailer_config(Settings& settings, Reporter& reporter, FileReader& fi
     set_text(settings.netmail_dir, fields.netmail_dir, NETMAIL_DIR_MAX);
     ensure_trailing_separator(settings.netmail_dir);
     settings.own_address = fields.address;
-    settings.own_address_text = format("%u:%u/%u.%u", unsigned{fields.address.zone},
-                                       unsigned{fields.address.net}, unsigned{fields.address.node},
-                                       unsigned{fields.address.point});
+    settings.own_address_text = format("%u:%u/%u.%u", unsigned{fields.address.zone}, unsigned{fields.address.net},
+                                       unsigned{fields.address.node}, unsigned{fields.address.point});
     set_text(settings.sysop_name, fields.sysop_name);
     reporter.console(format("\n%s found and read.\n", path.c_str()));
 }

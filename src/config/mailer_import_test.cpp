@@ -36,8 +36,7 @@ TEST_F(MailerFileImportTest, StoredTextsAreTakenToTheirWidth) {
         {"/mail/", "/mail/", "A", "A"},
         {"", "", "", ""},  // an empty directory stays empty: the run asks for option m
         // 78 bytes without a NUL give 78 characters; what follows is not read.
-        {std::string(78, 'd') + "XYZ", std::string(78, 'd') + "/", std::string(79, 'n') + "XYZ",
-         std::string(79, 'n')},
+        {std::string(78, 'd') + "XYZ", std::string(78, 'd') + "/", std::string(79, 'n') + "XYZ", std::string(79, 'n')},
     };
     for (const Case& c : cases) {
         MailerFile mailer;
@@ -100,12 +99,19 @@ TEST_F(MailerFileImportTest, AFileThatIsThereButCannotBeReadIsError29) {
         const char* shown;  // the file named
     } cases[] = {
         {"the first read fails",
-         [](auto& disk) { disk.set_reads("mailer/SETUP.FD", {0, 1, std::nullopt}); }, "mailer/SETUP.FD"},
+         [](auto& disk) {
+             disk.set_reads("mailer/SETUP.FD", {0, 1, std::nullopt});
+         },
+         "mailer/SETUP.FD"},
         {"a read within the netmail directory fails",
-         [](auto& disk) { disk.set_reads("mailer/SETUP.FD", {0, 0, MAILER_NETMAIL_DIR_OFFSET + 3}); },
+         [](auto& disk) {
+             disk.set_reads("mailer/SETUP.FD", {0, 0, MAILER_NETMAIL_DIR_OFFSET + 3});
+         },
          "mailer/SETUP.FD"},
         {"a read within the name fails, after short reads",
-         [](auto& disk) { disk.set_reads("mailer/SETUP.FD", {100, 0, MAILER_SYSOP_NAME_OFFSET + 2}); },
+         [](auto& disk) {
+             disk.set_reads("mailer/SETUP.FD", {100, 0, MAILER_SYSOP_NAME_OFFSET + 2});
+         },
          "mailer/SETUP.FD"},
         {"no permission", [](auto& disk) { disk.make_unreadable("mailer/SETUP.FD"); }, "mailer/SETUP.FD"},
         {"FD.SYS that cannot be read, in place of a missing SETUP.FD",

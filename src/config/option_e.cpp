@@ -30,18 +30,11 @@ char apply_exclude_form(const OptionTarget& target, std::string_view value) {
         }
         char decider = pos < value.size() ? value[pos] : '\0';
         switch (decider) {
-            case ':':
-                carry.exclude_zone = number;
-                break;
-            case '/':
-                carry.exclude_net = number;
-                break;
+            case ':': carry.exclude_zone = number; break;
+            case '/': carry.exclude_net = number; break;
             case ',':
-            case '\0':
-                target.exclude_list.append({carry.exclude_zone, carry.exclude_net, number});
-                break;
-            default:
-                return decider;
+            case '\0': target.exclude_list.append({carry.exclude_zone, carry.exclude_net, number}); break;
+            default: return decider;
         }
         ++pos;
     }

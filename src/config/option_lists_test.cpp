@@ -47,11 +47,11 @@ TEST_F(OptionListsTest, ExcludeForm) {
         {{"e=2:512/1 "}, ' ', {}},
         {{"e=2:512/1x"}, 'x', {}},
         {{"e=2:512/1;3"}, ';', {}},
-        {{"e=,5"}, ',', {}},              // a field without a number
+        {{"e=,5"}, ',', {}},  // a field without a number
         {{"e=1,,2"}, ',', {{0, 0, 1}}},
         {{"e=2:/5"}, '/', {}},
-        {{"e=00000000007"}, '7', {}},     // the eleventh digit
-        {{"e=65536"}, '6', {}},           // would wrap to node 0
+        {{"e=00000000007"}, '7', {}},  // the eleventh digit
+        {{"e=65536"}, '6', {}},        // would wrap to node 0
         {{"e=2:70000/1"}, '0', {}},
         {{"e=1:1/1", "e=99999999999"}, '9', {{1, 1, 1}}},
     };
@@ -121,11 +121,11 @@ TEST_F(OptionListsTest, IncludeNets) {
         // A blank after a separator is skipped by the number, not by the
         // position, so the number is read again behind the warning.
         {{"i=512, 513"}, 0, {512, 513, 513, 0}, warning},
-        {{"i=,512"}, ',', {0}, ""},          // a field without a number
+        {{"i=,512"}, ',', {0}, ""},  // a field without a number
         {{"i=512,,513"}, ',', {512, 0}, ""},
         {{"i=512, "}, ' ', {512, 0}, ""},
         {{"i=-5"}, '-', {0}, ""},
-        {{"i=66048"}, '8', {0}, ""},         // would wrap to net 512
+        {{"i=66048"}, '8', {0}, ""},  // would wrap to net 512
         {{"i=512,2:70000"}, '0', {512, 0}, ""},
     };
     for (const Case& c : cases) {
@@ -136,8 +136,9 @@ TEST_F(OptionListsTest, IncludeNets) {
             result = apply_option(options.target(), word);
         }
         EXPECT_EQ(result, c.result) << testing::PrintToString(c.words);
-        std::vector<std::uint16_t> slots(options.include_nets.slots.begin(),
-                                         options.include_nets.slots.begin() + static_cast<std::ptrdiff_t>(c.first_slots.size()));
+        std::vector<std::uint16_t> slots(
+            options.include_nets.slots.begin(),
+            options.include_nets.slots.begin() + static_cast<std::ptrdiff_t>(c.first_slots.size()));
         EXPECT_EQ(slots, c.first_slots) << testing::PrintToString(c.words);
         EXPECT_EQ(fake.console.text(), c.console) << testing::PrintToString(c.words);
         EXPECT_EQ(options.reporter.exit_code(), 0) << testing::PrintToString(c.words);
@@ -152,12 +153,12 @@ TEST_F(OptionListsTest, AWordOfMoreThan100NetsIsRejected) {
         char result;
     } cases[] = {
         {hundred, 0},
-        {hundred + ",", 0},               // a ',' at the end only ends the value
-        {"2:" + hundred, 0},              // a zone prefix takes no slot
+        {hundred + ",", 0},   // a ',' at the end only ends the value
+        {"2:" + hundred, 0},  // a zone prefix takes no slot
         {hundred + ",301", '3'},
         {hundred + ",2:301", '2'},
         {hundred + ",301,302,x", '3'},
-        {hundred + ", 301", ' '},         // a net that begins with a blank
+        {hundred + ", 301", ' '},  // a net that begins with a blank
     };
     for (const Case& c : cases) {
         fake.console.clear();
@@ -177,9 +178,10 @@ TEST_F(OptionListsTest, AWordOfMoreThan100NetsIsRejected) {
 TEST_F(OptionListsTest, ForeignZoneInTheIncludeListEndsTheRun) {
     test::OptionSetup options{fake};
     EXPECT_EQ(test::fatal_code([&] { apply_option(options.target(), "i=1:512"); }), 25);
-    EXPECT_EQ(fake.console.text(), "Zone in include list, must be your own zone.\nOption i names zone 1, but only "
-                                   "nets of the own zone 2 (the mailer's configuration's, else 2) can be included; "
-                                   "see tallyrun --help\nProcessing aborted.\n");
+    EXPECT_EQ(fake.console.text(),
+              "Zone in include list, must be your own zone.\nOption i names zone 1, but only "
+              "nets of the own zone 2 (the mailer's configuration's, else 2) can be included; "
+              "see tallyrun --help\nProcessing aborted.\n");
 
     // The zone compared is the one own_address holds while the options are
     // read (imported, else 2); an address given with S counts only later.

@@ -30,8 +30,7 @@ bool split_option_word(std::string_view word, OptionWord& out) {
     return true;
 }
 
-char read_u16_digits(std::string_view text, std::size_t& pos, std::uint16_t& number,
-                     std::size_t max_digits) {
+char read_u16_digits(std::string_view text, std::size_t& pos, std::uint16_t& number, std::size_t max_digits) {
     std::uint32_t value = 0;
     std::size_t digits = 0;
     while (pos < text.size() && is_decimal_digit(text[pos])) {

@@ -40,10 +40,9 @@ TEST_F(OptionsTest, RejectedLettersComeBackUpperCased) {
         const char* word;
         char result;
     } cases[] = {
-        {"g", 'G'},     {"j", 'J'},     {"o", 'O'}, {"q", 'Q'}, {"t", 'T'},  {"u", 'U'}, {"v", 'V'},
-        {"w", 'W'},     {"y", 'Y'},     {"1", '1'}, {"9", '9'}, {"?", '?'},  {"/?", '?'},
-        {" c", ' '},    {" ;comment", ' '},         {"-~", '~'}, {"=c", '='}, {"\xe9", '\xe9'},
-        {"+/-g=1", 'G'},
+        {"g", 'G'},         {"j", 'J'},  {"o", 'O'},  {"q", 'Q'},       {"t", 'T'},      {"u", 'U'},  {"v", 'V'},
+        {"w", 'W'},         {"y", 'Y'},  {"1", '1'},  {"9", '9'},       {"?", '?'},      {"/?", '?'}, {" c", ' '},
+        {" ;comment", ' '}, {"-~", '~'}, {"=c", '='}, {"\xe9", '\xe9'}, {"+/-g=1", 'G'},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(apply_option(options.target(), c.word), c.result) << c.word;
@@ -159,8 +158,8 @@ TEST_F(OptionsTest, ZoneOption) {
     } cases[] = {
         {{"z=3"}, 0, 3},
         {{"z=3", "z"}, 0, 3},
-        {{"z=abc"}, 0, 2},   // not a number: unchanged
-        {{"z= 7x"}, 0, 7},   // blanks in front, the rest ignored
+        {{"z=abc"}, 0, 2},  // not a number: unchanged
+        {{"z= 7x"}, 0, 7},  // blanks in front, the rest ignored
         {{"z=\t7"}, 0, 7},
         {{"z=0"}, 0, 0},
         {{"z=65535"}, 0, 65535},

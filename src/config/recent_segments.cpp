@@ -19,9 +19,7 @@ constexpr std::array<int, 12> MONTH_LENGTHS = {31, 28, 31, 30, 31, 30, 31, 31, 3
 int floor_div(int a, int b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
 int floor_mod(int a, int b) { return a - floor_div(a, b) * b; }
 
-std::uint16_t day_number_of(const LocalTime& date) {
-    return day_number(date.year - 1980, date.month, date.day);
-}
+std::uint16_t day_number_of(const LocalTime& date) { return day_number(date.year - 1980, date.month, date.day); }
 
 }  // namespace
 
@@ -65,14 +63,13 @@ void note_recent_segment(const RecentScan& scan, const std::string& name, const 
     if (limit == 0 || age < limit) {
         scan.recent_list.append({scan.own_zone, 0, static_cast<std::uint16_t>(node)});
     } else {
-        scan.reporter.report_line(format("Pointlist %s for node %u is %d days old.\n", name.c_str(),
-                                        node, static_cast<int>(age)),
-                                 LEVEL_PROGRESS);
+        scan.reporter.report_line(
+            format("Pointlist %s for node %u is %d days old.\n", name.c_str(), node, static_cast<int>(age)),
+            LEVEL_PROGRESS);
     }
 }
 
-void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& clock,
-                          const std::string& pattern) {
+void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& clock, const std::string& pattern) {
     std::uint16_t today = day_number_of(clock.now_local());
     PathParts parts = split_path(pattern);
     std::string name = parts.name + parts.extension;
@@ -94,9 +91,8 @@ void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& cloc
         // A file whose date cannot be taken may be a recent one: passed
         // over, its node would be mailed as if it had sent none.
         if (entry.kind == FileKind::unknown) {
-            scan.reporter.fatal(ERROR_READING_NODELIST,
-                                format("%s%s cannot be looked at: its date is not known.", parts.directory.c_str(),
-                                       entry.name.c_str()));
+            scan.reporter.fatal(ERROR_READING_NODELIST, format("%s%s cannot be looked at: its date is not known.",
+                                                               parts.directory.c_str(), entry.name.c_str()));
         }
         note_recent_segment(scan, entry.name, local_time_of(entry.modified), field_start, field_length, today);
     }

@@ -30,8 +30,7 @@ struct RecentScan {
 // '?' or without matches, or whose directory is not there, does nothing.
 // Error 14 (fatal) when the directory is there but cannot be listed to its
 // end, and when a file of the pattern cannot be looked at for its date.
-void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& clock,
-                          const std::string& pattern);
+void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& clock, const std::string& pattern);
 
 // Handles one matching file: name (name and extension), its modification
 // date, the node-number field (start and length in the name) and today's

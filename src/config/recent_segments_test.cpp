@@ -22,8 +22,7 @@ using test::TempDir;
 
 // The recent scan as option E starts it for these records.
 RecentScan scan_of(test::OptionSetup& options) {
-    return {options.recent_list, options.reporter, options.settings.own_address.zone,
-            options.settings.recent_max_age};
+    return {options.recent_list, options.reporter, options.settings.own_address.zone, options.settings.recent_max_age};
 }
 
 // Calendar seconds of noon on a local date, so that the file's local date
@@ -43,10 +42,9 @@ TEST(DayNumber, CountsFromTheFirstOfJanuary1980) {
         int year, month, day;
         int expected;
     } cases[] = {
-        {0, 1, 1, 0},     {0, 3, 1, 60},      {0, 2, 29, 59},    {1, 1, 1, 366},
-        {1, 3, 1, 425},   {4, 1, 1, 1461},    {20, 12, 31, 7670}, {21, 1, 1, 7671},
-        {127, 12, 31, 46751},
-        {-1, 1, 1, 65536 - 365},  // 1979 lies before day 0 and wraps
+        {0, 1, 1, 0},         {0, 3, 1, 60},           {0, 2, 29, 59},     {1, 1, 1, 366},
+        {1, 3, 1, 425},       {4, 1, 1, 1461},         {20, 12, 31, 7670}, {21, 1, 1, 7671},
+        {127, 12, 31, 46751}, {-1, 1, 1, 65536 - 365},  // 1979 lies before day 0 and wraps
     };
     for (const Case& c : cases) {
         EXPECT_EQ(day_number(c.year, c.month, c.day), c.expected) << c.year << "-" << c.month << "-" << c.day;
@@ -87,8 +85,8 @@ TEST_F(RecentSegmentsTest, AgesAgainstTheLimit) {
         {{2026, 6, 15}, {2026, 6, 1}, 14, false, "Pointlist PNT00123.TXT for node 123 is 14 days old.\n"},
         {{2026, 6, 15}, {2026, 6, 2}, 14, true, ""},
         {{2026, 6, 15}, {2026, 6, 15}, 1, true, ""},
-        {{2026, 6, 15}, {2026, 6, 25}, 1, true, ""},   // dated in the future: negative age
-        {{2026, 6, 15}, {1985, 1, 1}, 0, true, ""},    // no limit
+        {{2026, 6, 15}, {2026, 6, 25}, 1, true, ""},  // dated in the future: negative age
+        {{2026, 6, 15}, {1985, 1, 1}, 0, true, ""},   // no limit
         {{2026, 6, 15}, {2026, 6, 1}, -3, false, "Pointlist PNT00123.TXT for node 123 is 14 days old.\n"},
     };
     for (const Case& c : cases) {
@@ -111,12 +109,12 @@ TEST_F(RecentSegmentsTest, TheNodeNumberField) {
     } cases[] = {
         {"PNT00123.TXT", 3, 5, true, 123},
         {"PNTX0123.TXT", 3, 5, false, 0},
-        {"PNT12.TXT", 3, 5, false, 0},     // the dot stands in the field
-        {"PNT123", 3, 5, false, 0},        // the name ends within the field
+        {"PNT12.TXT", 3, 5, false, 0},  // the dot stands in the field
+        {"PNT123", 3, 5, false, 0},     // the name ends within the field
         {"NODE.045", 5, 3, true, 45},
         {"P065535.TXT", 1, 6, true, 65535},
         {"P000045.TXT", 1, 6, true, 45},
-        {"P065536.TXT", 1, 6, false, 0},   // no node has that number
+        {"P065536.TXT", 1, 6, false, 0},  // no node has that number
         {"P999999999999.TXT", 1, 12, false, 0},
         {"X", 5, 3, false, 0},
     };
@@ -160,8 +158,8 @@ TEST_F(RecentSegmentsTest, ScansTheFilesOfThePattern) {
         test::set_file_time(dir.file("seg/" + name), local_noon(y, m, d));
     };
     make("PNT00123.TXT", 2001, 1, 1);
-    make("pnt00124.txt", 2000, 12, 18);   // 14 days
-    make("PNT00125.TXT", 2000, 12, 19);   // 13 days
+    make("pnt00124.txt", 2000, 12, 18);  // 14 days
+    make("PNT00125.TXT", 2000, 12, 19);  // 13 days
     make("PNTX0123.TXT", 2001, 1, 1);
     make("PNT12.TXT", 2001, 1, 1);
     make("PNT00126.MSG", 2001, 1, 1);
@@ -177,8 +175,8 @@ TEST_F(RecentSegmentsTest, ScansTheFilesOfThePattern) {
     // Every recent word scans anew; a node found twice is listed twice.
     fake.console.clear();
     EXPECT_EQ(apply_option(options.target(), "e=-0," + dir.file("seg/PNT?????.TXT")), 0);
-    EXPECT_EQ(options.recent_list.entries, (std::vector<NodeAddress>{
-                                               {2, 0, 123}, {2, 0, 125}, {2, 0, 123}, {2, 0, 125}, {2, 0, 124}}));
+    EXPECT_EQ(options.recent_list.entries,
+              (std::vector<NodeAddress>{{2, 0, 123}, {2, 0, 125}, {2, 0, 123}, {2, 0, 125}, {2, 0, 124}}));
     EXPECT_EQ(fake.console.text(), "");
 }
 
@@ -202,7 +200,7 @@ TEST_F(RecentSegmentsTest, NothingToScan) {
     test::write_file(dir.file("NODELIST.TXT"), "");
     const RecentScan scan = scan_of(options);
     scan_recent_segments(scan, fake.files, fake.clock, dir.file("NODELIST.TXT"));  // no '?' in the name
-    scan_recent_segments(scan, fake.files, fake.clock, dir.file("???"));  // '?' only in the directory
+    scan_recent_segments(scan, fake.files, fake.clock, dir.file("???"));           // '?' only in the directory
     scan_recent_segments(scan, fake.files, fake.clock, dir.file("missing/PNT?????.TXT"));
     scan_recent_segments(scan, fake.files, fake.clock, "");
     EXPECT_EQ(options.recent_list.count(), 0u);
@@ -250,9 +248,9 @@ TEST_F(RecentSegmentsTest, ReadingTheRecentForm) {
         {"e=-14,/seg/NODE.??? trailing words", 0, 14, "/seg/NODE.???"},
         {"e=- 7,/seg/A.???\tx", 0, 7, "/seg/A.???"},
         {"e=--5,/seg/B.???", 0, -5, "/seg/B.???"},
-        {"e=-14", 0, 14, "/old/OLD.???"},           // the pattern keeps its value
+        {"e=-14", 0, 14, "/old/OLD.???"},  // the pattern keeps its value
         {"e=-14, /seg/C.???", 0, 14, "/old/OLD.???"},
-        {"e=-x,/seg/D.???", 0, 3, "/old/OLD.???"},   // nothing after an unreadable age
+        {"e=-x,/seg/D.???", 0, 3, "/old/OLD.???"},  // nothing after an unreadable age
         {"e=-", 0, 3, "/old/OLD.???"},
         {"e=-32767,/seg/E.???", 0, 32767, "/seg/E.???"},
         {"e=--32768,/seg/E.???", 0, -32768, "/seg/E.???"},

@@ -59,7 +59,6 @@ struct Settings {
 };
 
 // Stores a value into a text setting, cut to max_length characters.
-void set_text(std::string& field, std::string_view value,
-              std::size_t max_length = SETTINGS_TEXT_MAX);
+void set_text(std::string& field, std::string_view value, std::size_t max_length = SETTINGS_TEXT_MAX);
 
 }  // namespace tallyrun

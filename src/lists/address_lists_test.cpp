@@ -12,12 +12,9 @@ TEST(AddressLists, AddressesOrderByZoneNetNodeUnsigned) {
         NodeAddress a, b;
         int expected;
     } cases[] = {
-        {{2, 512, 1}, {2, 512, 1}, 0},
-        {{1, 999, 999}, {2, 1, 1}, -1},
-        {{2, 513, 1}, {2, 512, 999}, 1},
-        {{2, 512, 1}, {2, 512, 2}, -1},
-        {{2, 512, 65535}, {2, 512, 1}, 1},  // unsigned: 65535 is the largest
-        {{0, 0, 5}, {1, 1, 1}, -1},          // zone 0 before every zone
+        {{2, 512, 1}, {2, 512, 1}, 0},  {{1, 999, 999}, {2, 1, 1}, -1},    {{2, 513, 1}, {2, 512, 999}, 1},
+        {{2, 512, 1}, {2, 512, 2}, -1}, {{2, 512, 65535}, {2, 512, 1}, 1},  // unsigned: 65535 is the largest
+        {{0, 0, 5}, {1, 1, 1}, -1},                                         // zone 0 before every zone
         {{2, 0, 5}, {2, 1, 1}, -1},
     };
     for (const Case& c : cases) {
@@ -36,7 +33,7 @@ TEST(AddressLists, LookupsMatchAllThreeNumbersExactly) {
         std::uint16_t zone, net, node;
         bool expected;
     } cases[] = {
-        {2, 512, 0, true},  {2, 512, 7, true}, {2, 512, 1, false},  // node 0 is the host alone
+        {2, 512, 0, true},  {2, 512, 7, true},  {2, 512, 1, false},  // node 0 is the host alone
         {1, 512, 7, false}, {2, 513, 7, false}, {2, 512, 65535, false},
     };
     for (const Case& c : cases) {

@@ -54,8 +54,8 @@ bool is_skipped_extension(std::string_view extension) {
         return true;
     }
     char letter = upper_ascii(extension[1]);
-    bool archive_letter = letter == 'A' || letter == 'J' || letter == 'L' || letter == 'R' ||
-                          letter == 'S' || letter == 'Z';
+    bool archive_letter =
+        letter == 'A' || letter == 'J' || letter == 'L' || letter == 'R' || letter == 'S' || letter == 'Z';
     return archive_letter && is_decimal_digit(extension[2]) && is_decimal_digit(extension[3]);
 }
 
@@ -106,8 +106,8 @@ bool find_newest_list(FileReader& files, const std::string& pattern, std::string
     return choose_newest(search_files(files, pattern).entries, chosen);
 }
 
-std::string find_list_file(FileReader& files, Reporter& reporter, std::string& setting,
-                           std::string_view base_name, std::string_view extension, ErrorCode error_code) {
+std::string find_list_file(FileReader& files, Reporter& reporter, std::string& setting, std::string_view base_name,
+                           std::string_view extension, ErrorCode error_code) {
     PathParts parts = split_path(setting);
     std::vector<DirectoryEntry> matches = search_files(files, series_pattern(parts, base_name, extension)).entries;
     // A setting that names a directory without its trailing separator

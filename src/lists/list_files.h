@@ -24,8 +24,8 @@ inline constexpr long long SECONDS_PER_DAY = 86400;
 // a search of the files to the newest file of its series, stores that path
 // in the setting and returns it: the directory as spelled, the name as on
 // disk. Fatal error_code when nothing is found.
-std::string find_list_file(FileReader& files, Reporter& reporter, std::string& setting,
-                           std::string_view base_name, std::string_view extension, ErrorCode error_code);
+std::string find_list_file(FileReader& files, Reporter& reporter, std::string& setting, std::string_view base_name,
+                           std::string_view extension, ErrorCode error_code);
 
 // Searches pattern (directory and DOS wildcard) and puts the name of the
 // newest list file (name and extension only) into chosen. False when

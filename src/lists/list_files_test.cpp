@@ -27,11 +27,10 @@ TEST(ListExtensions, SkippedAndDayNumbered) {
         bool skipped;
         int day;  // -1: none
     } cases[] = {
-        {".123", false, 123}, {".000", false, 0},  {".899", false, 899}, {".950", false, -1},
-        {".12", false, -1},   {".1234", false, -1}, {"", false, -1},     {".12a", false, -1},
-        {".BAK", true, -1},   {".bak", true, -1},   {".Bat", true, -1},  {".BAKX", false, -1},
-        {".A23", true, -1},   {".j01", true, -1},   {".L99", true, -1},  {".r00", true, -1},
-        {".S28", true, -1},   {".z28", true, -1},   {".B28", false, -1}, {".Z2", false, -1},
+        {".123", false, 123}, {".000", false, 0},   {".899", false, 899}, {".950", false, -1}, {".12", false, -1},
+        {".1234", false, -1}, {"", false, -1},      {".12a", false, -1},  {".BAK", true, -1},  {".bak", true, -1},
+        {".Bat", true, -1},   {".BAKX", false, -1}, {".A23", true, -1},   {".j01", true, -1},  {".L99", true, -1},
+        {".r00", true, -1},   {".S28", true, -1},   {".z28", true, -1},   {".B28", false, -1}, {".Z2", false, -1},
         {".ZA8", false, -1},  {".ZIP", false, -1},  {"Z28", false, -1},
     };
     for (const Case& c : cases) {
@@ -145,20 +144,20 @@ TEST_F(ListFileTest, ResolvesEachFormOfTheSetting) {
         std::string setting;
         std::string found;
     } cases[] = {
-        {d, d + "pointpl.130"},                          // a directory
-        {d + "POINTPL", d + "pointpl.130"},              // directory and base name
-        {d + "POINTPL.123", d + "pointpl.123"},          // a full name, even if not the newest
-        {d + "POINTPL.1?3", d + "pointpl.123"},          // a wildcard with extension
+        {d, d + "pointpl.130"},                  // a directory
+        {d + "POINTPL", d + "pointpl.130"},      // directory and base name
+        {d + "POINTPL.123", d + "pointpl.123"},  // a full name, even if not the newest
+        {d + "POINTPL.1?3", d + "pointpl.123"},  // a wildcard with extension
         {d + "pointpl.12?", d + "pointpl.123"},
-        {lists, lists + "/POINTPL.200"},                 // a directory without its '/'
+        {lists, lists + "/POINTPL.200"},  // a directory without its '/'
         {lists + "/", lists + "/POINTPL.200"},
         {lists + "/net512", lists + "/NET512.005"},
-        {d + "NL", d + "nl.017"},                        // a series wins over a directory of its name
+        {d + "NL", d + "nl.017"},  // a series wins over a directory of its name
         {d + "nl", d + "nl.017"},
-        {d + "NL/", d + "NL/POINTPL.300"},               // unless the '/' says directory
-        {d + "OLD", "error 16"},                         // a backup is still a file of the series
+        {d + "NL/", d + "NL/POINTPL.300"},  // unless the '/' says directory
+        {d + "OLD", "error 16"},            // a backup is still a file of the series
         {d + "OLD/", d + "OLD/POINTPL.301"},
-        {d + "LISTS/", d + "LISTS/POINTPL.200"},         // the directory kept as spelled
+        {d + "LISTS/", d + "LISTS/POINTPL.200"},  // the directory kept as spelled
         {d + "POINTPL.124", "error 16"},
         {d + "nothing/", "error 16"},
         {d + "REGION28.130", d + "region28.130"},

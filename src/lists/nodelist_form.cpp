@@ -139,13 +139,9 @@ NodelistFormLine parse_boss(std::string_view text, NodelistFormState& state) {
 // are not filed under the node before it.
 void forget(Keyword keyword, NodelistFormState& state) {
     switch (keyword) {
-        case Keyword::zone:
-            state.zone_known = false;
-            [[fallthrough]];
+        case Keyword::zone: state.zone_known = false; [[fallthrough]];
         case Keyword::region:
-        case Keyword::host:
-            state.net_known = false;
-            [[fallthrough]];
+        case Keyword::host: state.net_known = false; [[fallthrough]];
         case Keyword::hub:
             state.in_boss = false;
             state.node_known = false;
@@ -158,8 +154,7 @@ void forget(Keyword keyword, NodelistFormState& state) {
                 state.node_known = false;  // a node line; under a boss a point
             }
             break;
-        default:
-            break;  // a Point line sets nothing
+        default: break;  // a Point line sets nothing
     }
 }
 
@@ -236,9 +231,9 @@ NodelistFormLine parse_nodelist_form_line(std::string_view line, NodelistFormSta
     }
     const std::size_t sysop_start = comma + 1;
 
-    const bool point_line = keyword == Keyword::point ||
-                            (state.in_boss && (keyword == Keyword::pvt || keyword == Keyword::hold ||
-                                               keyword == Keyword::down || keyword == Keyword::ordinary));
+    const bool point_line =
+        keyword == Keyword::point || (state.in_boss && (keyword == Keyword::pvt || keyword == Keyword::hold ||
+                                                        keyword == Keyword::down || keyword == Keyword::ordinary));
     if (!point_line) {
         return parse_node(keyword, number, state);
     }

@@ -64,10 +64,8 @@ std::string describe(const NodelistFormLine& result) {
             return format("%u:%u/%u.%u ", unsigned(result.address.zone), unsigned(result.address.net),
                           unsigned(result.address.node), unsigned(result.address.point)) +
                    result.name;
-        case NodelistFormKind::context:
-            return "context";
-        case NodelistFormKind::malformed:
-            return "malformed " + std::to_string(result.column);
+        case NodelistFormKind::context: return "context";
+        case NodelistFormKind::malformed: return "malformed " + std::to_string(result.column);
     }
     return "?";
 }
@@ -115,9 +113,11 @@ TEST(NodelistFormLine, BossLayout) {
          {"context", "3:2801/5.1 Ann", "context", "4:2801/6.1 Bo"},
          3,
          5},
-        {"the next Boss line takes over", {"Boss,2:1/1\n", ",1,A,B,Ann\n", "Boss,2:1/2\n", ",1,A,B,Bo\n"},
+        {"the next Boss line takes over",
+         {"Boss,2:1/1\n", ",1,A,B,Ann\n", "Boss,2:1/2\n", ",1,A,B,Bo\n"},
          {"context", "2:1/1.1 Ann", "context", "2:1/2.1 Bo"}},
-        {"the largest numbers", {"Boss,65535:65535/65535\n", ",65535,A,B,Ann\n"},
+        {"the largest numbers",
+         {"Boss,65535:65535/65535\n", ",65535,A,B,Ann\n"},
          {"context", "65535:65535/65535.65535 Ann"}},
     });
 }
@@ -179,25 +179,26 @@ TEST(NodelistFormLine, MalformedLinesGiveTheColumnOfTheFault) {
         {"Boss addresses",
          {"Boss,2:5045\n", "Boss,2:/1\n", "Boss,2:5045/1.5\n", "Boss,2:5045/70000\n", "Boss,2:5045/x\n",
           "Boss,70000:1/1\n", "Boss,2:5045/1 x\n", "Boss,2;5045/1\n"},
-         {"malformed 12", "malformed 8", "malformed 14", "malformed 17", "malformed 13", "malformed 10",
-          "malformed 15", "malformed 7"}},
-        {"points before any boss or node", {"Point,1,A,B,C\n", ",1,A,B,C\n", "Hub,1,A,B,C\n", "Pvt,1,A,B,C\n"},
+         {"malformed 12", "malformed 8", "malformed 14", "malformed 17", "malformed 13", "malformed 10", "malformed 15",
+          "malformed 7"}},
+        {"points before any boss or node",
+         {"Point,1,A,B,C\n", ",1,A,B,C\n", "Hub,1,A,B,C\n", "Pvt,1,A,B,C\n"},
          {"malformed 1", "malformed 1", "malformed 1", "malformed 1"}},
         {"after a malformed Boss line its points go nowhere",
          {"Boss,2:5045/1\n", ",1,A,B,C\n", "Boss,2:x\n", ",1,A,B,C\n", "Point,2,A,B,C\n", "Boss,2:5045/3\n",
           ",1,A,B,C\n"},
          {"context", "2:5045/1.1 C", "malformed 8", "malformed 1", "malformed 1", "context", "2:5045/3.1 C"}},
         {"after a malformed Host line its nodes go nowhere",
-         {"Host,5045,A,B,C\n", "Host,99999,A,B,C\n", ",1,A,B,C\n", "Point,1,A,B,C\n", "Host,5046,A,B,C\n",
-          ",1,A,B,C\n", "Point,1,A,B,C\n"},
+         {"Host,5045,A,B,C\n", "Host,99999,A,B,C\n", ",1,A,B,C\n", "Point,1,A,B,C\n", "Host,5046,A,B,C\n", ",1,A,B,C\n",
+          "Point,1,A,B,C\n"},
          {"context", "malformed 10", "malformed 1", "malformed 1", "context", "context", "2:5046/1.1 C"}},
         {"after a malformed Zone line no Region line has a zone",
          {"Zone,70000,A,B,C\n", "Region,20,A,B,C\n", "Point,1,A,B,C\n", "Zone,1,A,B,C\n", "Region,20,A,B,C\n",
           "Point,1,A,B,C\n"},
          {"malformed 10", "malformed 1", "malformed 1", "context", "context", "1:20/0.1 C"}},
         {"after a malformed node line its points go nowhere",
-         {"Host,5045,A,B,C\n", ",1,A,B,C\n", "Point,1,A,B,Ann\n", "Pvt,2,A,B\n", "Point,1,A,B,Bo\n",
-          "Hub,3,A\n", "Point,1,A,B,Cy\n"},
+         {"Host,5045,A,B,C\n", ",1,A,B,C\n", "Point,1,A,B,Ann\n", "Pvt,2,A,B\n", "Point,1,A,B,Bo\n", "Hub,3,A\n",
+          "Point,1,A,B,Cy\n"},
          {"context", "context", "2:5045/1.1 Ann", "malformed 10", "malformed 1", "malformed 8", "malformed 1"}},
         {"a malformed point line changes nothing",
          {"Boss,2:5045/1\n", "Pvt,0,A,B,C\n", "Pvt,1,A\n", "Pvt,2,A,B,C\n"},
@@ -218,14 +219,9 @@ TEST(NodelistFormLine, ReadsARealNetsPointlist) {
     std::set<std::tuple<unsigned, unsigned, unsigned>> bosses;
     while (file->read_line(line, 254)) {
         switch (pointlist_line_form(line)) {
-            case PointlistLineForm::comment:
-                ++comments;
-                continue;
-            case PointlistLineForm::name:
-                ++name_form;
-                continue;
-            case PointlistLineForm::nodelist:
-                break;
+            case PointlistLineForm::comment: ++comments; continue;
+            case PointlistLineForm::name: ++name_form; continue;
+            case PointlistLineForm::nodelist: break;
         }
         NodelistFormLine result = parse_nodelist_form_line(line, state);
         if (result.kind == NodelistFormKind::malformed) {

@@ -7,8 +7,7 @@ namespace tallyrun {
 
 std::optional<PointCapacity> plan_point_capacity(std::uint32_t free_bytes) {
     constexpr std::uint32_t entry_size = POINT_ENTRY_SIZE;
-    const std::uint32_t room =
-        free_bytes < POINT_MEMORY_RESERVE ? 0 : (free_bytes - POINT_MEMORY_RESERVE) / entry_size;
+    const std::uint32_t room = free_bytes < POINT_MEMORY_RESERVE ? 0 : (free_bytes - POINT_MEMORY_RESERVE) / entry_size;
     if (room < POINT_TABLE_MIN) {
         return std::nullopt;
     }

@@ -24,9 +24,7 @@ public:
     constexpr Unaligned16() = default;
     constexpr Unaligned16(std::uint16_t value)
         : bytes_{static_cast<std::uint8_t>(value & 0xFFu), static_cast<std::uint8_t>(value >> 8)} {}
-    constexpr operator std::uint16_t() const {
-        return static_cast<std::uint16_t>(bytes_[0] | (bytes_[1] << 8));
-    }
+    constexpr operator std::uint16_t() const { return static_cast<std::uint16_t>(bytes_[0] | (bytes_[1] << 8)); }
 
 private:
     std::uint8_t bytes_[2] = {0, 0};

@@ -208,8 +208,7 @@ std::string join_name(std::string first, std::string second) {
 // One name-form record, from where the file stands (the start of a line
 // that is no comment line). The record is written before its address has
 // been read; after a rejected record the next call overwrites it.
-Step read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file, int ordinal,
-                          bool& ended_in_record) {
+Step read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file, int ordinal, bool& ended_in_record) {
     const long line_start = file.tell();
     RecordInput in(file);
     bool comma = false;
@@ -299,7 +298,7 @@ Step read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file
 // One nodelist-form line, from where the file stands (its start). A Boss or
 // node line only moves the state on: it is passed over.
 Step read_nodelist_form_line(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state,
-                            int ordinal) {
+                             int ordinal) {
     const long line_start = file.tell();
     std::string line;
     file.read_line(line, NODELIST_FORM_LINE_MAX + 1);
@@ -316,10 +315,8 @@ Step read_nodelist_form_line(PointEntry& entry, Reporter& reporter, TextFile& fi
             entry.node = parsed.address.node;
             entry.point = parsed.address.point;
             return ReadResult::stored;
-        case NodelistFormKind::context:
-            return PASSED_OVER;
-        case NodelistFormKind::malformed:
-            break;
+        case NodelistFormKind::context: return PASSED_OVER;
+        case NodelistFormKind::malformed: break;
     }
     return reject(reporter, file, ordinal, line_start, parsed.column);
 }
@@ -341,9 +338,7 @@ ReadResult read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& fil
     for (;;) {
         Step result = PASSED_OVER;
         switch (form_of_next_line(file)) {
-            case PointlistLineForm::comment:
-                skip_line(file);
-                break;
+            case PointlistLineForm::comment: skip_line(file); break;
             case PointlistLineForm::nodelist:
                 result = read_nodelist_form_line(entry, reporter, file, state, ordinal);
                 break;

@@ -37,11 +37,13 @@ inline constexpr std::size_t NODELIST_FORM_LINE_MAX = 1024;
 // above 65535 is a fault of its line, at the digit that carries it beyond.
 // After a rejected line the reader, not the reporter, moves the file on to
 // the line after the record's first.
-ReadResult read_point(PointTable& table, Reporter& reporter, TextFile& file, NodelistFormState& state, std::size_t slot);
+ReadResult read_point(PointTable& table, Reporter& reporter, TextFile& file, NodelistFormState& state,
+                      std::size_t slot);
 
 // read_point into an entry of the caller's, outside any table (to look for
 // a point beyond a full table). A rejected line is reported with "Line
 // number" ordinal, the number of the point being read.
-ReadResult read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state, int ordinal);
+ReadResult read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state,
+                            int ordinal);
 
 }  // namespace tallyrun

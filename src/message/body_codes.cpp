@@ -46,8 +46,8 @@ void write_body_code(char code, const BodyCodeContext& context, std::string& out
     }
 }
 
-bool copy_body_text(std::string_view body, std::size_t& position, CopyUntil until,
-                    const BodyCodeContext& context, std::string& out) {
+bool copy_body_text(std::string_view body, std::size_t& position, CopyUntil until, const BodyCodeContext& context,
+                    std::string& out) {
     body = body.substr(0, body.find('\0'));  // the text ends at its NUL
     while (position < body.size()) {
         char c = body[position++];
@@ -97,9 +97,12 @@ void expand_subject(std::string& subject, std::string_view subject_template, con
         }
         char code = subject_template[i++];
         switch (code) {
-            case 'Z': case 'z': append_unsigned(subject, destination.zone, width); break;
-            case 'N': case 'n': append_unsigned(subject, destination.net, width); break;
-            case 'F': case 'f': append_unsigned(subject, destination.node, width); break;
+            case 'Z':
+            case 'z': append_unsigned(subject, destination.zone, width); break;
+            case 'N':
+            case 'n': append_unsigned(subject, destination.net, width); break;
+            case 'F':
+            case 'f': append_unsigned(subject, destination.node, width); break;
             case 'L': subject += segment_file_name; break;
             case 'l': subject += file_name_of(segment_file_name); break;
             default: subject += code; break;

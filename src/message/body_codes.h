@@ -39,8 +39,8 @@ void write_message_code(char code, std::string_view to_name, const SegmentFileDa
 // Copies body from position to out with its codes expanded, and leaves
 // position where copying stopped. The text ends at its end or at a NUL; a
 // '%' at the very end is dropped. True when it stopped at a split mark.
-bool copy_body_text(std::string_view body, std::size_t& position, CopyUntil until,
-                    const BodyCodeContext& context, std::string& out);
+bool copy_body_text(std::string_view body, std::size_t& position, CopyUntil until, const BodyCodeContext& context,
+                    std::string& out);
 
 // The subject from its template: %Z %N %F (also lower case) the
 // destination zone, net and node with an optional one-digit width of

@@ -44,7 +44,7 @@ private:
     void append_pieces(std::string& out, std::size_t first, std::size_t end, std::string_view to_name,
                        const SegmentFileDate& date) const;
 
-    std::string texts_;           // of the pieces of text
+    std::string texts_;  // of the pieces of text
     std::vector<Piece> pieces_;
     std::size_t tail_start_ = 0;  // first piece behind the split mark
     // What it was made from.

@@ -23,8 +23,7 @@ constexpr std::size_t ORIG_NODE_OFFSET = DEST_NODE_OFFSET + 2;
 constexpr std::size_t ORIG_NET_OFFSET = ORIG_NODE_OFFSET + 4;
 constexpr std::size_t DEST_NET_OFFSET = ORIG_NET_OFFSET + 2;
 
-constexpr const char* MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr const char* MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -196,8 +195,7 @@ FtnAddress to_address(const IncomingMessage& message, std::uint16_t own_zone) {
 std::optional<LocalTime> parse_message_date(std::string_view text) {
     std::size_t pos = 0;
     // SEAdog puts the day of the week in front.
-    const bool seadog = text.size() >= 4 && text[3] == ' ' && !(text[0] >= '0' && text[0] <= '9') &&
-                        text[0] != ' ';
+    const bool seadog = text.size() >= 4 && text[3] == ' ' && !(text[0] >= '0' && text[0] <= '9') && text[0] != ' ';
     if (seadog) {
         pos = 4;
     }
@@ -236,8 +234,7 @@ std::optional<LocalTime> parse_message_date(std::string_view text) {
         }
         second = *seconds;
     }
-    if (trimmed(text.substr(pos)).size() != 0 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 ||
-        second > 60) {
+    if (trimmed(text.substr(pos)).size() != 0 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 || second > 60) {
         return std::nullopt;
     }
     t.year = *year < 80 ? 2000 + *year : 1900 + *year;
@@ -333,8 +330,8 @@ void IncomingMessageParser::take_kludge(std::string_view line) {
             origin = parse_ftn_address(words[1]);
         }
         if (!destination || !origin || destination->point != 0 || origin->point != 0 ||
-            (message_.intl_destination && (*message_.intl_destination != *destination ||
-                                           *message_.intl_origin != *origin))) {
+            (message_.intl_destination &&
+             (*message_.intl_destination != *destination || *message_.intl_origin != *origin))) {
             malformed_ = true;
             return;
         }

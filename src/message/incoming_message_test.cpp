@@ -26,8 +26,9 @@ std::string message_bytes(const std::string& text, const std::string& subject = 
     return test::stored_message_bytes(m);
 }
 
-const std::string KLUDGES = "\x01INTL 2:2801/0 2:2801/1\r\x01TOPT 9\r\x01MSGID: 2:2801/1 12345678\r"
-                            "\x01REPLY: 2:2801/0.9 6b2a16f9\r";
+const std::string KLUDGES =
+    "\x01INTL 2:2801/0 2:2801/1\r\x01TOPT 9\r\x01MSGID: 2:2801/1 12345678\r"
+    "\x01REPLY: 2:2801/0.9 6b2a16f9\r";
 
 std::optional<IncomingMessage> parse_in_pieces(const std::string& bytes, std::size_t piece) {
     IncomingMessageParser parser;
@@ -100,8 +101,10 @@ TEST(IncomingMessage, MalformedMessagesAreNoMessage) {
         message_bytes("\x01INTL 2:2801/0 2:2801/1 2:2801/2\r"),
         message_bytes("\x01INTL 2:2801/0 2:2801/1\r\x01INTL 2:2801/0 2:2801/2\r"),
         message_bytes("\x01INTL 2:2801/0 2:99999/1\r"),
-        message_bytes("\x01" "FMPT x\r"),
-        message_bytes("\x01" "FMPT 70000\r"),
+        message_bytes("\x01"
+                      "FMPT x\r"),
+        message_bytes("\x01"
+                      "FMPT 70000\r"),
         message_bytes("\x01TOPT 1\r\x01TOPT 2\r"),
         message_bytes("\x01INTL 2:2801/0 2:2801/1" + std::string(300, ' ') + "\r"),
     };

@@ -10,7 +10,9 @@ KludgeLines::KludgeLines(const FtnAddress& own) : own_(own) {
     append_node_address(intl_end_, own.node_address());
     intl_end_ += "\r\n";
     if (own.point != 0) {
-        intl_end_ += "\x01" "FMPT ";  // split: \x01F would be one character
+        intl_end_ +=
+            "\x01"
+            "FMPT ";  // split: \x01F would be one character
         append_unsigned(intl_end_, own.point);
         intl_end_ += "\r\n";
     }

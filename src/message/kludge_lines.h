@@ -24,7 +24,7 @@ public:
 
 private:
     FtnAddress own_;
-    std::string intl_end_;    // " zone:net/node\r\n" of the own node, then FMPT
+    std::string intl_end_;     // " zone:net/node\r\n" of the own node, then FMPT
     std::string msgid_start_;  // "\x01MSGID: zone:net/node.point "
     std::string msgid_end_;    // "\r\n" and the PID line
 };

@@ -12,11 +12,20 @@ TEST(KludgeLines, OwnPartsMadeOnceEachMessagesDestinationAndSerial) {
         std::uint32_t serial;
         const char* lines;
     } cases[] = {
-        {{2, 2448, 44, 0}, 2, 2448, 56, 0x6553f100,
+        {{2, 2448, 44, 0},
+         2,
+         2448,
+         56,
+         0x6553f100,
          "\x01INTL 2:2448/56 2:2448/44\r\n\x01MSGID: 2:2448/44.0 6553f100\r\n"
          "\x01PID: Tallyrun 1.0c 2000-05-02\r\n"},
-        {{2, 40000, 65535, 33000}, 65535, 50000, 60000, 0x0000000a,
-         "\x01INTL 65535:50000/60000 2:40000/65535\r\n\x01" "FMPT 33000\r\n"
+        {{2, 40000, 65535, 33000},
+         65535,
+         50000,
+         60000,
+         0x0000000a,
+         "\x01INTL 65535:50000/60000 2:40000/65535\r\n\x01"
+         "FMPT 33000\r\n"
          "\x01MSGID: 2:40000/65535.33000 0000000a\r\n\x01PID: Tallyrun 1.0c 2000-05-02\r\n"},
     };
     for (const Case& c : cases) {

@@ -92,13 +92,9 @@ MessageFile::Naming MessageFile::name_as(const std::string& path) {
         return Naming::failed;
     }
     switch (output_->publish(path)) {
-        case RenameResult::renamed:
-            output_.reset();
-            return Naming::named;
-        case RenameResult::taken:
-            return Naming::taken;
-        case RenameResult::failed:
-            break;
+        case RenameResult::renamed: output_.reset(); return Naming::named;
+        case RenameResult::taken: return Naming::taken;
+        case RenameResult::failed: break;
     }
     return Naming::failed;
 }

@@ -66,7 +66,7 @@ private:
 
     FileSystem& files_;
     int process_id_;
-    std::uint32_t sequence_ = 0;           // of the temporary name tried first
+    std::uint32_t sequence_ = 0;               // of the temporary name tried first
     std::unique_ptr<UnpublishedFile> output_;  // from create() until named or discarded
     bool completed_ = false;                   // closed, waiting for its name
     std::string buffer_;

@@ -1,7 +1,7 @@
 #include "message/message_file.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,8 +164,8 @@ TEST(MessageFile, ANameOfThisProcessLeftByAnEarlierOneIsPassedOver) {
     files.add_directory("netmail/.tallyrun-4242-1.tmp");
     MessageFile file(files, PROCESS);
     ASSERT_TRUE(file.create("netmail/"));
-    EXPECT_EQ(names_in(files, "netmail"), (std::vector<std::string>{".tallyrun-4242-0.tmp", ".tallyrun-4242-1.tmp",
-                                                                     ".tallyrun-4242-2.tmp"}));
+    EXPECT_EQ(names_in(files, "netmail"),
+              (std::vector<std::string>{".tallyrun-4242-0.tmp", ".tallyrun-4242-1.tmp", ".tallyrun-4242-2.tmp"}));
     ASSERT_TRUE(file.write("new"));
     ASSERT_TRUE(file.close());
     ASSERT_EQ(file.name_as("netmail/2.msg"), MessageFile::Naming::named);
@@ -207,8 +207,7 @@ TEST(MessageFile, EveryFailureLeavesNothingOfTheFile) {
         {"a full disk", [](test::FakeFileSystem& files) { files.fill_disk_after(3); }, true, false},
         {"a close that reports an error", [](test::FakeFileSystem& files) { files.fail_close("netmail"); }, true,
          false},
-        {"a rename that fails", [](test::FakeFileSystem& files) { files.fail_rename_to("netmail/2.msg"); }, true,
-         true},
+        {"a rename that fails", [](test::FakeFileSystem& files) { files.fail_rename_to("netmail/2.msg"); }, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -31,16 +31,16 @@ TEST(StoredMessageHeader, FieldsAtTheirOffsetsLowByteFirst) {
     EXPECT_EQ(field(bytes, 36, 36), "Zive Vever" + std::string(26, '\0'));
     EXPECT_EQ(field(bytes, 72, 72), "Points" + std::string(66, '\0'));
     EXPECT_EQ(field(bytes, 144, 20), std::string("09 May 99  12:36:06\0", 20));
-    EXPECT_EQ(field(bytes, 164, 26), std::string("\0\0"           // times read
-                                                 "\x02\x01"       // destination node
-                                                 "\x04\x03"       // origin node
-                                                 "\0\0"           // cost
-                                                 "\x06\x05"       // origin net
-                                                 "\x08\x07"       // destination net
+    EXPECT_EQ(field(bytes, 164, 26), std::string("\0\0"              // times read
+                                                 "\x02\x01"          // destination node
+                                                 "\x04\x03"          // origin node
+                                                 "\0\0"              // cost
+                                                 "\x06\x05"          // origin net
+                                                 "\x08\x07"          // destination net
                                                  "\0\0\0\0\0\0\0\0"  // reserved
-                                                 "\0\0"           // reply to
-                                                 "\x81\x01"       // attribute
-                                                 "\0\0",          // next reply
+                                                 "\0\0"              // reply to
+                                                 "\x81\x01"          // attribute
+                                                 "\0\0",             // next reply
                                                  26));
 }
 

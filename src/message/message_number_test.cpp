@@ -14,11 +14,11 @@ TEST(MessageNumberOf, DigitsOnlyAndTheExtensionMsgInAnyCase) {
         const char* name;
         int number;
     } cases[] = {
-        {"7.msg", 7},     {"12.MSG", 12},    {"012.Msg", 12},  {"0.MSG", 0},      {"32767.msg", 32767},
-        {"99999.MSG", 99999},                // five digits are read; no message is given such a number
-        {"123456.MSG", -1}, {"A.MSG", -1},   {"1A.MSG", -1},   {".MSG", -1},      {"7", -1},
-        {"7.", -1},       {"7.txt", -1},     {"7.MSG.BAK", -1}, {"7.MSGX", -1},   {" 7.MSG", -1},
-        {"-7.MSG", -1},   {"+7.msg", -1},
+        {"7.msg", 7},         {"12.MSG", 12}, {"012.Msg", 12},   {"0.MSG", 0},   {"32767.msg", 32767},
+        {"99999.MSG", 99999},  // five digits are read; no message is given such a number
+        {"123456.MSG", -1},   {"A.MSG", -1},  {"1A.MSG", -1},    {".MSG", -1},   {"7", -1},
+        {"7.", -1},           {"7.txt", -1},  {"7.MSG.BAK", -1}, {"7.MSGX", -1}, {" 7.MSG", -1},
+        {"-7.MSG", -1},       {"+7.msg", -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(message_number_of(c.name), c.number) << c.name;

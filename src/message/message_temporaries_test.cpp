@@ -20,7 +20,7 @@ TEST(TemporaryMessageName, CarriesTheProcessNumberAndIsReadBack) {
         {".tallyrun-2147483647-4294967295.tmp", 2147483647},
         {".tallyrun-2147483648-0.tmp", 0},  // no process has that number
         {".tallyrun-12-4294967296.tmp", 0},
-        {".tallyrun-abc123.tmp", 0},        // a random name of another form
+        {".tallyrun-abc123.tmp", 0},  // a random name of another form
         {".tallyrun-12.tmp", 0},
         {".tallyrun-12-.tmp", 0},
         {".tallyrun--3.tmp", 0},
@@ -39,9 +39,8 @@ TEST(RemoveAbandonedTemporaries, OnlyThoseOfProcessesThatNoLongerRun) {
     test::FakeFileSystem files;
     test::FakeProcesses processes(4242);
     processes.start(88);
-    for (const char* name : {".tallyrun-77-0.tmp", ".tallyrun-77-1.tmp", ".tallyrun-88-0.tmp",
-                             ".tallyrun-4242-0.tmp", ".tallyrun-abc123.tmp", ".tallyrun-0-0.tmp", "2.msg",
-                             ".tallyrun-99-0.tmp"}) {
+    for (const char* name : {".tallyrun-77-0.tmp", ".tallyrun-77-1.tmp", ".tallyrun-88-0.tmp", ".tallyrun-4242-0.tmp",
+                             ".tallyrun-abc123.tmp", ".tallyrun-0-0.tmp", "2.msg", ".tallyrun-99-0.tmp"}) {
         files.add_file(std::string("netmail/") + name, "part of a message");
     }
     files.add_directory("netmail/.tallyrun-66-0.tmp");
@@ -50,8 +49,8 @@ TEST(RemoveAbandonedTemporaries, OnlyThoseOfProcessesThatNoLongerRun) {
     EXPECT_EQ(remove_abandoned_temporaries(files, processes, "netmail/", listing), 3);
     EXPECT_EQ(files.removed(), (std::vector<std::string>{"netmail/.tallyrun-77-0.tmp", "netmail/.tallyrun-77-1.tmp",
                                                          "netmail/.tallyrun-99-0.tmp"}));
-    for (const char* kept : {".tallyrun-88-0.tmp", ".tallyrun-4242-0.tmp", ".tallyrun-abc123.tmp",
-                             ".tallyrun-0-0.tmp", "2.msg", ".tallyrun-66-0.tmp"}) {
+    for (const char* kept : {".tallyrun-88-0.tmp", ".tallyrun-4242-0.tmp", ".tallyrun-abc123.tmp", ".tallyrun-0-0.tmp",
+                             "2.msg", ".tallyrun-66-0.tmp"}) {
         EXPECT_TRUE(files.exists(std::string("netmail/") + kept)) << kept;
     }
 }

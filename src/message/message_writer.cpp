@@ -214,11 +214,8 @@ int MessageWriter::finish_message(const Recipient& to, MessageKind kind, const S
                 taken_numbers_.take(number_);
                 named_since_sync_ = true;
                 return number_;
-            case MessageFile::Naming::taken:
-                taken_numbers_.take(number_);
-                break;
-            case MessageFile::Naming::failed:
-                fail_message();
+            case MessageFile::Naming::taken: taken_numbers_.take(number_); break;
+            case MessageFile::Naming::failed: fail_message();
         }
     }
 }

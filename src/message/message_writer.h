@@ -44,9 +44,8 @@ struct MessageTexts {
 // before its next message: see begin_message and finish_message.
 class MessageWriter {
 public:
-    MessageWriter(Reporter& reporter, Clock& clock, FileSystem& files, Processes& processes,
-                  const Settings& settings, const MessageTexts& texts, SerialStore* serials = nullptr,
-                  StopSignals* stop = nullptr);
+    MessageWriter(Reporter& reporter, Clock& clock, FileSystem& files, Processes& processes, const Settings& settings,
+                  const MessageTexts& texts, SerialStore* serials = nullptr, StopSignals* stop = nullptr);
     MessageWriter(const MessageWriter&) = delete;
     MessageWriter& operator=(const MessageWriter&) = delete;
 

@@ -74,10 +74,9 @@ struct WriterFixture {
     std::string message(int number) const { return test::read_file(dir.file(format("%d.msg", number))); }
 
     // Begins the message with the number kept, as a walk does.
-    void begin(std::string_view to_name, std::uint16_t zone, std::uint16_t net, std::uint16_t node,
-               MessageKind kind, const std::string& segment_file_name, const SegmentFileDate& date) {
-        writer.begin_message(message_number, Recipient{to_name, zone, net, node}, kind,
-                             segment_file_name, date);
+    void begin(std::string_view to_name, std::uint16_t zone, std::uint16_t net, std::uint16_t node, MessageKind kind,
+               const std::string& segment_file_name, const SegmentFileDate& date) {
+        writer.begin_message(message_number, Recipient{to_name, zone, net, node}, kind, segment_file_name, date);
     }
     // Finishes it; the number kept is then the one it was given.
     void finish(std::string_view to_name, MessageKind kind, const SegmentFileDate& date) {
@@ -116,12 +115,13 @@ TEST(MessageWriter, WritesAPointsMessageByteForByte) {
                            nul_filled("Points of 2:2448/56", 72) + nul_filled("14 Nov 23  22:13:20", 20) +
                            header_numbers(56, 0x0181);
     ASSERT_EQ(expected.size(), HEADER_SIZE);
-    expected += "\x01INTL 2:2448/56 2:2448/44\r\n"
-                "\x01MSGID: 2:2448/44.0 6553f100\r\n"
-                "\x01PID: Tallyrun 1.0c 2000-05-02\r\n"
-                "Hello Zive,\r\nyour points:\r\n"
-                "Ann Point                                    2:2448/56.1\r\n"
-                "\r\nRegards, Pat Coordinator\r\n";
+    expected +=
+        "\x01INTL 2:2448/56 2:2448/44\r\n"
+        "\x01MSGID: 2:2448/44.0 6553f100\r\n"
+        "\x01PID: Tallyrun 1.0c 2000-05-02\r\n"
+        "Hello Zive,\r\nyour points:\r\n"
+        "Ann Point                                    2:2448/56.1\r\n"
+        "\r\nRegards, Pat Coordinator\r\n";
     expected += '\0';
     EXPECT_EQ(f.message(2), expected);
     EXPECT_EQ(f.message_number, 2);
@@ -141,7 +141,8 @@ TEST(MessageWriter, OwnPointHoldCrashAndTheNoPointsSubject) {
     EXPECT_EQ(text.substr(72, 72), nul_filled("No points for 0005", 72));
     EXPECT_EQ(text.substr(186, 2), "\x03\x03");  // 0x0303: Private, Crash, Local, Hold
     EXPECT_EQ(text.substr(HEADER_SIZE), std::string("\x01INTL 2:2448/5 2:2448/44\r\n"
-                                                    "\x01" "FMPT 7\r\n"
+                                                    "\x01"
+                                                    "FMPT 7\r\n"
                                                     "\x01MSGID: 2:2448/44.7 6553f100\r\n"
                                                     "\x01PID: Tallyrun 1.0c 2000-05-02\r\n"
                                                     "Hello Zive Vever, none here.\r\n") +
@@ -167,7 +168,8 @@ TEST(MessageWriter, KludgeAddressesAboveThirtyTwoThousandStayPositive) {
     f.begin("Zive", 65535, 50000, 60000, NO_POINTS_MESSAGE, "", date);
     f.finish("Zive", NO_POINTS_MESSAGE, date);
     std::string text = f.message(2);
-    EXPECT_NE(text.find("\x01INTL 65535:50000/60000 2:40000/65535\r\n\x01" "FMPT 33000\r\n"
+    EXPECT_NE(text.find("\x01INTL 65535:50000/60000 2:40000/65535\r\n\x01"
+                        "FMPT 33000\r\n"
                         "\x01MSGID: 2:40000/65535.33000 "),
               std::string::npos);
     EXPECT_EQ(text.substr(166, 10), std::string("\x60\xEA\xFF\xFF\0\0\x40\x9C\x50\xC3", 10));
@@ -238,7 +240,8 @@ TEST(MessageWriter, TextsAndSettingsChangedBetweenMessagesShowInTheNext) {
     f.no_points_message("Zive_Vever", 5);
     const std::string second = f.message(3);
     EXPECT_EQ(second.substr(0, 10), "Sam Sender");
-    EXPECT_NE(second.find("\x01INTL 2:2448/5 2:2448/45\r\n\x01" "FMPT 3\r\n\x01MSGID: 2:2448/45.3 "),
+    EXPECT_NE(second.find("\x01INTL 2:2448/5 2:2448/45\r\n\x01"
+                          "FMPT 3\r\n\x01MSGID: 2:2448/45.3 "),
               std::string::npos);
     const std::string end = "2:2448/45.3 Sam Sender 14 days, bye Zive Vever\r\n";
     EXPECT_EQ(second.substr(second.size() - end.size() - 1), end + '\0');
@@ -285,7 +288,8 @@ TEST(MessageWriter, MsgidSerialsNeverWrapToZero) {
         msgids.push_back(at == std::string::npos ? std::string() : text.substr(at + 20, 8));
     }
     EXPECT_EQ(msgids, (std::vector<std::string>{"fffffffe", "ffffffff", "6553f100", "6553f101"}));
-    EXPECT_NE(f.fake.console.text().find("holds the highest serial there is"), std::string::npos) << f.fake.console.text();
+    EXPECT_NE(f.fake.console.text().find("holds the highest serial there is"), std::string::npos)
+        << f.fake.console.text();
 }
 
 TEST(MessageWriter, BodyWithoutSplitMarkGetsTheWalkLinesAtItsEnd) {
@@ -422,8 +426,7 @@ TEST(MessageWriter, NetmailDirectoryThatCannotHoldFilesIsError10) {
     f.settings.netmail_dir = f.dir.file("plain/");
     SegmentFileDate date;
     EXPECT_EQ(test::fatal_code([&] { f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date); }), 10);
-    EXPECT_NE(f.fake.console.text().find("Can't open " + f.dir.file("plain/") + "2.MSG for write."),
-              std::string::npos);
+    EXPECT_NE(f.fake.console.text().find("Can't open " + f.dir.file("plain/") + "2.MSG for write."), std::string::npos);
     EXPECT_EQ(f.names(), std::vector<std::string>{"plain"});
 }
 
@@ -556,8 +559,9 @@ TEST(MessageWriter, OnAnyFaultNothingOfTheMessageIsLeftAndError10NamesItsNumber)
         c.fault(w);
         const std::vector<std::string> there = w.netmail_names();
         EXPECT_EQ(w.message(2, 100000), -10);
-        EXPECT_EQ(w.fake.console.text(), "Can't open netmail/" + c.number_named + ".MSG for write.\n"
-                                         "Processing aborted.\n");
+        EXPECT_EQ(w.fake.console.text(), "Can't open netmail/" + c.number_named +
+                                             ".MSG for write.\n"
+                                             "Processing aborted.\n");
         EXPECT_EQ(w.netmail_names(), there);
         EXPECT_TRUE(w.files.renamed().empty());
     }
@@ -624,8 +628,8 @@ TEST(MessageWriter, AWalkListsTheNetmailDirectoryOnceAndClearsWhatKilledRunsLeft
     using Rename = std::pair<std::string, std::string>;
     EXPECT_EQ(w.files.renamed(), (std::vector<Rename>{{"netmail/.tallyrun-4242-0.tmp", "netmail/1002.msg"},
                                                       {"netmail/.tallyrun-4242-0.tmp", "netmail/1003.msg"}}));
-    EXPECT_EQ(w.netmail_names(), (std::vector<std::string>{".tallyrun-88-0.tmp", "1000.msg", "1001.MSG",
-                                                           "1002.msg", "1003.msg", "999.MSG"}));
+    EXPECT_EQ(w.netmail_names(), (std::vector<std::string>{".tallyrun-88-0.tmp", "1000.msg", "1001.MSG", "1002.msg",
+                                                           "1003.msg", "999.MSG"}));
     EXPECT_EQ(w.files.contents("netmail/1001.MSG"), "there before");
 }
 

@@ -53,8 +53,8 @@ std::optional<LocalTime> parse_run_time(std::string_view text) {
     const auto hour = fixed_digits(text, 11, 2);
     const auto minute = fixed_digits(text, 14, 2);
     const auto second = fixed_digits(text, 17, 2);
-    if (!year || !month || !day || !hour || !minute || !second || *month < 1 || *month > 12 || *day < 1 ||
-        *day > 31 || *hour > 23 || *minute > 59 || *second > 60) {
+    if (!year || !month || !day || !hour || !minute || !second || *month < 1 || *month > 12 || *day < 1 || *day > 31 ||
+        *hour > 23 || *minute > 59 || *second > 60) {
         return std::nullopt;
     }
     return LocalTime{*year, *month, *day, *hour, *minute, *second};

@@ -77,8 +77,8 @@ public:
 
     // The line of one published message: the number it got, whom it went
     // to, its kind and points shown, and its MSGID.
-    void note_published(int number, const Recipient& to, MessageKind kind, int points,
-                        const FtnAddress& msgid_address, std::uint32_t serial);
+    void note_published(int number, const Recipient& to, MessageKind kind, int points, const FtnAddress& msgid_address,
+                        std::uint32_t serial);
 
 private:
     void fail();

@@ -27,8 +27,9 @@ RoundLine anna() {
     return line;
 }
 
-const std::string ANNA_TEXT = "2026-12-05 07:08:09\t4711\tmail\t12.msg\t2:2801/1\tAnna Ober\tpoints\t3\t"
-                              "2:2801/0.9 6b2a16f9\n";
+const std::string ANNA_TEXT =
+    "2026-12-05 07:08:09\t4711\tmail\t12.msg\t2:2801/1\tAnna Ober\tpoints\t3\t"
+    "2:2801/0.9 6b2a16f9\n";
 
 TEST(RoundLine, IsWrittenInItsColumnsAndReadBack) {
     EXPECT_EQ(round_line_text(anna()), ANNA_TEXT);
@@ -38,8 +39,9 @@ TEST(RoundLine, IsWrittenInItsColumnsAndReadBack) {
     reminder.kind = NO_POINTS_MESSAGE;
     reminder.points = 0;
     reminder.sysop = "Tab\there";  // a control byte would add a column
-    EXPECT_EQ(round_line_text(reminder), "2026-12-05 07:08:09\t4711\tremind\t12.msg\t2:2801/1\tTab here\tno-points\t0\t"
-                                         "2:2801/0.9 6b2a16f9\n");
+    EXPECT_EQ(round_line_text(reminder),
+              "2026-12-05 07:08:09\t4711\tremind\t12.msg\t2:2801/1\tTab here\tno-points\t0\t"
+              "2:2801/0.9 6b2a16f9\n");
 
     for (const RoundLine& line : {anna(), reminder}) {
         std::string text = round_line_text(line);

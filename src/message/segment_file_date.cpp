@@ -7,8 +7,8 @@ namespace tallyrun {
 
 SegmentFileDate segment_file_date_of(const LocalTime& local) {
     SegmentFileDate result;
-    if (local.year < 1980 || local.year > 1980 + 127 || local.month < 1 || local.month > 12 ||
-        local.day < 1 || local.day > 31) {
+    if (local.year < 1980 || local.year > 1980 + 127 || local.month < 1 || local.month > 12 || local.day < 1 ||
+        local.day > 31) {
         return result;
     }
     result.date = static_cast<std::uint16_t>(((local.year - 1980) << 9) | (local.month << 5) | local.day);

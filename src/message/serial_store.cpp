@@ -63,17 +63,17 @@ std::optional<std::uint32_t> parse_serial_text(std::string_view text) {
 std::string serial_text(std::uint32_t serial) { return format("%08" PRIx32 "\n", serial); }
 
 SerialStore::SerialStore(FileSystem& files, Processes& processes, Reporter& reporter, std::string path)
-    : files_(files), processes_(processes), reporter_(reporter), path_(std::move(path)),
+    : files_(files),
+      processes_(processes),
+      reporter_(reporter),
+      path_(std::move(path)),
       shown_name_(file_name_of(path_)) {}
 
 std::uint32_t SerialStore::take(std::uint32_t proposed) {
     switch (state_) {
-    case State::unopened:
-        return first_take(proposed);
-    case State::passive:
-        return proposed;
-    case State::recording:
-        break;
+        case State::unopened: return first_take(proposed);
+        case State::passive: return proposed;
+        case State::recording: break;
     }
     if (proposed <= last_) {
         // The proposals have wrapped round past the highest serial.
@@ -292,20 +292,20 @@ void SerialStore::warn(Warning warning, const std::string* file) {
     warned_ = true;
     const char* name = file != nullptr ? file->c_str() : shown_name_.c_str();
     switch (warning) {
-    case Warning::cannot_read:
-        reporter_.report_line(format("Warning: %s cannot be read; MSGID serials come from the clock.\n", name),
-                              LEVEL_ERROR);
-        break;
-    case Warning::cannot_write:
-        reporter_.report_line(
-            format("Warning: %s cannot be written; this run's MSGID serials are not recorded.\n", name),
-            LEVEL_ERROR);
-        break;
-    case Warning::used_up:
-        reporter_.report_line(
-            format("Warning: %s holds the highest serial there is; MSGID serials come from the clock.\n", name),
-            LEVEL_ERROR);
-        break;
+        case Warning::cannot_read:
+            reporter_.report_line(format("Warning: %s cannot be read; MSGID serials come from the clock.\n", name),
+                                  LEVEL_ERROR);
+            break;
+        case Warning::cannot_write:
+            reporter_.report_line(
+                format("Warning: %s cannot be written; this run's MSGID serials are not recorded.\n", name),
+                LEVEL_ERROR);
+            break;
+        case Warning::used_up:
+            reporter_.report_line(
+                format("Warning: %s holds the highest serial there is; MSGID serials come from the clock.\n", name),
+                LEVEL_ERROR);
+            break;
     }
 }
 

@@ -63,8 +63,7 @@ public:
     // created or locked.
     enum class Mode { read_write, read_only };
 
-    SerialStore(FileSystem& files, Processes& processes, Reporter& reporter,
-                std::string path = SERIAL_FILE_NAME);
+    SerialStore(FileSystem& files, Processes& processes, Reporter& reporter, std::string path = SERIAL_FILE_NAME);
     SerialStore(const SerialStore&) = delete;
     SerialStore& operator=(const SerialStore&) = delete;
 
@@ -130,15 +129,15 @@ private:
     FileSystem& files_;
     Processes& processes_;
     Reporter& reporter_;
-    std::string path_;         // as given until the first take, then as found
-    std::string shown_name_;   // the name the warnings give
+    std::string path_;          // as given until the first take, then as found
+    std::string shown_name_;    // the name the warnings give
     std::string earlier_path_;  // an earlier version's file; empty: none
     Mode mode_ = Mode::read_write;
     State state_ = State::unopened;
-    std::uint32_t reserved_ = 0;  // the end of the block recorded last
-    bool reserved_any_ = false;   // since the first take, or since finish()
+    std::uint32_t reserved_ = 0;              // the end of the block recorded last
+    bool reserved_any_ = false;               // since the first take, or since finish()
     std::uint32_t next_block_ = FIRST_BLOCK;  // serials the next block holds
-    std::uint32_t last_ = 0;      // the serial taken last
+    std::uint32_t last_ = 0;                  // the serial taken last
     bool warned_ = false;
 };
 

@@ -35,13 +35,25 @@ TEST(SerialText, ReadsOneHexNumberTolerantly) {
         const char* text;
         std::optional<std::uint32_t> serial;
     } cases[] = {
-        {"6553f1ff\n", 0x6553f1ff},  {"6553F1FF\r\n", 0x6553f1ff}, {"0x6553f1ff", 0x6553f1ff},
-        {"0X6553f1ff", 0x6553f1ff},  {" \t6553f1ff \r\n\n", 0x6553f1ff}, {"ff", 0xff},
-        {"00000000ffffffff", 0xffffffff}, {"0", 0},
-        {"", std::nullopt},          {" \r\n", std::nullopt},      {"0x", std::nullopt},
-        {"100000000", std::nullopt}, {"6553f1ff 1", std::nullopt}, {"12\n34", std::nullopt},
-        {"-1", std::nullopt},        {"0x0x1", std::nullopt},      {"6553f1fg", std::nullopt},
-        {"+1", std::nullopt},        {"6553f1ff\x1a", std::nullopt},
+        {"6553f1ff\n", 0x6553f1ff},
+        {"6553F1FF\r\n", 0x6553f1ff},
+        {"0x6553f1ff", 0x6553f1ff},
+        {"0X6553f1ff", 0x6553f1ff},
+        {" \t6553f1ff \r\n\n", 0x6553f1ff},
+        {"ff", 0xff},
+        {"00000000ffffffff", 0xffffffff},
+        {"0", 0},
+        {"", std::nullopt},
+        {" \r\n", std::nullopt},
+        {"0x", std::nullopt},
+        {"100000000", std::nullopt},
+        {"6553f1ff 1", std::nullopt},
+        {"12\n34", std::nullopt},
+        {"-1", std::nullopt},
+        {"0x0x1", std::nullopt},
+        {"6553f1fg", std::nullopt},
+        {"+1", std::nullopt},
+        {"6553f1ff\x1a", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parse_serial_text(c.text), c.serial) << '"' << c.text << '"';
@@ -89,26 +101,25 @@ TEST(SerialStore, FirstSerialByWhatTheFileHolds) {
          serial_text(block_end)},
         {"behind the clock", [](auto& f) { f.add_file("TALLYRUN.SEQ", "6553f000\n"); }, NOW, "",
          serial_text(block_end)},
-        {"ahead of the clock: one above it", [](auto& f) { f.add_file("TALLYRUN.SEQ", "6553f200\n"); },
-         0x6553f201, "", serial_text(0x6553f201 + SerialStore::FIRST_BLOCK - 1)},
+        {"ahead of the clock: one above it", [](auto& f) { f.add_file("TALLYRUN.SEQ", "6553f200\n"); }, 0x6553f201, "",
+         serial_text(0x6553f201 + SerialStore::FIRST_BLOCK - 1)},
         {"written by hand", [](auto& f) { f.add_file("TALLYRUN.SEQ", " 0X6553F200 \r\n"); }, 0x6553f201, "",
          serial_text(0x6553f201 + SerialStore::FIRST_BLOCK - 1)},
-        {"found in lower case and kept so", [](auto& f) { f.add_file("tallyrun.seq", "6553f200\n"); },
-         0x6553f201, "", std::nullopt},
+        {"found in lower case and kept so", [](auto& f) { f.add_file("tallyrun.seq", "6553f200\n"); }, 0x6553f201, "",
+         std::nullopt},
         {"malformed: warning, the clock, and replaced",
-         [](auto& f) { f.add_file("TALLYRUN.SEQ", "6553f200 and more\n"); }, NOW, CANNOT_READ,
-         serial_text(block_end)},
+         [](auto& f) { f.add_file("TALLYRUN.SEQ", "6553f200 and more\n"); }, NOW, CANNOT_READ, serial_text(block_end)},
         {"too long to be ours", [](auto& f) { f.add_file("TALLYRUN.SEQ", std::string(100, '0') + "1\n"); }, NOW,
          CANNOT_READ, serial_text(block_end)},
-        {"a directory of that name", [](auto& f) { f.add_directory("TALLYRUN.SEQ"); }, NOW, CANNOT_READ,
-         std::nullopt},
+        {"a directory of that name", [](auto& f) { f.add_directory("TALLYRUN.SEQ"); }, NOW, CANNOT_READ, std::nullopt},
         {"no permission to read",
          [](auto& f) {
              f.add_file("TALLYRUN.SEQ", "6553f200\n");
              f.make_unreadable("TALLYRUN.SEQ");
          },
          NOW, CANNOT_READ, "6553f200\n"},
-        {"a read error", [](auto& f) {
+        {"a read error",
+         [](auto& f) {
              f.add_file("TALLYRUN.SEQ", "6553f200\n");
              f.set_reads("TALLYRUN.SEQ", test::FakeFileSystem::Reads{0, 1, std::nullopt});
          },
@@ -119,8 +130,7 @@ TEST(SerialStore, FirstSerialByWhatTheFileHolds) {
              f.fail_create("");
          },
          0x6553f201, CANNOT_WRITE, "6553f200\n"},
-        {"missing where nothing can be made", [](auto& f) { f.fail_create(""); }, NOW, CANNOT_WRITE,
-         std::nullopt},
+        {"missing where nothing can be made", [](auto& f) { f.fail_create(""); }, NOW, CANNOT_WRITE, std::nullopt},
         {"disk full", [](auto& f) { f.fill_disk_after(0); }, NOW, CANNOT_WRITE, ""},
         {"the rename fails",
          [](auto& f) {
@@ -425,8 +435,8 @@ TEST(SerialStore, ALinkInTheStoresPlaceIsNotFollowed) {
         EXPECT_EQ(store.take(NOW), NOW);
         EXPECT_EQ(store.take(NOW + 1), NOW + 1);
         store.finish();
-        EXPECT_EQ(console.text(),
-                  "Warning: " + dir.file("mail/.tallyrun.seq") + " cannot be read; MSGID serials come from the clock.\n");
+        EXPECT_EQ(console.text(), "Warning: " + dir.file("mail/.tallyrun.seq") +
+                                      " cannot be read; MSGID serials come from the clock.\n");
         EXPECT_EQ(std::filesystem::exists(dir.file("target")), !dangling);
         if (!dangling) {
             EXPECT_EQ(test::read_file(dir.file("target")), "7fffffff\n");

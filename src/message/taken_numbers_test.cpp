@@ -14,19 +14,19 @@ TEST(TakenMessageNumbers, ANumbersOwnNameInAnyLetterCaseTakesIt) {
         {"7.MSG", K::regular},
         {"8.msg", K::regular},
         {"9.txt", K::regular},
-        {"010.msg", K::regular},     // the name of no number: 10 stays free
+        {"010.msg", K::regular},  // the name of no number: 10 stays free
         {"11.MSG.bak", K::regular},
-        {"12.Msg", K::directory},    // any kind of entry holds the name
+        {"12.Msg", K::directory},  // any kind of entry holds the name
         {"14.mSg", K::other},
-        {"1000.MSG", K::regular},    // beyond what the next-number search sees
+        {"1000.MSG", K::regular},  // beyond what the next-number search sees
         {"32767.msg", K::regular},
         {"99999.MSG", K::regular},
     }));
     struct Case {
         int number;
         bool taken;
-    } cases[] = {{7, true},     {8, true},      {9, false},    {10, false},   {11, false},
-                 {12, true},    {13, false},    {14, true},    {1000, true},  {1001, false},
+    } cases[] = {{7, true},     {8, true},      {9, false},    {10, false},  {11, false},
+                 {12, true},    {13, false},    {14, true},    {1000, true}, {1001, false},
                  {32767, true}, {32766, false}, {32768, true}, {-1, true}};  // past the range: never given
     for (const Case& c : cases) {
         EXPECT_EQ(numbers.taken(c.number), c.taken) << c.number;

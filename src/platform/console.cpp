@@ -11,8 +11,7 @@ namespace tallyrun {
 bool is_terminal(int descriptor) { return isatty(descriptor) == 1; }
 
 StdoutConsole::StdoutConsole(int descriptor, Holding holding)
-    : descriptor_(descriptor),
-      holds_back_(holding == Holding::unless_terminal && !is_terminal(descriptor)) {
+    : descriptor_(descriptor), holds_back_(holding == Holding::unless_terminal && !is_terminal(descriptor)) {
     if (holds_back_) {
         held_.reserve(HOLD_CAPACITY);
     }

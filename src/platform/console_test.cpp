@@ -14,9 +14,7 @@ namespace {
 
 // Both ends of a pipe that never blocks, closed with the test.
 struct Pipe {
-    Pipe() {
-        EXPECT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
-    }
+    Pipe() { EXPECT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0); }
     ~Pipe() {
         close(ends[0]);
         close(ends[1]);

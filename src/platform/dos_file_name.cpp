@@ -8,9 +8,7 @@ namespace {
 
 // Something is there, whether or not it can be reached: a name that exists
 // as written is never exchanged for one in another letter case.
-bool exists(FileReader& files, const std::string& path) {
-    return files.stat(path).status != FileStatus::missing;
-}
+bool exists(FileReader& files, const std::string& path) { return files.stat(path).status != FileStatus::missing; }
 
 }  // namespace
 

@@ -20,9 +20,7 @@ PathParts split_path(std::string_view path) {
     return parts;
 }
 
-std::string join_path(const PathParts& parts) {
-    return parts.directory + parts.name + parts.extension;
-}
+std::string join_path(const PathParts& parts) { return parts.directory + parts.name + parts.extension; }
 
 std::string file_name_of(std::string_view path) {
     PathParts parts = split_path(path);

@@ -15,8 +15,7 @@ class DosWildcardTest : public testing::TestWithParam<WildcardCase> {};
 
 TEST_P(DosWildcardTest, Matches) {
     const WildcardCase& c = GetParam();
-    EXPECT_EQ(dos_wildcard_match(c.pattern, c.name), c.matches)
-        << "pattern " << c.pattern << " against " << c.name;
+    EXPECT_EQ(dos_wildcard_match(c.pattern, c.name), c.matches) << "pattern " << c.pattern << " against " << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

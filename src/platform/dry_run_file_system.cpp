@@ -114,11 +114,10 @@ CreateResult DryRunFileSystem::create_new(const std::string& path) {
         // What the system would say, so that the error reads as the real
         // run's.
         const PathInfo directory = files_.stat(directory_of(path));
-        result.reason = std::strerror(directory.status == FileStatus::missing ? ENOENT
-                                      : directory.status != FileStatus::ok ||
-                                              directory.entry.kind != FileKind::directory
-                                          ? ENOTDIR
-                                          : EISDIR);
+        result.reason =
+            std::strerror(directory.status == FileStatus::missing                                             ? ENOENT
+                          : directory.status != FileStatus::ok || directory.entry.kind != FileKind::directory ? ENOTDIR
+                                                                                                              : EISDIR);
     }
     return result;
 }

@@ -20,10 +20,10 @@ enum class FileKind { regular, directory, other, unknown };
 
 // One name of a directory, or what stat() found at a path.
 struct DirectoryEntry {
-    std::string name;                 // without the directory
+    std::string name;  // without the directory
     FileKind kind = FileKind::other;
-    std::uint64_t size = 0;           // bytes
-    std::int64_t modified = 0;        // time of last change, calendar seconds
+    std::uint64_t size = 0;     // bytes
+    std::int64_t modified = 0;  // time of last change, calendar seconds
 };
 
 // missing: nothing of that name exists (no such file, or a component of the
@@ -222,8 +222,7 @@ public:
     // opened for reading and writing or created (a directory, no permission)
     // and when path is a symbolic link, which is never followed: a link
     // that leads nowhere must not make the run create its target.
-    virtual std::unique_ptr<FileLock> lock_exclusive(const std::string& path,
-                                                     std::chrono::milliseconds patience) = 0;
+    virtual std::unique_ptr<FileLock> lock_exclusive(const std::string& path, std::chrono::milliseconds patience) = 0;
     // Forces everything written so far to the file system that holds the
     // directory onto its disk, then the directory itself with the names in
     // it, so that a power failure afterwards loses none of it: two calls

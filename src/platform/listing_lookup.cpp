@@ -78,9 +78,10 @@ const DirectoryEntry* IgnoringCaseIndex::find(std::string_view name) const {
     for (char& c : folded) {
         c = static_cast<char>(fold(c));
     }
-    auto first = std::lower_bound(order_.begin(), order_.end(), folded, [&](std::size_t position, const std::string& asked) {
-        return compare_folded(listing_.entries[position].name, asked, true) < 0;
-    });
+    auto first =
+        std::lower_bound(order_.begin(), order_.end(), folded, [&](std::size_t position, const std::string& asked) {
+            return compare_folded(listing_.entries[position].name, asked, true) < 0;
+        });
     const DirectoryEntry* found = nullptr;
     for (auto it = first; it != order_.end() && compare_folded(listing_.entries[*it].name, folded, true) == 0; ++it) {
         const DirectoryEntry& entry = listing_.entries[*it];

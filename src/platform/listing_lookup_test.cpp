@@ -28,9 +28,17 @@ std::vector<std::string> names_of(const std::vector<DirectoryEntry>& entries) {
 TEST(WildcardMatches, TakesTheRegularFilesThatMatchInNameOrder) {
     using K = FileKind;
     const DirectoryListing netmail = listing_of({
-        {"12.MSG", K::regular}, {"1.msg", K::regular},  {"1000.MSG", K::regular}, {"A.MSG", K::regular},
-        {".7.MSG", K::regular}, {"5.MSG", K::directory}, {"6.MSG", K::other},     {"notes.txt", K::regular},
-        {"README", K::regular}, {".profile", K::regular}, {"pt0056.txt", K::regular},
+        {"12.MSG", K::regular},
+        {"1.msg", K::regular},
+        {"1000.MSG", K::regular},
+        {"A.MSG", K::regular},
+        {".7.MSG", K::regular},
+        {"5.MSG", K::directory},
+        {"6.MSG", K::other},
+        {"notes.txt", K::regular},
+        {"README", K::regular},
+        {".profile", K::regular},
+        {"pt0056.txt", K::regular},
     });
     using Names = std::vector<std::string>;
     const struct {
@@ -60,9 +68,8 @@ TEST(FindIgnoringCase, PrefersTheExactNameThenTheFirstInNameOrder) {
         const char* asked;
         const char* found;  // nullptr: none
     } cases[] = {
-        {"pt1.pnt", "pt1.pnt"}, {"Pt1.pnt", "Pt1.pnt"}, {"pT1.PnT", "PT1.PNT"},
-        {"OTHER", "other"},     {"PT2.PNT", nullptr},   {"PT1.PN", nullptr},
-        {"", nullptr},
+        {"pt1.pnt", "pt1.pnt"}, {"Pt1.pnt", "Pt1.pnt"}, {"pT1.PnT", "PT1.PNT"}, {"OTHER", "other"},
+        {"PT2.PNT", nullptr},   {"PT1.PN", nullptr},    {"", nullptr},
     };
     const IgnoringCaseIndex index(segments);
     for (const auto& c : cases) {
@@ -87,9 +94,10 @@ TEST(IgnoringCaseIndex, AnswersAsFindIgnoringCaseDoes) {
     }
     const DirectoryListing listing = listing_of(names);
     const IgnoringCaseIndex index(listing);
-    for (const char* asked : {"PT0001.PNT", "pt0001.PNT", "pT0001.pNT", "Pt0001.Pnt", "PT0002.pnt", "PT0003.PNT",
-                              "PT0004.PNT", "PT000", "pt000", "PT00", "PT0001.PNT.bak", "A_B", "a_B", "A[B", "a^b",
-                              "\xC4.TXT", "\xE4.TXT", "", ".", "ZZZ"}) {
+    for (const char* asked : {"PT0001.PNT",     "pt0001.PNT", "pT0001.pNT", "Pt0001.Pnt", "PT0002.pnt",
+                              "PT0003.PNT",     "PT0004.PNT", "PT000",      "pt000",      "PT00",
+                              "PT0001.PNT.bak", "A_B",        "a_B",        "A[B",        "a^b",
+                              "\xC4.TXT",       "\xE4.TXT",   "",           ".",          "ZZZ"}) {
         EXPECT_EQ(index.find(asked), find_ignoring_case(listing, asked)) << asked;
     }
     EXPECT_EQ(IgnoringCaseIndex(DirectoryListing{}).find("PT0001.PNT"), nullptr);

@@ -10,8 +10,7 @@ std::uint32_t RealMemoryInfo::free_bytes() {
     if (pages <= 0 || page_size <= 0) {
         return 0xFFFFFFFFu;
     }
-    unsigned long long bytes =
-        static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(page_size);
+    unsigned long long bytes = static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(page_size);
     return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(bytes);
 }
 

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <climits>
 #include <cstdio>  // renameat2
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -243,14 +243,14 @@ private:
 };
 
 std::int64_t monotonic_ms() {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     std::int64_t seconds = now.tv_sec;
     return seconds * 1000 + now.tv_nsec / 1000000;
 }
 
 void sleep_ms(long milliseconds) {
-    timespec pause {milliseconds / 1000, (milliseconds % 1000) * 1000000};
+    timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
     }
 }
@@ -270,7 +270,10 @@ std::optional<FileKind> recorded_kind(unsigned char type) {
     switch (type) {
         case DT_REG: return FileKind::regular;
         case DT_DIR: return FileKind::directory;
-        case DT_FIFO: case DT_CHR: case DT_BLK: case DT_SOCK: return FileKind::other;
+        case DT_FIFO:
+        case DT_CHR:
+        case DT_BLK:
+        case DT_SOCK: return FileKind::other;
         default: return std::nullopt;
     }
 }
@@ -278,8 +281,7 @@ std::optional<FileKind> recorded_kind(unsigned char type) {
 // Hands every name of the directory to take as it is read. with_details:
 // every name asked after (fstatat) for its size and time; otherwise only
 // those whose kind the directory does not record.
-FileStatus visit(const std::string& directory, bool with_details,
-                 const std::function<void(DirectoryEntry&&)>& take) {
+FileStatus visit(const std::string& directory, bool with_details, const std::function<void(DirectoryEntry&&)>& take) {
     // Closed also when take throws.
     std::unique_ptr<DIR, int (*)(DIR*)> open_dir(opendir(system_path(directory)), closedir);
     DIR* dir = open_dir.get();
@@ -392,9 +394,7 @@ OpenedInput open_input(const std::string& path, int extra_flags) {
 OpenedInput RealFileSystem::open_for_reading(const std::string& path) { return open_input(path, 0); }
 
 // A link there fails with ELOOP: something, not nothing, so unreadable.
-OpenedInput RealFileSystem::open_own_file_for_reading(const std::string& path) {
-    return open_input(path, O_NOFOLLOW);
-}
+OpenedInput RealFileSystem::open_own_file_for_reading(const std::string& path) { return open_input(path, O_NOFOLLOW); }
 
 std::unique_ptr<OutputFile> RealFileSystem::open_log(const std::string& path, LogOpenMode mode) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == LogOpenMode::truncate ? O_TRUNC : O_APPEND);
@@ -421,8 +421,7 @@ CreateResult RealFileSystem::create_new(const std::string& path) {
 std::unique_ptr<OutputFile> RealFileSystem::open_for_appending(const std::string& path) {
     // O_NONBLOCK keeps a FIFO of that name from holding the open until a
     // reader comes; only a regular file is kept.
-    int descriptor =
-        open_retrying(system_path(path), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+    int descriptor = open_retrying(system_path(path), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         return nullptr;
     }
@@ -451,8 +450,7 @@ RenameResult RealFileSystem::rename_without_replacing(const std::string& from, c
     return RenameResult::renamed;
 }
 
-UnpublishedResult RealFileSystem::create_unpublished(const std::string& directory,
-                                                     const std::string& hidden_name) {
+UnpublishedResult RealFileSystem::create_unpublished(const std::string& directory, const std::string& hidden_name) {
     if (way_ != Way::hidden_temporary) {
         const int descriptor = open_retrying(system_path(directory), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (descriptor >= 0 && (way_ == Way::unnamed || proc_names(descriptor))) {
@@ -483,16 +481,14 @@ bool RealFileSystem::rename_replacing(const std::string& from, const std::string
     return ::rename(system_path(from), system_path(to)) == 0;
 }
 
-std::unique_ptr<FileLock> RealFileSystem::lock_exclusive(const std::string& path,
-                                                         std::chrono::milliseconds patience) {
+std::unique_ptr<FileLock> RealFileSystem::lock_exclusive(const std::string& path, std::chrono::milliseconds patience) {
     const char* name = system_path(path);
     const std::int64_t deadline = monotonic_ms() + patience.count();
     long pause = 1;
     int replacements = 0;
     for (;;) {
         // O_NONBLOCK: a FIFO of that name must not make the run wait.
-        int descriptor =
-            open_retrying(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        int descriptor = open_retrying(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         if (descriptor < 0) {
             return nullptr;
         }

@@ -49,8 +49,7 @@ public:
     // one process exclude each other as two processes do) and which Linux
     // also keeps across NFS clients. While the lock is busy it is tried
     // again every few milliseconds until patience is used up.
-    std::unique_ptr<FileLock> lock_exclusive(const std::string& path,
-                                             std::chrono::milliseconds patience) override;
+    std::unique_ptr<FileLock> lock_exclusive(const std::string& path, std::chrono::milliseconds patience) override;
     // syncfs() on the directory's descriptor, then fsync() of it, the
     // second even when the first fails.
     bool sync_to_disk(const std::string& directory) override;

@@ -3,8 +3,8 @@
 // on, then what only the real one can show.
 #include "platform/real_file_system.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <future>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,11 +118,9 @@ TEST_P(FileSystemContract, OpensOnlyRegularFilesAndTellsMissingFromUnreadable) {
         const char* name;
         FileStatus status;
     } cases[] = {
-        {"a.txt", FileStatus::ok},          {"none", FileStatus::missing},
-        {"nodir/x", FileStatus::missing},   {"a.txt/x", FileStatus::missing},
-        {"a.txt/", FileStatus::missing},    {"sub", FileStatus::unreadable},
-        {"sub/", FileStatus::unreadable},   {"pipe", FileStatus::unreadable},
-        {"sub/inner", FileStatus::ok},
+        {"a.txt", FileStatus::ok},        {"none", FileStatus::missing},    {"nodir/x", FileStatus::missing},
+        {"a.txt/x", FileStatus::missing}, {"a.txt/", FileStatus::missing},  {"sub", FileStatus::unreadable},
+        {"sub/", FileStatus::unreadable}, {"pipe", FileStatus::unreadable}, {"sub/inner", FileStatus::ok},
     };
     for (const auto& c : cases) {
         OpenedInput opened = files().open_for_reading(path(c.name));
@@ -200,8 +198,8 @@ TEST_P(FileSystemContract, StatFindsEveryKindAndOnlyWhatIsThere) {
         FileStatus status;
         FileKind kind;
     } cases[] = {
-        {"a.txt", FileStatus::ok, FileKind::regular},  {"sub", FileStatus::ok, FileKind::directory},
-        {"pipe", FileStatus::ok, FileKind::other},     {"none", FileStatus::missing, FileKind::other},
+        {"a.txt", FileStatus::ok, FileKind::regular},      {"sub", FileStatus::ok, FileKind::directory},
+        {"pipe", FileStatus::ok, FileKind::other},         {"none", FileStatus::missing, FileKind::other},
         {"a.txt/x", FileStatus::missing, FileKind::other},
     };
     for (const auto& c : cases) {
@@ -278,10 +276,9 @@ TEST_P(FileSystemContract, RenameNeverReplaces) {
 }
 
 TEST_P(FileSystemContract, LogIsAppendedToOrEmptiedFirst) {
-    for (auto [mode, bytes, expected] : {std::tuple{LogOpenMode::append, "a", "a"},
-                                         std::tuple{LogOpenMode::append, "b", "ab"},
-                                         std::tuple{LogOpenMode::truncate, "c", "c"},
-                                         std::tuple{LogOpenMode::append, "d", "cd"}}) {
+    for (auto [mode, bytes, expected] :
+         {std::tuple{LogOpenMode::append, "a", "a"}, std::tuple{LogOpenMode::append, "b", "ab"},
+          std::tuple{LogOpenMode::truncate, "c", "c"}, std::tuple{LogOpenMode::append, "d", "cd"}}) {
         std::unique_ptr<OutputFile> log = files().open_log(path("run.log"), mode);
         ASSERT_TRUE(log);
         EXPECT_TRUE(log->write(bytes));
@@ -407,8 +404,7 @@ TEST(RealFileSystem, AnUnnamedFileIsPublishedWithoutPrivilegesAndNeverReplaces) 
         }
         RealFileSystem files;
         UnpublishedResult made = files.create_unpublished(dir.path(), ".hidden-0.tmp");
-        if (made.status != CreateResult::Status::created || !made.file->write("a message") ||
-            !made.file->complete()) {
+        if (made.status != CreateResult::Status::created || !made.file->write("a message") || !made.file->complete()) {
             _exit(3);
         }
         const bool taken = made.file->publish(dir.file("2.msg")) == RenameResult::taken;

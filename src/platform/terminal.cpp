@@ -44,8 +44,7 @@ bool would_block(int error) {
 }
 
 HandledSignal handled_signals[] = {
-    {SIGINT, {}, false}, {SIGTERM, {}, false}, {SIGHUP, {}, false},
-    {SIGQUIT, {}, false}, {SIGTSTP, {}, false},
+    {SIGINT, {}, false}, {SIGTERM, {}, false}, {SIGHUP, {}, false}, {SIGQUIT, {}, false}, {SIGTSTP, {}, false},
 };
 
 void give_terminal_back() {

@@ -147,8 +147,7 @@ bool TextFile::read_piece(std::string& line, std::size_t max_chars) {
         // than it has bytes; the loop then takes more.
         for (const char* rest = start; span > 0;) {
             const void* cr = std::memchr(rest, '\r', span);
-            std::size_t piece =
-                cr == nullptr ? span : static_cast<std::size_t>(static_cast<const char*>(cr) - rest);
+            std::size_t piece = cr == nullptr ? span : static_cast<std::size_t>(static_cast<const char*>(cr) - rest);
             line.append(rest, piece);
             if (cr == nullptr) {
                 break;
@@ -182,8 +181,7 @@ void TextFile::skip_rest_of_line() {
         const char* start = buffer_ + buffer_pos_;
         const std::size_t span = buffer_length_ - buffer_pos_;
         const void* lf = std::memchr(start, '\n', span);
-        const std::size_t to_lf =
-            lf == nullptr ? span : static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+        const std::size_t to_lf = lf == nullptr ? span : static_cast<std::size_t>(static_cast<const char*>(lf) - start);
         if (const void* end = std::memchr(start, CTRL_Z, to_lf)) {
             buffer_pos_ += static_cast<std::size_t>(static_cast<const char*>(end) - start);
             ended_ = true;  // stays before the Ctrl-Z, as in get()

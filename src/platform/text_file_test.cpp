@@ -37,7 +37,9 @@ TEST(TextFile, ReadsLinesTheWayDosTextModeDoes) {
     // CR dropped wherever it stands; the LF stays with its line.
     EXPECT_EQ(all_lines("a\r\nb\rc\r\n"), (Lines{"a\n", "bc\n"}));
     // Ctrl-Z ends the file; what follows is never seen.
-    EXPECT_EQ(all_lines("a\r\n\x1A" "b\r\n"), (Lines{"a\n"}));
+    EXPECT_EQ(all_lines("a\r\n\x1A"
+                        "b\r\n"),
+              (Lines{"a\n"}));
     // A last line without LF still arrives.
     EXPECT_EQ(all_lines("a\nlast"), (Lines{"a\n", "last"}));
     // A long line is cut, and the rest of it is never a line of its own;
@@ -46,7 +48,10 @@ TEST(TextFile, ReadsLinesTheWayDosTextModeDoes) {
     EXPECT_EQ(all_lines("abc\ndefg", 3), (Lines{"abc", "def"}));
     EXPECT_EQ(all_lines("abcdefg\n", 3, Reading::pieces), (Lines{"abc", "def", "g\n"}));
     // A Ctrl-Z in the rest of a cut line ends the file all the same.
-    EXPECT_EQ(all_lines("abcd\x1A" "efg\nhi\n", 3), (Lines{"abc"}));
+    EXPECT_EQ(all_lines("abcd\x1A"
+                        "efg\nhi\n",
+                        3),
+              (Lines{"abc"}));
     EXPECT_EQ(all_lines(""), Lines{});
     EXPECT_EQ(all_lines(std::string("\xFF\n", 2)), (Lines{"\xFF\n"}));
 }
@@ -163,8 +168,8 @@ TEST(TextFile, KeepsTheTextRulesWhereverTheReadsEnd) {
                 const std::vector<ExpectedLine> expected = expected_lines(bytes, max_chars, reading);
                 // 0: every read gives as much as asked.
                 for (std::size_t most : std::vector<std::size_t>{0, 1, 7, 8191}) {
-                    SCOPED_TRACE(testing::Message() << "seed " << seed << " max " << max_chars << " per read "
-                                                    << most << (reading == Reading::lines ? " lines" : " pieces"));
+                    SCOPED_TRACE(testing::Message() << "seed " << seed << " max " << max_chars << " per read " << most
+                                                    << (reading == Reading::lines ? " lines" : " pieces"));
                     FakeFileSystem files;
                     files.add_file("f", bytes);
                     files.set_reads("f", {most, 0, std::nullopt});
@@ -256,7 +261,10 @@ TEST(TextFile, TellsAFileWhoseLinesEndInCrAlone) {
         {"one line that ends in CR", "one\r", false},
         {"CR CR LF", "one\r\r\ntwo\r\r\n", false},
         {"CR alone before one LF", "one\rtwo\nthree\n", false},
-        {"CR alone after a Ctrl-Z", "one\r\x1A" "two\rthree", false},
+        {"CR alone after a Ctrl-Z",
+         "one\r\x1A"
+         "two\rthree",
+         false},
         {"empty", "", false},
     };
     for (const Case& c : cases) {

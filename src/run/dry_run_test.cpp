@@ -25,7 +25,9 @@ TEST(DryRunWord, IsTakenOutWhereverItStandsInAnyLetterCase) {
         {{"tallyrun", "--DRY-RUN", "-p"}, true, {"tallyrun", "-p"}},
         {{"tallyrun", "--Dry-Run"}, true, {"tallyrun"}},
         // Other spellings stay option words (option -d).
-        {{"tallyrun", "-dry-run", "--dry-run=1", "--dryrun"}, false, {"tallyrun", "-dry-run", "--dry-run=1", "--dryrun"}},
+        {{"tallyrun", "-dry-run", "--dry-run=1", "--dryrun"},
+         false,
+         {"tallyrun", "-dry-run", "--dry-run=1", "--dryrun"}},
         // The program's own name is no argument.
         {{"--dry-run", "-p"}, false, {"--dry-run", "-p"}},
     };

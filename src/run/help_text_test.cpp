@@ -143,13 +143,20 @@ TEST(HelpText, ListsEveryOptionLetterWithTheFormsItsPrefixesTake) {
 
     // Where a prefix changes what an option does, the help shows that form.
     const std::map<char, std::vector<std::string>> prefixed = {
-        {'0', {"+0"}},       {'A', {"-a"}},
-        {'B', {"-b=file"}},  {'C', {"c", "-c"}},
-        {'D', {"+d"}},       {'E', {"e=-age,pattern"}},
-        {'F', {"+f", "-f"}}, {'H', {"h", "-h", "+h", "-+h"}},
-        {'I', {"-i=...", "+i=..."}}, {'K', {"k", "-k"}},
-        {'L', {"-l[=file]"}}, {'P', {"p=pointlist", "-p=pointlist", "+p", "-p"}},
-        {'R', {"-r=subject"}}, {'X', {"x", "-x"}},
+        {'0', {"+0"}},
+        {'A', {"-a"}},
+        {'B', {"-b=file"}},
+        {'C', {"c", "-c"}},
+        {'D', {"+d"}},
+        {'E', {"e=-age,pattern"}},
+        {'F', {"+f", "-f"}},
+        {'H', {"h", "-h", "+h", "-+h"}},
+        {'I', {"-i=...", "+i=..."}},
+        {'K', {"k", "-k"}},
+        {'L', {"-l[=file]"}},
+        {'P', {"p=pointlist", "-p=pointlist", "+p", "-p"}},
+        {'R', {"-r=subject"}},
+        {'X', {"x", "-x"}},
     };
     for (const auto& [letter, wanted] : prefixed) {
         auto found = forms.find(letter);

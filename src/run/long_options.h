@@ -16,12 +16,7 @@ namespace tallyrun {
 // Every long option the command line knows, as the operator writes it (any
 // letter case counts). One table, so that a new one is added here alone.
 inline constexpr std::string_view LONG_OPTIONS[] = {
-    "--help",
-    "--version",
-    "--dry-run",
-    REPLIES_WORD,
-    REPLIES_ALL_WORD,
-    REMIND_WORD,
+    "--help", "--version", "--dry-run", REPLIES_WORD, REPLIES_ALL_WORD, REMIND_WORD,
 };
 
 // True for a word that the command line reads as a long option: "--" and

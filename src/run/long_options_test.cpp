@@ -21,10 +21,9 @@ TEST(LongOptions, TyposPointToTheKnownOption) {
         const char* word;
         const char* meant;  // nullptr: none is close
     } cases[] = {
-        {"--dryrun", "--dry-run"},  {"--DRYRUN", "--dry-run"}, {"--dyr-run", "--dry-run"},
-        {"--dry-runn", "--dry-run"}, {"--versoin", "--version"}, {"--halp", "--help"}, {"--replys", "--replies"}, {"--remid", "--remind"},
-        {"--preview", nullptr},      {"--hlp", "--help"},        {"--elp", "--help"},
-        {"--verbose", nullptr},
+        {"--dryrun", "--dry-run"},  {"--DRYRUN", "--dry-run"}, {"--dyr-run", "--dry-run"}, {"--dry-runn", "--dry-run"},
+        {"--versoin", "--version"}, {"--halp", "--help"},      {"--replys", "--replies"},  {"--remid", "--remind"},
+        {"--preview", nullptr},     {"--hlp", "--help"},       {"--elp", "--help"},        {"--verbose", nullptr},
     };
     for (const Case& c : cases) {
         std::optional<std::string_view> meant = closest_long_option(c.word);

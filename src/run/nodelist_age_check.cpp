@@ -20,9 +20,9 @@ void check_nodelist_age(RunState& run) {
     if (!nodelist_is_old(run.platform.files, run.platform.clock, run.reporter, run.settings.nodelist_name, &days)) {
         return;
     }
-    run.reporter.report_line(format("Warning: %s is older than %d days\n",
-                                    run.settings.nodelist_name.c_str(), MAX_LIST_AGE_DAYS),
-                             LEVEL_OLD_LIST);
+    run.reporter.report_line(
+        format("Warning: %s is older than %d days\n", run.settings.nodelist_name.c_str(), MAX_LIST_AGE_DAYS),
+        LEVEL_OLD_LIST);
     if (run.settings.ask_on_old_nodelist) {
         // A run from cron, where nobody can answer, must leave in its log
         // why it asked and what lets the next one go on.

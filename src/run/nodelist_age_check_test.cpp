@@ -40,8 +40,7 @@ TEST(AskToContinue, AnyOtherAnswerOrNoneEndsTheRunWithError98) {
         FakePlatform fake;
         EXPECT_EQ(asked_with(fake, key), 98) << key;
         std::string echo = (key >= 32 && key < 127) ? std::string(1, static_cast<char>(key)) : "";
-        EXPECT_EQ(fake.console.text(),
-                  "Continue? (Y/N) " + echo + "User abort or timeout.\nProcessing aborted.\n")
+        EXPECT_EQ(fake.console.text(), "Continue? (Y/N) " + echo + "User abort or timeout.\nProcessing aborted.\n")
             << key;
     }
     FakePlatform fake;
@@ -84,8 +83,8 @@ TEST(AskToContinue, TheQuestionAndAllBeforeItAreOutWhenTheOperatorIsAsked) {
     fake.console.hold_back();
     WatchingKeyboard keyboard(fake.keyboard, fake.console, files);
     Platform platform = fake.platform;
-    Platform watched{platform.console, keyboard,          platform.clock,   platform.tone,
-                     platform.environment, platform.memory, platform.files, platform.processes, platform.stop};
+    Platform watched{platform.console, keyboard,       platform.clock,     platform.tone, platform.environment,
+                     platform.memory,  platform.files, platform.processes, platform.stop};
     RunState run{watched};
     ASSERT_TRUE(run.reporter.open_log(files, "TALLYRUN.LOG", LogOpenMode::truncate));
     run.reporter.write_log("header\n");
@@ -145,8 +144,7 @@ TEST(CheckNodelistAge, AnOldSegmentIsReportedAndTheOperatorAsked) {
 TEST(CheckNodelistAge, WithoutTheQuestionOrWithAFreshSegmentNoKeyIsRead) {
     AgeCheck unasked;
     EXPECT_EQ(unasked.check(30, -1, false), 0);  // option -a
-    EXPECT_EQ(unasked.fake.console.text(),
-              "Warning: " + unasked.dir.file("REGION28.123") + " is older than 8 days\n");
+    EXPECT_EQ(unasked.fake.console.text(), "Warning: " + unasked.dir.file("REGION28.123") + " is older than 8 days\n");
     EXPECT_EQ(unasked.fake.keyboard.polls(), 0);
 
     AgeCheck fresh;

@@ -29,8 +29,8 @@ void load_point_table(RunState& run) {
     reporter.console(".\n");
 
     FileReader& files = run.platform.files;
-    std::string path = find_list_file(files, reporter, run.settings.pointlist_name, "POINTPL",
-                                      LIST_WILDCARD_EXT, ERROR_POINTLIST_NOT_FOUND);
+    std::string path = find_list_file(files, reporter, run.settings.pointlist_name, "POINTPL", LIST_WILDCARD_EXT,
+                                      ERROR_POINTLIST_NOT_FOUND);
     const std::string found = find_dos_file(files, path);
     OpenedText opened = open_text_file(files, found);
     if (opened.status != FileStatus::ok) {

@@ -89,8 +89,8 @@ TEST_F(PointLoadingTest, ReadsAndSortsThePoints) {
 TEST_F(PointLoadingTest, AFullTableStopsReadingWithExitCode1) {
     const std::string warning = "Warning: Not enough memory, not all points read!\n";
     EXPECT_EQ(load(point_lines(2001), ROOM_FOR_2000), 0);
-    EXPECT_EQ(fake.console.text(), "\nMemory for 2000 points.\nReading pointlist: " + dir.path() +
-                                       "pointpl.123\n" + warning + "2000 Points read.\nSorting points.\n");
+    EXPECT_EQ(fake.console.text(), "\nMemory for 2000 points.\nReading pointlist: " + dir.path() + "pointpl.123\n" +
+                                       warning + "2000 Points read.\nSorting points.\n");
     EXPECT_EQ(run.points_read, 2000);
     EXPECT_EQ(run.reporter.exit_code(), 1);
     // The first 2000 lines are in, sorted: points 2001 down to 2.
@@ -100,8 +100,8 @@ TEST_F(PointLoadingTest, AFullTableStopsReadingWithExitCode1) {
 
 TEST_F(PointLoadingTest, AFullTableWarnsOnlyWhenAFurtherPointFollows) {
     const std::string warning = "Warning: Not enough memory, not all points read!\n";
-    const std::string rejected = "Line number 2001 : Error in number.\nBad, Line  2:512/34 \n" +
-                                 std::string(19, ' ') + "^\nOffending line skipped\n";
+    const std::string rejected = "Line number 2001 : Error in number.\nBad, Line  2:512/34 \n" + std::string(19, ' ') +
+                                 "^\nOffending line skipped\n";
     struct Case {
         std::string after;  // what follows the 2000 points that fill the table
         std::string reports;
@@ -117,8 +117,8 @@ TEST_F(PointLoadingTest, AFullTableWarnsOnlyWhenAFurtherPointFollows) {
         fake.console.clear();
         RunState fresh{fake.platform};
         EXPECT_EQ(load(fresh, point_lines(2000) + c.after, ROOM_FOR_2000), 0) << c.after;
-        EXPECT_EQ(fake.console.text(), "\nMemory for 2000 points.\nReading pointlist: " + dir.path() +
-                                           "pointpl.123\n" + c.reports + "2000 Points read.\nSorting points.\n")
+        EXPECT_EQ(fake.console.text(), "\nMemory for 2000 points.\nReading pointlist: " + dir.path() + "pointpl.123\n" +
+                                           c.reports + "2000 Points read.\nSorting points.\n")
             << c.after;
         EXPECT_EQ(fresh.points_read, 2000) << c.after;
         EXPECT_EQ(fresh.reporter.exit_code(), c.exit_code) << c.after;
@@ -150,9 +150,11 @@ TEST(PointLoadingOnFakeDisk, AReadThatFailsIsError15NeverTheEndOfTheList) {
         {"the first read", list, {0, 1, std::nullopt}, ""},
         {"in a later buffer", list, {0, 2, std::nullopt}, ""},
         {"within a point line", list, {0, 0, 100 * line + 15}, ""},
-        {"in a line being skipped", "Bad, Line  2:512/34.0 and a long rest of the line\r\n" + list,
-         {0, 0, 40}, "Line number 1 : Error in number.\nBad, Line  2:512/34.0 and a long rest of \n" +
-         std::string(20, ' ') + "^\nOffending line skipped\n"},
+        {"in a line being skipped",
+         "Bad, Line  2:512/34.0 and a long rest of the line\r\n" + list,
+         {0, 0, 40},
+         "Line number 1 : Error in number.\nBad, Line  2:512/34.0 and a long rest of \n" + std::string(20, ' ') +
+             "^\nOffending line skipped\n"},
         {"beyond a full table", list, {0, 0, list.rfind("Some") + 3}, ""},
     };
     for (const Case& c : cases) {
@@ -211,14 +213,13 @@ TEST_F(PointLoadingTest, NoPointFromTheLinesThereIsError30) {
         const char* label;
         std::string pointlist;
         int fatal_code;
-        std::string reports;  // between the reading line and "0 Points read."
-        int exit_code;        // of a run that goes on
+        std::string reports;      // between the reading line and "0 Points read."
+        int exit_code;            // of a run that goes on
         std::string detail = "";  // after the path, between the error and "Processing aborted."
     } cases[] = {
-        {"a name-form line without its point", "; list\nBad, Line  2:512/34\n", 30,
-         rejected("Bad, Line  2:512/34", 20), 0},
-        {"nodelist-form lines without a point",
-         "Boss,2:512/34\r\nPoint,0,A,B,C\r\nPoint,1,A,B\r\n", 30,
+        {"a name-form line without its point", "; list\nBad, Line  2:512/34\n", 30, rejected("Bad, Line  2:512/34", 20),
+         0},
+        {"nodelist-form lines without a point", "Boss,2:512/34\r\nPoint,0,A,B,C\r\nPoint,1,A,B\r\n", 30,
          rejected("Point,0,A,B,C", 7) + rejected("Point,1,A,B", 12), 0},
         {"lines that run on into one record to the end", "; list\r\nOber Karel 2:2801/1.1\r\n", 30, "", 0},
         {"a name without its address at the end", "Ober, Karel\r\n", 30, "", 0},
@@ -227,8 +228,8 @@ TEST_F(PointLoadingTest, NoPointFromTheLinesThereIsError30) {
         {"an empty file", "", 0, "", 0},
         {"Boss lines only", "Boss,2:512/34\n;\nBoss,2:512/35\n", 0, "", 0},
         {"Boss and node lines only", "Boss,2:512/34\nHost,512,A,B,C\n,34,A,B,C\n", 30, "", 0, nodelist},
-        {"a nodelist segment", "Host,512,A,B,C,-Unpublished-,300\r\nPvt,1,A,B,C,-Unpublished-,300\r\n", 30, "",
-         0, nodelist},
+        {"a nodelist segment", "Host,512,A,B,C,-Unpublished-,300\r\nPvt,1,A,B,C,-Unpublished-,300\r\n", 30, "", 0,
+         nodelist},
         {"one point among rejected lines", "Bad, Line  2:512/34\nBoss,2:512/34\nPoint,1,A,B,Ann\n", 0,
          rejected("Bad, Line  2:512/34", 20), 5},
     };

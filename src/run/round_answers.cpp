@@ -155,8 +155,8 @@ Round read_round(FileSystem& files, Reporter& reporter, const std::string& recor
         no_round(reporter);
     }
     if (unread_lines > 0) {
-        reporter.report_line(format("Warning: %d lines of %s cannot be read; they are passed over.\n",
-                                    unread_lines, file_name_of(record_path).c_str()),
+        reporter.report_line(format("Warning: %d lines of %s cannot be read; they are passed over.\n", unread_lines,
+                                    file_name_of(record_path).c_str()),
                              LEVEL_ERROR);
     }
     if (runs.empty()) {
@@ -227,8 +227,7 @@ void note_answer(RoundNode& node, bool linked, const std::string& file, const In
 }  // namespace
 
 std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter, const std::string& record_path,
-                                          const std::string& netmail_dir, const FtnAddress& own,
-                                          RoundScope scope) {
+                                          const std::string& netmail_dir, const FtnAddress& own, RoundScope scope) {
     Round round = read_round(files, reporter, record_path, scope);
 
     std::string directory = find_dos_file(files, netmail_dir);
@@ -245,11 +244,11 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
         }
         const IncomingStatus status = read_incoming_message(files, directory + entry.name, message);
         if (status != IncomingStatus::ok) {
-            reporter.report_line(format("Warning: %s%s %s; it is not taken for an answer.\n", directory.c_str(),
-                                        shown(entry.name).c_str(),
-                                        status == IncomingStatus::unreadable ? "cannot be read"
-                                                                             : "is no readable message"),
-                                 LEVEL_ERROR);
+            reporter.report_line(
+                format("Warning: %s%s %s; it is not taken for an answer.\n", directory.c_str(),
+                       shown(entry.name).c_str(),
+                       status == IncomingStatus::unreadable ? "cannot be read" : "is no readable message"),
+                LEVEL_ERROR);
             return;
         }
         if (message.reply_address) {
@@ -278,9 +277,8 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
         reporter.fatal_message_write(netmail_dir, 0);
     }
 
-    std::sort(round.nodes.begin(), round.nodes.end(), [](const RoundNode& a, const RoundNode& b) {
-        return a.node < b.node;
-    });
+    std::sort(round.nodes.begin(), round.nodes.end(),
+              [](const RoundNode& a, const RoundNode& b) { return a.node < b.node; });
     return round.nodes;
 }
 

@@ -24,13 +24,13 @@ enum class RoundScope { last, every };
 // One node of the round and the answer found for it.
 struct RoundNode {
     NodeAddress node;
-    std::string sysop;    // as the latest line of the node has it
+    std::string sysop;     // as the latest line of the node has it
     LocalTime first_sent;  // start of the earliest run of the round that mailed it
     bool answered = false;
-    bool linked = false;      // by a REPLY line with one of its MSGIDs
-    std::string reply_file;   // the answer's file name, as in the directory
-    std::string reply_date;   // its header date, as written there
-    long reply_number = 0;    // of the file name, for the choice among answers
+    bool linked = false;     // by a REPLY line with one of its MSGIDs
+    std::string reply_file;  // the answer's file name, as in the directory
+    std::string reply_date;  // its header date, as written there
+    long reply_number = 0;   // of the file name, for the choice among answers
 };
 
 // Reads the round from the record (path, found whatever its letter case)
@@ -49,8 +49,7 @@ struct RoundNode {
 // netmail directory cannot be listed, as for a run, since a reminder
 // would then go to every node. Nodes sorted by address.
 std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter, const std::string& record_path,
-                                          const std::string& netmail_dir, const FtnAddress& own,
-                                          RoundScope scope);
+                                          const std::string& netmail_dir, const FtnAddress& own, RoundScope scope);
 
 // The report of --replies: one line per node, sorted as given,
 //   "Answered  <address>  <sysop>  <reply file>  <reply date>" with

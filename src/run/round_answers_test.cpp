@@ -18,11 +18,11 @@ namespace {
 
 const FtnAddress OWN{2, 2801, 0, 9};
 
-std::string line(const char* time, std::uint32_t run, bool reminder, int number, std::uint16_t node,
-                 const char* sysop, std::uint32_t serial) {
+std::string line(const char* time, std::uint32_t run, bool reminder, int number, std::uint16_t node, const char* sysop,
+                 std::uint32_t serial) {
     RoundLine l;
-    std::sscanf(time, "%d-%d-%d %d:%d:%d", &l.run_time.year, &l.run_time.month, &l.run_time.day,
-                &l.run_time.hour, &l.run_time.minute, &l.run_time.second);
+    std::sscanf(time, "%d-%d-%d %d:%d:%d", &l.run_time.year, &l.run_time.month, &l.run_time.day, &l.run_time.hour,
+                &l.run_time.minute, &l.run_time.second);
     l.run_id = run;
     l.reminder = reminder;
     l.file_name = std::to_string(number) + ".msg";
@@ -49,9 +49,7 @@ std::string reply(std::uint16_t from, const std::string& kludges, const std::str
     return test::stored_message_bytes(m);
 }
 
-std::string intl(std::uint16_t from) {
-    return "\x01INTL 2:2801/0 2:2801/" + std::to_string(from) + "\r\x01TOPT 9\r";
-}
+std::string intl(std::uint16_t from) { return "\x01INTL 2:2801/0 2:2801/" + std::to_string(from) + "\r\x01TOPT 9\r"; }
 
 std::string reply_to(std::uint32_t serial) {
     char text[64];
@@ -80,9 +78,9 @@ const std::string ROUND = line("2026-12-20 09:00:00", 50, false, 2, 1, "Anna Obe
 TEST(RoundAnswers, LinkedAndUnlinkedAnswersSortedByAddress) {
     AnswersFixture f;
     f.files.add_file("TALLYRUN.RND", ROUND);
-    f.files.add_file("netmail/17.MSG", reply(3, intl(3), "Re: points"));  // no REPLY: not linked
+    f.files.add_file("netmail/17.MSG", reply(3, intl(3), "Re: points"));     // no REPLY: not linked
     f.files.add_file("netmail/9.msg", reply(5, intl(5) + reply_to(0x100)));  // linked, whoever sent it
-    f.files.add_file("netmail/12.msg", reply(1, intl(1), "Re: x"));        // a linked one comes first
+    f.files.add_file("netmail/12.msg", reply(1, intl(1), "Re: x"));          // a linked one comes first
     EXPECT_EQ(f.report(), (std::vector<std::string>{
                               "Answered  2:2801/1  Anna Ober  9.msg  27 Dec 26  10:11:12\n",
                               "No answer  2:2801/2  Bram Tolk\n",
@@ -101,10 +99,16 @@ TEST(RoundAnswers, WhatIsNoAnswer) {
         {"a subject without Re:", reply(2, intl(2), "Your points")},
         {"dated before the round", reply(2, intl(2), "Re: x", "19 Dec 26  23:59:59")},
         {"an undated message", reply(2, intl(2), "Re: x", "someday")},
-        {"from a point of the node", reply(2, intl(2) + "\x01" "FMPT 3\r", "Re: x")},
+        {"from a point of the node", reply(2,
+                                           intl(2) + "\x01"
+                                                     "FMPT 3\r",
+                                           "Re: x")},
         {"from another zone", reply(2, "\x01INTL 2:2801/0 3:2801/2\r\x01TOPT 9\r", "Re: x")},
         {"to another point of the own node", reply(2, "\x01INTL 2:2801/0 2:2801/2\r", "Re: x")},
-        {"our own message to the node", reply(0, "\x01INTL 2:2801/2 2:2801/0\r\x01" "FMPT 9\r", "Re: x")},
+        {"our own message to the node", reply(0,
+                                              "\x01INTL 2:2801/2 2:2801/0\r\x01"
+                                              "FMPT 9\r",
+                                              "Re: x")},
     };
     for (const auto& c : cases) {
         AnswersFixture f;
@@ -181,8 +185,7 @@ TEST(RoundAnswers, NoRoundToLookAtEndsWithItsOwnCode) {
         AnswersFixture f;
         c.set_up(f.files);
         EXPECT_EQ(test::fatal_code([&] { f.report(); }), ERROR_NO_ROUND_RECORDED) << c.why;
-        EXPECT_EQ(f.console.text(), c.said + error_text(ERROR_NO_ROUND_RECORDED) + "\nProcessing aborted.\n")
-            << c.why;
+        EXPECT_EQ(f.console.text(), c.said + error_text(ERROR_NO_ROUND_RECORDED) + "\nProcessing aborted.\n") << c.why;
     }
     // A netmail directory that cannot be listed hides every answer.
     AnswersFixture f;

@@ -111,11 +111,12 @@ TEST(RoundSteps, RepliesReportsAndWritesNothing) {
     const std::size_t created = r.files.created().size();
     const std::size_t renamed = r.files.renamed().size();
     EXPECT_EQ(r.run({"--Replies"}), 0);
-    EXPECT_TRUE(r.fake.console.text().ends_with("Reading config file.\n"
-                                                "No answer  2:2801/1  Sysop 1\n"
-                                                "Answered  2:2801/2  Sysop 2  9.msg  01 Jan 99  00:00:00\n"
-                                                "No answer  2:2801/3  Sysop 3\n"
-                                                "1 of 3 nodes answered.\n"))
+    EXPECT_TRUE(
+        r.fake.console.text().ends_with("Reading config file.\n"
+                                        "No answer  2:2801/1  Sysop 1\n"
+                                        "Answered  2:2801/2  Sysop 2  9.msg  01 Jan 99  00:00:00\n"
+                                        "No answer  2:2801/3  Sysop 3\n"
+                                        "1 of 3 nodes answered.\n"))
         << r.fake.console.text();
     EXPECT_EQ(r.files.created().size(), created);
     EXPECT_EQ(r.files.renamed().size(), renamed);

@@ -13,8 +13,8 @@ constexpr std::size_t LIST_LINE_WIDTH = 60;
 
 }  // namespace
 
-void report_address_list(Reporter& reporter, AddressList& list, std::string_view header,
-                         std::uint16_t default_zone, std::uint16_t default_net) {
+void report_address_list(Reporter& reporter, AddressList& list, std::string_view header, std::uint16_t default_zone,
+                         std::uint16_t default_net) {
     std::size_t i = 0;
     while (i < list.count()) {
         std::string line = i == 0 ? std::string(header) : std::string();
@@ -27,8 +27,7 @@ void report_address_list(Reporter& reporter, AddressList& list, std::string_view
                 entry.net = default_net;
             }
             const NodeAddress* previous = i > 0 ? &list.entries[i - 1] : nullptr;
-            if (previous != nullptr && !line.empty() && previous->zone == entry.zone &&
-                previous->net == entry.net) {
+            if (previous != nullptr && !line.empty() && previous->zone == entry.zone && previous->net == entry.net) {
                 line += format(",%u", entry.node);
             } else {
                 line += format(" %u:%u/%u", entry.zone, entry.net, entry.node);
@@ -42,13 +41,13 @@ void report_address_list(Reporter& reporter, AddressList& list, std::string_view
 void report_no_points_summary(Reporter& reporter, int no_points_sent, std::uint16_t query_zone,
                               const IncludeNets& nets) {
     if (nets.slots[1] == 0) {
-        reporter.report_line(format("%d Nodes in net %u:%u queried that have no points.\n",
-                                    no_points_sent, query_zone, nets.slots[0]),
-                             LEVEL_PROGRESS);
+        reporter.report_line(
+            format("%d Nodes in net %u:%u queried that have no points.\n", no_points_sent, query_zone, nets.slots[0]),
+            LEVEL_PROGRESS);
         return;
     }
-    std::string line = format("%d Nodes that have no points queried in nets %u:%u", no_points_sent,
-                              query_zone, nets.slots[0]);
+    std::string line =
+        format("%d Nodes that have no points queried in nets %u:%u", no_points_sent, query_zone, nets.slots[0]);
     for (std::size_t k = 1; k < INCLUDE_NETS_MAX && nets.slots[k] != 0; ++k) {
         line += format(",%u", nets.slots[k]);
         if (line.size() > LIST_LINE_WIDTH) {

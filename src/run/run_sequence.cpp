@@ -11,8 +11,6 @@
 #include "config/config_file.h"
 #include "config/options.h"
 #include "lists/list_files.h"
-#include "walk/list_check.h"
-#include "walk/walk.h"
 #include "platform/dos_file_name.h"
 #include "platform/dry_run_file_system.h"
 #include "run/dry_run.h"
@@ -25,6 +23,8 @@
 #include "run/run_reports.h"
 #include "run/run_setup.h"
 #include "run/run_state.h"
+#include "walk/list_check.h"
+#include "walk/walk.h"
 
 namespace tallyrun {
 namespace {
@@ -40,16 +40,16 @@ void report_lists(RunState& run) {
         run.exclude_list.sort();
     }
     if (run.exclude_list.count() > 0) {
-        report_address_list(run.reporter, run.exclude_list, "Excluded from mailing list are:",
-                            s.own_address.zone, s.own_address.net);
+        report_address_list(run.reporter, run.exclude_list, "Excluded from mailing list are:", s.own_address.zone,
+                            s.own_address.net);
     }
     if (run.recent_list.count() > 1) {
         run.reporter.report_line("Sorting nodes with a recent list...\n", LEVEL_PROGRESS);
         run.recent_list.sort();
     }
     if (run.recent_list.count() > 0) {
-        report_address_list(run.reporter, run.recent_list, "Recent list found (not mailed) for:",
-                            s.own_address.zone, run.include_nets.slots[0]);
+        report_address_list(run.reporter, run.recent_list, "Recent list found (not mailed) for:", s.own_address.zone,
+                            run.include_nets.slots[0]);
     }
 }
 
@@ -96,15 +96,15 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     switch (config.status) {
         case ConfigFileResult::read: break;
         case ConfigFileResult::rejected:
-            reporter.console(format("Error reading config file line %d!\nUnknown option or illegal character "
-                                    "'%c'\n%s",
-                                    config.line_number, config.offending, OPTION_HELP_POINTER));
+            reporter.console(
+                format("Error reading config file line %d!\nUnknown option or illegal character "
+                       "'%c'\n%s",
+                       config.line_number, config.offending, OPTION_HELP_POINTER));
             return EXIT_CONFIG_LINE_REJECTED;
         case ConfigFileResult::unreadable:
             // Named as the user knows it, whatever its letter case on disk.
-            reporter.console(format("Error reading config file line %d!\n%s cannot be read%s%s.\n",
-                                    config.line_number, CONFIG_FILE_NAME, config.reason.empty() ? "" : ": ",
-                                    config.reason.c_str()));
+            reporter.console(format("Error reading config file line %d!\n%s cannot be read%s%s.\n", config.line_number,
+                                    CONFIG_FILE_NAME, config.reason.empty() ? "" : ": ", config.reason.c_str()));
             return EXIT_CONFIG_LINE_REJECTED;
         case ConfigFileResult::cr_line_ends:
             reporter.console(format("Error reading config file line %d!\n%s", config.line_number,
@@ -166,8 +166,7 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     reporter.report_line(format("%d Nodes read, %d of them have points.\n", run.counters.nodes_read, with_points),
                          LEVEL_PROGRESS);
     if (run.counters.no_points_sent != 0) {
-        report_no_points_summary(reporter, run.counters.no_points_sent, run.settings.query_zone,
-                                 run.include_nets);
+        report_no_points_summary(reporter, run.counters.no_points_sent, run.settings.query_zone, run.include_nets);
     }
     reporter.report_line(format("%d Points handled.\n", run.counters.points_handled), LEVEL_PROGRESS);
     if (run.dry_run) {
@@ -189,8 +188,7 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
 
 // The run on the platform given, its arguments without the dry-run word
 // and the round words.
-int run_on(Platform& platform, bool dry_run, const RoundWords& round_words,
-           const std::vector<const char*>& arguments) {
+int run_on(Platform& platform, bool dry_run, const RoundWords& round_words, const std::vector<const char*>& arguments) {
     const int argc = static_cast<int>(arguments.size());
     const char* const* argv = arguments.data();
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
@@ -226,8 +224,9 @@ int run_tallyrun(Platform& platform, int argc, const char* const* argv) {
     // MSGID serial state) goes to a file system that only pretends to, so
     // that every step, check and report line stays that of a real run.
     DryRunFileSystem files(platform.files);
-    Platform dry{platform.console, platform.keyboard, platform.clock,     platform.tone,
-                 platform.environment, platform.memory, files, platform.processes, platform.stop};
+    Platform dry{platform.console,     platform.keyboard, platform.clock, platform.tone,
+                 platform.environment, platform.memory,   files,          platform.processes,
+                 platform.stop};
     // The report of the answers writes nothing either; it reads the
     // messages without touching them.
     const int exit_code = run_on(dry, dry_run, round_words, arguments);

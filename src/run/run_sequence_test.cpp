@@ -51,8 +51,9 @@ struct RunOnFakeDisk {
 
 TEST(RunSequence, TheMessagesAreForcedToTheDiskOnceBeforeTheRunEnds) {
     const std::string ABORTED = "Processing aborted.\n";
-    const std::string WRITTEN_2_3 = "Written before the error: 2 messages, 2.MSG to 3.MSG (their lines are above); a "
-                                    "rerun sends them again unless their nodes are excluded (e=).\n";
+    const std::string WRITTEN_2_3 =
+        "Written before the error: 2 messages, 2.MSG to 3.MSG (their lines are above); a "
+        "rerun sends them again unless their nodes are excluded (e=).\n";
     // Where node 3's line begins: a read from there fails.
     const std::string nodelist = test::made_up_net_files(NET).at("REGION28.123");
     const std::uint64_t node_3_line = nodelist.find(",3,System_3");
@@ -62,28 +63,50 @@ TEST(RunSequence, TheMessagesAreForcedToTheDiskOnceBeforeTheRunEnds) {
         std::function<void(test::FakeFileSystem&)> fault;
         int exit_code;
         std::string console_end;
-        std::vector<std::string> named;   // before the sync, and in all
-        int syncs;                        // 0 or 1
+        std::vector<std::string> named;  // before the sync, and in all
+        int syncs;                       // 0 or 1
         bool sync_succeeds;
     } cases[] = {
-        {"a run that ends normally", [](test::FakeFileSystem&) {}, 0, "Ready...\n\n",
-         {"netmail/2.msg", "netmail/3.msg", "netmail/4.msg"}, 1, true},
-        {"error 10 after two messages", [](test::FakeFileSystem& f) { f.fail_rename_to("netmail/4.msg"); }, 10,
-         "Can't open netmail/4.MSG for write.\n" + WRITTEN_2_3 + ABORTED, {"netmail/2.msg", "netmail/3.msg"}, 1,
+        {"a run that ends normally",
+         [](test::FakeFileSystem&) {},
+         0,
+         "Ready...\n\n",
+         {"netmail/2.msg", "netmail/3.msg", "netmail/4.msg"},
+         1,
          true},
-        {"error 10 before any message", [](test::FakeFileSystem& f) { f.fail_rename_to("netmail/2.msg"); }, 10,
-         "Can't open netmail/2.MSG for write.\n" + ABORTED, {}, 0, true},
+        {"error 10 after two messages",
+         [](test::FakeFileSystem& f) { f.fail_rename_to("netmail/4.msg"); },
+         10,
+         "Can't open netmail/4.MSG for write.\n" + WRITTEN_2_3 + ABORTED,
+         {"netmail/2.msg", "netmail/3.msg"},
+         1,
+         true},
+        {"error 10 before any message",
+         [](test::FakeFileSystem& f) { f.fail_rename_to("netmail/2.msg"); },
+         10,
+         "Can't open netmail/2.MSG for write.\n" + ABORTED,
+         {},
+         0,
+         true},
         // Found by the check before the walk: no message is written.
         {"a nodelist segment that cannot be read to its end",
          [node_3_line](test::FakeFileSystem& f) {
              f.set_reads("REGION28.123", test::FakeFileSystem::Reads{0, 0, node_3_line});
          },
-         14, "Error reading nodelist segment.\nREGION28.123 cannot be read past line 4: the read failed.\n" + ABORTED,
-         {}, 0, true},
-        {"a disk that cannot take the messages", [](test::FakeFileSystem& f) { f.fail_sync("netmail"); }, 10,
+         14,
+         "Error reading nodelist segment.\nREGION28.123 cannot be read past line 4: the read failed.\n" + ABORTED,
+         {},
+         0,
+         true},
+        {"a disk that cannot take the messages",
+         [](test::FakeFileSystem& f) { f.fail_sync("netmail"); },
+         10,
          "Can't open netmail/*.MSG for write.\nWritten before the error: 3 messages, 2.MSG to 4.MSG (their lines "
-         "are above); a rerun sends them again unless their nodes are excluded (e=).\n" + ABORTED,
-         {"netmail/2.msg", "netmail/3.msg", "netmail/4.msg"}, 1, false},
+         "are above); a rerun sends them again unless their nodes are excluded (e=).\n" +
+             ABORTED,
+         {"netmail/2.msg", "netmail/3.msg", "netmail/4.msg"},
+         1,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,7 +136,8 @@ TEST(RunSequence, HeldConsoleAndLogAreWholeByTheEndOfTheRun) {
         std::function<void(test::FakeFileSystem&)> fault;
     } cases[] = {
         {"a run that ends normally", {"tallyrun", "-a", "l"}, [](test::FakeFileSystem&) {}},
-        {"a fatal error after two messages", {"tallyrun", "-a", "l"},
+        {"a fatal error after two messages",
+         {"tallyrun", "-a", "l"},
          [](test::FakeFileSystem& f) { f.fail_rename_to("netmail/4.msg"); }},
         {"an option that is not understood", {"tallyrun", "-a", "l", "#"}, [](test::FakeFileSystem&) {}},
         {"a dry run", {"tallyrun", "-a", "l", "--dry-run"}, [](test::FakeFileSystem&) {}},

@@ -6,9 +6,9 @@
 #include "common/error_codes.h"
 #include "common/error_detail.h"
 #include "common/format.h"
+#include "common/number_scan.h"
 #include "common/version.h"
 #include "config/mailer_import.h"
-#include "common/number_scan.h"
 #include "platform/dos_file_name.h"
 #include "run/run_state.h"
 
@@ -51,9 +51,10 @@ bool fits_address_field(std::string_view number) {
 // the own address can come from, and often none was meant to be used.
 std::string no_address_detail(const Settings& s) {
     if (!s.own_address_text.empty()) {
-        return format("The own address \"%s\" (option s) has no zone, net and node; write it "
-                      "s=zone:net/node.",
-                      s.own_address_text.c_str());
+        return format(
+            "The own address \"%s\" (option s) has no zone, net and node; write it "
+            "s=zone:net/node.",
+            s.own_address_text.c_str());
     }
     if (s.mailer_config_kind == MailerConfigKind::none) {
         return "Neither TALLYRUN.CFG nor the command line gives the own address, and neither IM nor FD names a "
@@ -123,8 +124,8 @@ void open_log(RunState& run) {
                                   path.c_str()));
     }
     LocalTime today = run.platform.clock.now_local();
-    run.reporter.write_log(format("\n----------  %d-%s-%d, Tallyrun v %s\n", today.day,
-                                  month_name(today.month), today.year, VERSION_TEXT));
+    run.reporter.write_log(format("\n----------  %d-%s-%d, Tallyrun v %s\n", today.day, month_name(today.month),
+                                  today.year, VERSION_TEXT));
 }
 
 void complete_settings(RunState& run) {
@@ -155,10 +156,9 @@ std::string read_body_text(RunState& run, const std::string& file_name, ErrorCod
     const std::string path = find_dos_file(files, file_name);
     OpenedInput opened = files.open_for_reading(path);
     if (opened.status == FileStatus::missing) {
-        run.reporter.fatal(error_code,
-                           format("No file %s (letter case not counted); option %s names the body file.",
-                                  looked_for_text(file_name).c_str(),
-                                  error_code == ERROR_BODY_FILE_MISSING ? "b=" : "-b="));
+        run.reporter.fatal(error_code, format("No file %s (letter case not counted); option %s names the body file.",
+                                              looked_for_text(file_name).c_str(),
+                                              error_code == ERROR_BODY_FILE_MISSING ? "b=" : "-b="));
     }
     if (opened.status != FileStatus::ok) {
         run.reporter.fatal(error_code, unreadable_file_text(path, opened.reason));

@@ -52,7 +52,7 @@ TEST(ParseOwnAddress, TakesFourOrThreeNumbersEachWithin16Bits) {
         {"2:512/1.65536", out_of_range, {}},
         {"2:512/1.4294967296", out_of_range, {}},  // would wrap to point 0
         {"2:512/1.99999999999999999999", out_of_range, {}},
-        {"2:-1/0", out_of_range, {}},  // "%u" reads it as 4294967295
+        {"2:-1/0", out_of_range, {}},        // "%u" reads it as 4294967295
         {"2:512/-65535", out_of_range, {}},  // "%u" reads it as 4294901761
         {"2:512/1.-1", out_of_range, {}},
         {"2:70000/1 trailing", out_of_range, {}},

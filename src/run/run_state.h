@@ -7,11 +7,11 @@
 #include "lists/point_table.h"
 #include "message/message_writer.h"
 #include "message/round_record.h"
-#include "walk/walk.h"
 #include "message/serial_store.h"
-#include "walk/walk_ledger.h"
 #include "platform/platform.h"
 #include "run/round_words.h"
+#include "walk/walk.h"
+#include "walk/walk_ledger.h"
 
 namespace tallyrun {
 
@@ -25,14 +25,16 @@ struct RunState {
 
     // What the option words of this run change, for the option language.
     OptionTarget option_target() {
-        return {settings, exclude_list, recent_list, include_nets, option_state, reporter, platform.clock,
-                platform.files};
+        return {settings,     exclude_list, recent_list,    include_nets,
+                option_state, reporter,     platform.clock, platform.files};
     }
 
     // What the nodelist walk of this run reads, keeps and writes through.
     WalkContext walk_context() {
-        return {settings, exclude_list, recent_list, include_nets, reporter, counters, writer, platform.files,
-                dry_run ? &ledger : nullptr, &round_record};
+        return {settings,     exclude_list,   recent_list,
+                include_nets, reporter,       counters,
+                writer,       platform.files, dry_run ? &ledger : nullptr,
+                &round_record};
     }
 
     Platform& platform;
@@ -56,8 +58,8 @@ struct RunState {
     // The MSGID serials of this run, kept apart from other runs' in the
     // current directory.
     SerialStore serials{platform.files, platform.processes, reporter};
-    MessageWriter writer{reporter, platform.clock, platform.files, platform.processes, settings,
-                         texts,    &serials,       &platform.stop};
+    MessageWriter writer{reporter, platform.clock, platform.files, platform.processes,
+                         settings, texts,          &serials,       &platform.stop};
 
     // --replies, --remind: the steps after a mailing. Every message the
     // run publishes gets its line in the record of the rounds.

@@ -128,9 +128,8 @@ std::vector<std::string> check_point_table(const PointTable& table, int points_r
     return lines;
 }
 
-std::vector<std::string> check_segment_files(FileReader& files, const std::string& pattern,
-                                             const WalkLedger& ledger, std::uint16_t query_zone,
-                                             const IncludeNets& include_nets) {
+std::vector<std::string> check_segment_files(FileReader& files, const std::string& pattern, const WalkLedger& ledger,
+                                             std::uint16_t query_zone, const IncludeNets& include_nets) {
     // The file of a number is the walk's for the nodes of that number in
     // the query zone and the included nets; a node of another net says
     // nothing of why the walk's node went without it. Of those elsewhere
@@ -143,8 +142,7 @@ std::vector<std::string> check_segment_files(FileReader& files, const std::strin
             keep_furthest(outcomes, at.node, entry);
             continue;
         }
-        const NodeOutcome why =
-            at.zone == query_zone ? NodeOutcome::net_not_included : NodeOutcome::outside_query_zone;
+        const NodeOutcome why = at.zone == query_zone ? NodeOutcome::net_not_included : NodeOutcome::outside_query_zone;
         auto [found, inserted] = elsewhere.try_emplace(at.node, why);
         if (!inserted && why > found->second) {
             found->second = why;

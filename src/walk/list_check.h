@@ -37,8 +37,7 @@ std::vector<std::string> check_point_table(const PointTable& table, int points_r
 // else "Not in the nodelist segment". A heading, the lines in the order of
 // the file names and a line with their count; nothing to report: one line
 // saying so.
-std::vector<std::string> check_segment_files(FileReader& files, const std::string& pattern,
-                                             const WalkLedger& ledger, std::uint16_t query_zone,
-                                             const IncludeNets& include_nets);
+std::vector<std::string> check_segment_files(FileReader& files, const std::string& pattern, const WalkLedger& ledger,
+                                             std::uint16_t query_zone, const IncludeNets& include_nets);
 
 }  // namespace tallyrun

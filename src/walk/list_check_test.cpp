@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "walk/walk.h"
 #include "support/walk_fixture.h"
+#include "walk/walk.h"
 
 namespace tallyrun {
 namespace {
@@ -38,11 +38,11 @@ protected:
 class PointTableCheckTest : public ListCheckTest {
 protected:
     PointTableCheckTest() {
-        segment = write_lines("REGION28.001",
-                              {";A segment", entry("Host", "2801", "Hal_Host"), entry("", "1", "Ann_Ek"),
-                               entry("", "2", "Bo_Berg"), entry("Hub", "3", "Cy_Hub"), entry("Down", "5", "Ed_Down"),
-                               entry("Hold", "6", "Fi_Hold"), entry("", "7", "Gus_Gone"),
-                               entry("", "8", "Hu_Recent"), entry("Point", "1", "Io_Point")});
+        segment = write_lines(
+            "REGION28.001",
+            {";A segment", entry("Host", "2801", "Hal_Host"), entry("", "1", "Ann_Ek"), entry("", "2", "Bo_Berg"),
+             entry("Hub", "3", "Cy_Hub"), entry("Down", "5", "Ed_Down"), entry("Hold", "6", "Fi_Hold"),
+             entry("", "7", "Gus_Gone"), entry("", "8", "Hu_Recent"), entry("Point", "1", "Io_Point")});
         setup.exclude_list.append({2, 2801, 7});
         setup.recent_list.append({2, 2801, 8});
         point_count = set_points({{2, 2801, 99, 1, "Nobody_Home"},
@@ -123,8 +123,8 @@ protected:
         std::filesystem::create_directory(dir.file("seg"));
         setup.settings.recent_spec = dir.file("seg/PT????.TXT");
         setup.exclude_list.append({2, 2801, 7});
-        for (const char* name : {"PT0001.TXT", "PT0003.TXT", "PT0004.TXT", "PT0005.TXT", "PT0007.TXT",
-                                 "PT0011.TXT", "PT0099.TXT", "PT00AB.TXT", ".PT0098.TXT", "NOTES.TXT"}) {
+        for (const char* name : {"PT0001.TXT", "PT0003.TXT", "PT0004.TXT", "PT0005.TXT", "PT0007.TXT", "PT0011.TXT",
+                                 "PT0099.TXT", "PT00AB.TXT", ".PT0098.TXT", "NOTES.TXT"}) {
             write_lines(std::string("seg/") + name, {"Boss,2:2801/1", entry("", "1", "Pa_One")});
         }
         std::filesystem::create_directory(dir.file("seg/PT0097.TXT"));  // a directory is no file
@@ -165,13 +165,13 @@ TEST_F(SegmentFileCheckTest, NamesEveryFileThatNoMessageQuotedAndWhy) {
 // it to, in the query zone and an included net, wherever nodes of other
 // nets with that number stand in the segment, before it or after it.
 TEST_F(SegmentFileCheckTest, NamesTheNodeOfTheIncludedNetsWhereNetsShareANumber) {
-    segment = write_lines("REGION28.002",
-                          {entry("Zone", "2", "Zed_Two"), entry("Host", "222", "Other_Host"),
-                           entry("", "5", "Far_Five"), entry("", "7", "Far_Seven"), entry("Host", "2801", "Hal_Host"),
-                           entry("Down", "5", "Ed_Down"), entry("", "7", "Gus_Gone"), entry("", "99", "Near_99"),
-                           entry("Host", "333", "Later_Host"), entry("", "5", "Late_Five"),
-                           entry("Down", "4", "Far_Down_Four"), entry("Zone", "3", "Zed_Three"),
-                           entry("Host", "3", "Host_Three"), entry("", "1", "Three_One"), entry("", "3", "Three_3")});
+    segment =
+        write_lines("REGION28.002",
+                    {entry("Zone", "2", "Zed_Two"), entry("Host", "222", "Other_Host"), entry("", "5", "Far_Five"),
+                     entry("", "7", "Far_Seven"), entry("Host", "2801", "Hal_Host"), entry("Down", "5", "Ed_Down"),
+                     entry("", "7", "Gus_Gone"), entry("", "99", "Near_99"), entry("Host", "333", "Later_Host"),
+                     entry("", "5", "Late_Five"), entry("Down", "4", "Far_Down_Four"), entry("Zone", "3", "Zed_Three"),
+                     entry("Host", "3", "Host_Three"), entry("", "1", "Three_One"), entry("", "3", "Three_3")});
     setup.settings.recent_spec = dir.file("seg/PT00??.TXT");
     test::write_file(dir.file("seg/PT0099.TXT"), "Point,1,A,B,C\r\n");
     setup.exclude_list.append({2, 2801, 99});

@@ -42,8 +42,7 @@ std::string split_failure(std::string_view line) {
     for (char c : line) {
         switch (c) {
             case ',': ++field; break;
-            case '\n':
-                return format("the line ends after %d of the 7 fields up to the speed", field);
+            case '\n': return format("the line ends after %d of the 7 fields up to the speed", field);
             case ' ': return format("a blank in field %d, where it ends the field", field);
             case '\0': return format("a NUL byte in field %d", field);
             case '\xFF': return format("a byte 0xFF in field %d", field);
@@ -123,8 +122,8 @@ bool NodeCursor::read_entry() {
             if (!number.fits) {
                 // Taken modulo 65536 it would be another node, mailed
                 // under this one's name, or a net that hides a node.
-                fail_at_line(format("the number %s is not one of 0 to 65535",
-                                    std::string(c_text(number_field)).c_str()));
+                fail_at_line(
+                    format("the number %s is not one of 0 to 65535", std::string(c_text(number_field)).c_str()));
             }
             number_ = number.value;
         }
@@ -138,8 +137,8 @@ bool NodeCursor::read_entry() {
         }
         line.left_out = left_out_by_keyword(walk_.settings, keyword);
         line.zone_line = equal_ignoring_case(keyword, "ZONE");
-        line.net_line = line.zone_line || equal_ignoring_case(keyword, "REGION") ||
-                        equal_ignoring_case(keyword, "HOST");
+        line.net_line =
+            line.zone_line || equal_ignoring_case(keyword, "REGION") || equal_ignoring_case(keyword, "HOST");
         line.hub_line = equal_ignoring_case(keyword, "HUB");
         ++entries_read_;
         return true;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/format.h"
-#include "walk/walk_ledger.h"
 #include "support/fake_file_system.h"
 #include "support/walk_fixture.h"
+#include "walk/walk_ledger.h"
 
 namespace tallyrun {
 namespace {
@@ -98,8 +98,8 @@ TEST(NodeCursor, NotesTheDownAndHoldLinesItLeavesOutWithTheNodeTheyStandFor) {
         }
         return std::make_pair(entries, noted);
     };
-    EXPECT_EQ(walk_through(), std::make_pair(3, std::vector<std::string>{"7:2801/5 down", "7:2801/6 hold",
-                                                                         "3:3/3 down"}));
+    EXPECT_EQ(walk_through(),
+              std::make_pair(3, std::vector<std::string>{"7:2801/5 down", "7:2801/6 hold", "3:3/3 down"}));
     // Admitted, they are entries of the walk and nothing is noted.
     walk.setup.settings.include_down = true;
     walk.setup.settings.include_hold = true;

@@ -87,9 +87,7 @@ public:
     }
 
 private:
-    static bool holds(const PointEntry& entry, const NodeAddress& address) {
-        return entry.node_address() == address;
-    }
+    static bool holds(const PointEntry& entry, const NodeAddress& address) { return entry.node_address() == address; }
 
     const PointTable& table_;
     std::size_t count_;
@@ -144,8 +142,7 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
                         const PointEntry& entry = table.at(p);
                         char name[POINT_NAME_MAX + 1];
                         get_point_name(entry, name);
-                        walk.writer.write_message_text(
-                            compose_point_line(name, entry.address()));
+                        walk.writer.write_message_text(compose_point_line(name, entry.address()));
                     }
                     return points;
                 });

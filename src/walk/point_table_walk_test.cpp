@@ -3,15 +3,15 @@
 
 #include <filesystem>
 
-#include "walk/walk.h"
 #include "support/fatal_code.h"
 #include "support/walk_fixture.h"
+#include "walk/walk.h"
 
 namespace tallyrun {
 namespace {
 
-using test::TablePoint;
 using test::fatal_code;
+using test::TablePoint;
 using test::text_after_kludges;
 
 std::string report(int number, const std::string& name, const std::string& address, const std::string& count) {
@@ -37,13 +37,13 @@ protected:
     // Down and Hold nodes, an excluded and a recent node, and a second net
     // that is not included.
     std::string region() {
-        return write_lines("REGION28.001",
-                           {";A Region 28 nodelist segment", entry("Region", "28", "Rex_Region"),
-                            entry("Host", "2801", "Hal_Host"), entry("", "1", "Ann_Ek"), entry("", "2", "Bo_Berg"),
-                            entry("Hub", "3", "Cy_Hub"), entry("Pvt", "4", "Di_Pvt"), entry("Down", "5", "Ed_Down"),
-                            entry("Hold", "6", "Fi_Hold"), entry("", "7", "Gus_Gone"), entry("", "8", "Hu_Recent"),
-                            entry("Point", "1", "Io_Point"), ";S a comment", entry("Host", "2802", "Ida_Host"),
-                            entry("", "1", "Jo_Other"), entry("", "2", "Kai_Other")});
+        return write_lines(
+            "REGION28.001",
+            {";A Region 28 nodelist segment", entry("Region", "28", "Rex_Region"), entry("Host", "2801", "Hal_Host"),
+             entry("", "1", "Ann_Ek"), entry("", "2", "Bo_Berg"), entry("Hub", "3", "Cy_Hub"),
+             entry("Pvt", "4", "Di_Pvt"), entry("Down", "5", "Ed_Down"), entry("Hold", "6", "Fi_Hold"),
+             entry("", "7", "Gus_Gone"), entry("", "8", "Hu_Recent"), entry("Point", "1", "Io_Point"), ";S a comment",
+             entry("Host", "2802", "Ida_Host"), entry("", "1", "Jo_Other"), entry("", "2", "Kai_Other")});
     }
 
     int region_points() {
@@ -70,7 +70,8 @@ protected:
         for (const std::string& line : console_lines()) {
             std::string name = line.substr(13, 27);
             name.erase(name.find_last_not_of(' ') + 1);
-            result.push_back(name + (line.ends_with(NONE) ? " -" : " " + std::to_string(std::stoi(line.substr(57, 3)))));
+            result.push_back(name +
+                             (line.ends_with(NONE) ? " -" : " " + std::to_string(std::stoi(line.substr(57, 3)))));
         }
         return result;
     }
@@ -80,8 +81,7 @@ TEST_F(PointTableWalkTest, GivesEachNodeItsPointsOrTheNoPointsMessage) {
     std::string path = region();
     EXPECT_EQ(walk(path, region_points()), 3);
 
-    EXPECT_EQ(fake.console.text(), report(2, "Ann Ek", "2:2801/1", points(2)) +
-                                       report(3, "Bo Berg", "2:2801/2", NONE) +
+    EXPECT_EQ(fake.console.text(), report(2, "Ann Ek", "2:2801/1", points(2)) + report(3, "Bo Berg", "2:2801/2", NONE) +
                                        report(4, "Di Pvt", "2:2801/4", points(1)) +
                                        report(5, "Jo Other", "2:2802/1", points(1)));
     EXPECT_EQ(setup.counters.nodes_read, 14);  // every line but the comments
@@ -115,10 +115,14 @@ TEST_F(PointTableWalkTest, SettingsChooseWhoIsMailed) {
              r.settings.include_down = true;
              r.settings.include_hold = true;
          },
-         {"Ann Ek 2", "Bo Berg -", "Di Pvt 1", "Ed Down -", "Fi Hold -", "Jo Other 1"}, 3, 4},
+         {"Ann Ek 2", "Bo Berg -", "Di Pvt 1", "Ed Down -", "Fi Hold -", "Jo Other 1"},
+         3,
+         4},
         {"coordinators not skipped: the host and the hub list their points",
          [](test::WalkSetup& r) { r.settings.skip_coordinators = false; },
-         {"Hal Host 1", "Ann Ek 2", "Bo Berg -", "Cy Hub 1", "Di Pvt 1", "Jo Other 1"}, 5, 6},
+         {"Hal Host 1", "Ann Ek 2", "Bo Berg -", "Cy Hub 1", "Di Pvt 1", "Jo Other 1"},
+         5,
+         6},
         {"node zero queried too, in both nets",
          [](test::WalkSetup& r) {
              r.settings.skip_coordinators = false;
@@ -126,11 +130,18 @@ TEST_F(PointTableWalkTest, SettingsChooseWhoIsMailed) {
              r.include_nets.slots[1] = 2802;
          },
          {"Hal Host 1", "Ann Ek 2", "Bo Berg -", "Cy Hub 1", "Di Pvt 1", "Ida Host -", "Jo Other 1", "Kai Other -"},
-         5, 6},
+         5,
+         6},
         {"only the nodes without points; the others still count",
-         [](test::WalkSetup& r) { r.settings.only_no_points = true; }, {"Bo Berg -"}, 3, 4},
+         [](test::WalkSetup& r) { r.settings.only_no_points = true; },
+         {"Bo Berg -"},
+         3,
+         4},
         {"another query zone: no node is asked, points still go out",
-         [](test::WalkSetup& r) { r.settings.query_zone = 1; }, {"Ann Ek 2", "Di Pvt 1", "Jo Other 1"}, 3, 4},
+         [](test::WalkSetup& r) { r.settings.query_zone = 1; },
+         {"Ann Ek 2", "Di Pvt 1", "Jo Other 1"},
+         3,
+         4},
     };
     std::string path = region();
     int count = region_points();
@@ -162,11 +173,14 @@ TEST_F(PointTableWalkTest, ZoneRegionAndHostLinesSetTheNetOfTheNodesAfterThem) {
         std::vector<std::string> lines;
         std::string console;
     } cases[] = {
-        {"Host", {entry("Host", "2801", "Hal_Host"), entry("", "1", "Ann_Ek")},
+        {"Host",
+         {entry("Host", "2801", "Hal_Host"), entry("", "1", "Ann_Ek")},
          report(2, "Ann Ek", "2:2801/1", points(1))},
-        {"Region", {entry("Host", "2801", "Hal_Host"), entry("Region", "28", "Rex_Region"), entry("", "1", "Ro_Ek")},
+        {"Region",
+         {entry("Host", "2801", "Hal_Host"), entry("Region", "28", "Rex_Region"), entry("", "1", "Ro_Ek")},
          report(2, "Ro Ek", "2:28/1", points(1))},
-        {"Zone", {entry("Host", "2801", "Hal_Host"), entry("Zone", "2", "Zed_Zone"), entry("", "1", "Zo_Ek")},
+        {"Zone",
+         {entry("Host", "2801", "Hal_Host"), entry("Zone", "2", "Zed_Zone"), entry("", "1", "Zo_Ek")},
          report(2, "Zo Ek", "2:2/1", points(1))},
     };
     for (const Case& c : cases) {
@@ -311,8 +325,8 @@ TEST_F(PointTableWalkTest, MalformedLinesEndTheRunBeforeAnyMessage) {
         fresh.settings.pointlist_mode = true;
         EXPECT_EQ(fatal_code([&] { check_walk_inputs(fresh.walk(), path); }), 14);
         // Found before the first message: nothing is written.
-        EXPECT_EQ(fake.console.text(), "Error reading nodelist segment.\n" + path + " line 3: " + c.what +
-                                           ".\nProcessing aborted.\n");
+        EXPECT_EQ(fake.console.text(),
+                  "Error reading nodelist segment.\n" + path + " line 3: " + c.what + ".\nProcessing aborted.\n");
         EXPECT_EQ(netmail_files(), std::vector<std::string>{});
         EXPECT_EQ(fresh.counters.nodes_read, 0);
     }
@@ -344,8 +358,8 @@ TEST_F(PointTableWalkTest, LongLinesAreReadWholeAndCutAtTheirWidth) {
         huge_flags += "CM,XA,";
     }
     const std::string long_comment = ";S " + std::string(400, 'c') + ",1,System,Town,Never_Node,-Unpublished-,300,CM";
-    std::string path = write_lines("long.001", {entry("Host", "2801", "Hal_Host"), long_flags, huge_flags,
-                                                long_comment, entry("", "3", "Cy_After")});
+    std::string path = write_lines("long.001", {entry("Host", "2801", "Hal_Host"), long_flags, huge_flags, long_comment,
+                                                entry("", "3", "Cy_After")});
     EXPECT_EQ(walk(path, set_points({{2, 2801, 2, 1, "Bo_Home"}})), 1);
     EXPECT_EQ(outcomes(), (std::vector<std::string>{"Ann Ek -", "Bo Berg 1", "Cy After -"}));
     EXPECT_EQ(setup.counters.nodes_read, 4);
@@ -357,7 +371,8 @@ TEST_F(PointTableWalkTest, NodelistAndNetmailDirectoryErrors) {
     EXPECT_EQ(fatal_code([&] { walk(dir.path(), 0); }), 12);  // a directory is no nodelist
     EXPECT_EQ(fake.console.text(), "Can't open nodelist segment.\n" + dir.file("MISSING.001") +
                                        " is no longer there.\nProcessing aborted.\n"
-                                       "Can't open nodelist segment.\n" + dir.path() +
+                                       "Can't open nodelist segment.\n" +
+                                       dir.path() +
                                        " is there but cannot be opened: it is a directory.\nProcessing aborted.\n");
 
     // A directory of messages without a usable number stops the walk.
@@ -370,8 +385,8 @@ TEST_F(PointTableWalkTest, NodelistAndNetmailDirectoryErrors) {
 }
 
 TEST_F(PointTableWalkTest, FindsTheNodelistWhateverItsLetterCase) {
-    write_lines("region28.002", {entry("host", "2801", "Hal_Host"), entry("hold", "1", "Ann_Ek"),
-                                 entry("pvt", "2", "Bo_Berg")});
+    write_lines("region28.002",
+                {entry("host", "2801", "Hal_Host"), entry("hold", "1", "Ann_Ek"), entry("pvt", "2", "Bo_Berg")});
     EXPECT_EQ(walk(dir.file("REGION28.002"), set_points({})), 0);
     EXPECT_EQ(outcomes(), std::vector<std::string>{"Bo Berg -"});  // keywords in any letter case
 }

@@ -71,9 +71,8 @@ int SegmentPointCounter::add_line(std::string_view line) {
         point_seen_ = true;
         points_ = 0;
     }
-    const bool counts = (!boss_seen_ && !point_seen_) ||
-                        (boss_seen_ && is_boss_point_line(line)) ||
-                        (point_seen_ && point_line);
+    const bool counts =
+        (!boss_seen_ && !point_seen_) || (boss_seen_ && is_boss_point_line(line)) || (point_seen_ && point_line);
     if (counts) {
         ++points_;
     }

@@ -11,8 +11,8 @@ namespace tallyrun {
 
 // The name of a node's point segment file.
 struct SegmentFileName {
-    std::string name;     // the pattern with the node number in place of its '?' run
-    bool fits = false;    // false: the number has more digits than the run has '?'
+    std::string name;   // the pattern with the node number in place of its '?' run
+    bool fits = false;  // false: the number has more digits than the run has '?'
 };
 
 // True when the name and extension of the pattern hold a '?', the place

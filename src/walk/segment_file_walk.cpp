@@ -12,16 +12,16 @@
 #include "config/settings.h"
 #include "lists/address_lists.h"
 #include "message/message_writer.h"
-#include "walk/node_cursor.h"
-#include "walk/walk.h"
-#include "walk/segment_file.h"
-#include "walk/walk_common.h"
-#include "walk/walk_ledger.h"
-#include "walk/walk_message.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
 #include "platform/listing_lookup.h"
 #include "platform/text_file.h"
+#include "walk/node_cursor.h"
+#include "walk/segment_file.h"
+#include "walk/walk.h"
+#include "walk/walk_common.h"
+#include "walk/walk_ledger.h"
+#include "walk/walk_message.h"
 
 namespace tallyrun {
 namespace {
@@ -185,8 +185,7 @@ SegmentPlace open_segment_place(const WalkContext& walk) {
 // the others are noted in the ledger. Error 14 (fatal) for a file that is
 // there but cannot be read.
 template <typename OnNode>
-void for_each_selected_node(const WalkContext& walk, NodeCursor& nodes, const SegmentPlace& place,
-                            OnNode on_node) {
+void for_each_selected_node(const WalkContext& walk, NodeCursor& nodes, const SegmentPlace& place, OnNode on_node) {
     const Settings& s = walk.settings;
     while (nodes.next()) {
         const NodeAddress& at = nodes.address();
@@ -232,9 +231,9 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
         const NodeAddress& at = nodes.address();
         const bool found = file.text != nullptr;
         note_outcome(walk.ledger, at,
-                     !found                ? NodeOutcome::none_found
-                     : s.only_no_points    ? NodeOutcome::points_not_mailed
-                                           : NodeOutcome::mailed);
+                     !found             ? NodeOutcome::none_found
+                     : s.only_no_points ? NodeOutcome::points_not_mailed
+                                        : NodeOutcome::mailed);
         if ((s.only_no_points && found) || (s.only_points && !found)) {
             return;
         }

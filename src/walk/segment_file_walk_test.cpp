@@ -8,11 +8,11 @@
 #include "common/error_codes.h"
 #include "common/format.h"
 #include "common/version.h"
-#include "walk/walk.h"
 #include "platform/dos_file_name.h"
 #include "support/fake_file_system.h"
 #include "support/fatal_code.h"
 #include "support/walk_fixture.h"
+#include "walk/walk.h"
 
 namespace tallyrun {
 namespace {
@@ -50,15 +50,27 @@ protected:
     }
 
     std::string region() {
-        return write_lines(
-            "REGION28.001",
-            {";A segment", entry("Zone", "3", "Zed_Three"), entry("Host", "2801", "Other_Zone_Host"),
-             entry("", "1", "Other_Zone_Node"), entry("Zone", "2", "Zed_Two"), entry("Region", "28", "Rex_Region"),
-             entry("Host", "2801", "Hal_Host"), entry("", "1", "Ann_Ek"), entry("", "2", "Bo_Berg"),
-             entry("Pvt", "3", "Cy_Pvt"), entry("", "4", "Di_Plain"), entry("Hub", "6", "Hu_Hub"),
-             entry("Down", "1", "Ed_Down"), entry("Hold", "1", "Fi_Hold"), entry("", "7", "Gus_Gone"),
-             entry("", "8", "Hu_Recent"), entry("", "9", "Ivy_Empty"), entry("", "10", "Jo_Without"),
-             entry("", "12345", "Kai_Big"), entry("Host", "2802", "Ida_Host"), entry("", "1", "Lu_Other")});
+        return write_lines("REGION28.001", {";A segment",
+                                            entry("Zone", "3", "Zed_Three"),
+                                            entry("Host", "2801", "Other_Zone_Host"),
+                                            entry("", "1", "Other_Zone_Node"),
+                                            entry("Zone", "2", "Zed_Two"),
+                                            entry("Region", "28", "Rex_Region"),
+                                            entry("Host", "2801", "Hal_Host"),
+                                            entry("", "1", "Ann_Ek"),
+                                            entry("", "2", "Bo_Berg"),
+                                            entry("Pvt", "3", "Cy_Pvt"),
+                                            entry("", "4", "Di_Plain"),
+                                            entry("Hub", "6", "Hu_Hub"),
+                                            entry("Down", "1", "Ed_Down"),
+                                            entry("Hold", "1", "Fi_Hold"),
+                                            entry("", "7", "Gus_Gone"),
+                                            entry("", "8", "Hu_Recent"),
+                                            entry("", "9", "Ivy_Empty"),
+                                            entry("", "10", "Jo_Without"),
+                                            entry("", "12345", "Kai_Big"),
+                                            entry("Host", "2802", "Ida_Host"),
+                                            entry("", "1", "Lu_Other")});
     }
 
     int walk(const std::string& path) { return walk_segment_files(setup.walk(), path); }
@@ -66,11 +78,10 @@ protected:
 
 TEST_F(SegmentFileWalkTest, QuotesEachNodesFileOrSendsTheNoPointsMessage) {
     EXPECT_EQ(walk(region()), 4);
-    EXPECT_EQ(fake.console.text(),
-              report(2, "Ann Ek", "2:2801/1", 3) + report(3, "Bo Berg", "2:2801/2", 0) +
-                  report(4, "Cy Pvt", "2:2801/3", 2) + report(5, "Di Plain", "2:2801/4", 2) +
-                  report(6, "Ivy Empty", "2:2801/9", 0) + report(7, "Jo Without", "2:2801/10", 0) +
-                  report(8, "Kai Big", "2:2801/12345", 0));
+    EXPECT_EQ(fake.console.text(), report(2, "Ann Ek", "2:2801/1", 3) + report(3, "Bo Berg", "2:2801/2", 0) +
+                                       report(4, "Cy Pvt", "2:2801/3", 2) + report(5, "Di Plain", "2:2801/4", 2) +
+                                       report(6, "Ivy Empty", "2:2801/9", 0) + report(7, "Jo Without", "2:2801/10", 0) +
+                                       report(8, "Kai Big", "2:2801/12345", 0));
     EXPECT_EQ(setup.counters.points_handled, 7);
     EXPECT_EQ(setup.counters.nodes_read, 20);
     EXPECT_EQ(setup.counters.no_points_sent, 0);
@@ -79,9 +90,9 @@ TEST_F(SegmentFileWalkTest, QuotesEachNodesFileOrSendsTheNoPointsMessage) {
     // Each line of the file as read (CR dropped, LF kept), then a CR.
     test::StoredMessageFile ann = message(2);
     EXPECT_EQ(ann.subject, "Your segment PT0001.TXT");
-    EXPECT_EQ(text_after_kludges(ann.text),
-              "Points:\r\n;S Segment of 2:2801/1\n\rBoss,2:2801/1\n\r" + entry("", "1", "Pa_One") + "\n\r" +
-                  entry("", "2", "Pb_One") + "\n\r" + entry("", "3", "Pc_One") + "\n\rEnd\r\n");
+    EXPECT_EQ(text_after_kludges(ann.text), "Points:\r\n;S Segment of 2:2801/1\n\rBoss,2:2801/1\n\r" +
+                                                entry("", "1", "Pa_One") + "\n\r" + entry("", "2", "Pb_One") + "\n\r" +
+                                                entry("", "3", "Pc_One") + "\n\rEnd\r\n");
     EXPECT_EQ(message(4).subject, "Your segment pt0003.txt");
     EXPECT_EQ(text_after_kludges(message(5).text), "Points:\r\n; plain\n\r\n\rPvt,1,A\n\rPvt,2,B\rEnd\r\n");
     EXPECT_EQ(text_after_kludges(message(6).text), "Points:\r\nEnd\r\n");  // an empty file
@@ -101,9 +112,11 @@ TEST_F(SegmentFileWalkTest, ZoneRegionAndHostLinesSetTheNetOfTheNodesAfterThem) 
         std::string console;
     } cases[] = {
         {"Host", {entry("Host", "2801", "Hal_Host"), entry("", "1", "Ann_Ek")}, report(2, "Ann Ek", "2:2801/1", 3)},
-        {"Region", {entry("Host", "2801", "Hal_Host"), entry("Region", "28", "Rex_Region"), entry("", "1", "Ro_Ek")},
+        {"Region",
+         {entry("Host", "2801", "Hal_Host"), entry("Region", "28", "Rex_Region"), entry("", "1", "Ro_Ek")},
          report(2, "Ro Ek", "2:28/1", 3)},
-        {"Zone", {entry("Host", "2801", "Hal_Host"), entry("Zone", "2", "Zed_Zone"), entry("", "1", "Zo_Ek")},
+        {"Zone",
+         {entry("Host", "2801", "Hal_Host"), entry("Zone", "2", "Zed_Zone"), entry("", "1", "Zo_Ek")},
          report(2, "Zo Ek", "2:2/1", 3)},
     };
     for (const Case& c : cases) {
@@ -221,8 +234,8 @@ TEST_F(SegmentFileWalkTest, ALineThatDoesNotSplitEndsTheRun) {
     // The walk itself still stops there (a segment changed after the
     // check); the check before it stops before the first message.
     EXPECT_EQ(fatal_code([&] { walk(path); }), 14);
-    const std::string error = "Error reading nodelist segment.\n" + path +
-                              " line 3: the line begins with a blank.\nProcessing aborted.\n";
+    const std::string error =
+        "Error reading nodelist segment.\n" + path + " line 3: the line begins with a blank.\nProcessing aborted.\n";
     EXPECT_EQ(fake.console.text(), report(2, "Bo Berg", "2:2801/2", 0) + error);
     fake.console.clear();
     EXPECT_EQ(fatal_code([&] { check_walk_inputs(setup.walk(), path); }), 14);
@@ -332,8 +345,7 @@ TEST(SegmentFileWalkOnFakeDisk, TheDateIsThatOfTheFileQuoted) {
     LocalTime local = local_time_of(changed);
     const std::string date_text = format("%d %s %d", local.day, month_name(local.month), local.year);
     EXPECT_EQ(w.walk({1, 2}), 1);
-    EXPECT_TRUE(w.message(2).text.ends_with("Points of " + date_text + ":\r\nPvt,1,A\n\rEnd\r\n"))
-        << w.message(2).text;
+    EXPECT_TRUE(w.message(2).text.ends_with("Points of " + date_text + ":\r\nPvt,1,A\n\rEnd\r\n")) << w.message(2).text;
     // One open gave text and date: the writer opens nothing of its own.
     EXPECT_EQ(w.files.opened(), (std::vector<std::string>{"REGION28.001", "Seg/PT0001.TXT"}));
 }

@@ -4,9 +4,9 @@
 #include "common/format.h"
 #include "common/reporter.h"
 #include "config/settings.h"
+#include "platform/dos_file_name.h"
 #include "walk/node_cursor.h"
 #include "walk/walk.h"
-#include "platform/dos_file_name.h"
 
 namespace tallyrun {
 
@@ -14,9 +14,9 @@ void check_walk_inputs(const WalkContext& walk, const std::string& nodelist_path
     // The walk's own context, but nothing of what the pass meets counts,
     // and a dry run's ledger gets only the walk's notes.
     RunCounters scratch;
-    const WalkContext checking{walk.settings, walk.exclude_list, walk.recent_list, walk.include_nets,
-                               walk.reporter, scratch,           walk.writer,      walk.files,
-                               nullptr};
+    const WalkContext checking{walk.settings,     walk.exclude_list, walk.recent_list,
+                               walk.include_nets, walk.reporter,     scratch,
+                               walk.writer,       walk.files,        nullptr};
     int entries = 0;
     if (walk.settings.pointlist_mode) {
         NodeCursor nodes(checking, nodelist_path);

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "common/number_scan.h"
 #include "common/number_text.h"
 #include "common/reporter.h"
-#include "common/number_scan.h"
 #include "config/settings.h"
 #include "lists/address_lists.h"
 #include "message/message_writer.h"
-#include "walk/walk.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_wildcard.h"
 #include "platform/text_file.h"
+#include "walk/walk.h"
 
 namespace tallyrun {
 namespace {

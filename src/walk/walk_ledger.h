@@ -12,17 +12,17 @@ namespace tallyrun {
 // What one nodelist entry got, in the order in which the walks decide it:
 // a later outcome says that the entry went further through the walk.
 enum class NodeOutcome {
-    down_left_out,       // a Down entry, without +d
-    hold_left_out,       // a Hold entry, without +h
-    outside_query_zone,  // segment-file mode: another zone than the query zone
-    net_not_included,    // segment-file mode: a net that option i does not name
-    coordinator_skipped, // node 0 of its net, without x
-    hub_skipped,         // a Hub entry, without x
-    excluded,            // in the exclusion list
-    recent,              // in the recent list
-    points_not_mailed,   // option -i: only the nodes without points are mailed
-    none_found,          // the walk found none of its points, or could not read its file
-    mailed,              // a message carried its points or quoted its file
+    down_left_out,        // a Down entry, without +d
+    hold_left_out,        // a Hold entry, without +h
+    outside_query_zone,   // segment-file mode: another zone than the query zone
+    net_not_included,     // segment-file mode: a net that option i does not name
+    coordinator_skipped,  // node 0 of its net, without x
+    hub_skipped,          // a Hub entry, without x
+    excluded,             // in the exclusion list
+    recent,               // in the recent list
+    points_not_mailed,    // option -i: only the nodes without points are mailed
+    none_found,           // the walk found none of its points, or could not read its file
+    mailed,               // a message carried its points or quoted its file
 };
 
 struct LedgerEntry {

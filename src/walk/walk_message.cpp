@@ -10,8 +10,7 @@
 
 namespace tallyrun {
 
-void send_walk_message(const WalkContext& walk, const WalkMessage& message,
-                       const std::function<int()>& write_lines) {
+void send_walk_message(const WalkContext& walk, const WalkMessage& message, const std::function<int()>& write_lines) {
     RunCounters& counters = walk.counters;
     const Recipient& to = message.to;
     walk.writer.begin_message(counters.message_number, to, message.kind, message.segment_file_name, message.date);
@@ -24,8 +23,8 @@ void send_walk_message(const WalkContext& walk, const WalkMessage& message,
     }
     counters.last_message_written = counters.message_number;
     if (walk.round_record != nullptr) {
-        walk.round_record->note_published(counters.message_number, to, message.kind, points,
-                                          walk.settings.own_address, walk.writer.last_msgid_serial());
+        walk.round_record->note_published(counters.message_number, to, message.kind, points, walk.settings.own_address,
+                                          walk.writer.last_msgid_serial());
     }
     std::string line;
     append_report_line(line, counters.message_number, to.name, to.address());

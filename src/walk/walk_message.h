@@ -36,7 +36,6 @@ struct WalkMessage {
 // (compose_report_line with the number the message got, then the count
 // part) at level 0 and moves message_number past that number. Errors as
 // begin_message and finish_message (10, fatal) and those of write_lines.
-void send_walk_message(const WalkContext& walk, const WalkMessage& message,
-                       const std::function<int()>& write_lines);
+void send_walk_message(const WalkContext& walk, const WalkMessage& message, const std::function<int()>& write_lines);
 
 }  // namespace tallyrun

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "walk/walk_common.h"
 #include "support/fake_file_system.h"
 #include "support/walk_fixture.h"
+#include "walk/walk_common.h"
 
 namespace tallyrun {
 namespace {
@@ -53,8 +53,8 @@ TEST(WalkMessage, EndsTheReportLineWithTheCountPartAsked) {
     } cases[] = {
         {"the walk's lines and their points", POINTS_MESSAGE, ReportedCount::points, true, ANN + "  3 points.\n",
          "Points:\r\npoint lines\r\nEnd\r\n"},
-        {"a message without lines of the walk", NO_POINTS_MESSAGE, ReportedCount::points, false,
-         ANN + "  0 points.\n", "No points here.\r\n"},
+        {"a message without lines of the walk", NO_POINTS_MESSAGE, ReportedCount::points, false, ANN + "  0 points.\n",
+         "No points here.\r\n"},
         {"the no-points message of the pointlist walk", NO_POINTS_MESSAGE, ReportedCount::no_points, false,
          ANN + " No points.\n", "No points here.\r\n"},
     };

@@ -118,9 +118,10 @@ TEST_F(AllOrNothingTest, AReadThatFailsGivesTheSystemsReason) {
     std::filesystem::create_symlink("/proc/self/mem", work.file("REGION28.123"));
     BinaryResult result = run({"-a"});
     EXPECT_EQ(result.exit_code, 14);
-    EXPECT_TRUE(result.output.ends_with("Error reading nodelist segment.\nREGION28.123 cannot be read past line 0: "
-                                        "Input/output error.\n" +
-                                        ABORTED))
+    EXPECT_TRUE(
+        result.output.ends_with("Error reading nodelist segment.\nREGION28.123 cannot be read past line 0: "
+                                "Input/output error.\n" +
+                                ABORTED))
         << result.output;
     EXPECT_EQ(netmail(), std::vector<std::string>{});
 }
@@ -132,10 +133,11 @@ TEST_F(AllOrNothingTest, ASegmentWithoutANodeLineEndsTheRun) {
         test::write_file(work.file("REGION28.123"), ";A Made-up net without nodes\r\n;S nothing\r\n\x1a");
         BinaryResult result = run(mode);
         EXPECT_EQ(result.exit_code, 14);
-        EXPECT_TRUE(result.output.ends_with("Error reading nodelist segment.\nREGION28.123 holds no node line, "
-                                            "only comments and POINT lines: no node could be mailed. Is it the "
-                                            "nodelist segment (option n)?\n" +
-                                            ABORTED))
+        EXPECT_TRUE(
+            result.output.ends_with("Error reading nodelist segment.\nREGION28.123 holds no node line, "
+                                    "only comments and POINT lines: no node could be mailed. Is it the "
+                                    "nodelist segment (option n)?\n" +
+                                    ABORTED))
             << result.output;
         EXPECT_EQ(netmail(), std::vector<std::string>{});
     }

@@ -142,22 +142,32 @@ TEST_F(ConfigRunTest, RejectedWordsEndTheRun) {
         int exit_code;
         std::string output;  // after the banner
     } cases[] = {
-        {"m=netmail\n\ng\ns=2:512/1\n", {}, 23,
+        {"m=netmail\n\ng\ns=2:512/1\n",
+         {},
+         23,
          READING + "Error reading config file line 3!\nUnknown option or illegal character 'G'" + HELP_POINTER},
-        {"  ; indented\n", {"c", "?"}, 23,
+        {"  ; indented\n",
+         {"c", "?"},
+         23,
          READING + "Error reading config file line 1!\nUnknown option or illegal character ' '" + HELP_POINTER},
         {"", {"m=netmail", "?"}, 20, "\nUnknown option or illegal character '?'" + HELP_POINTER},
         {"", {"/?", "s=2:512/1"}, 20, "\nUnknown option or illegal character '?'" + HELP_POINTER},
-        {"m=netmail\n", {"s=2:512/1", "e=2:512/1, 2", "q"}, 20,
+        {"m=netmail\n",
+         {"s=2:512/1", "e=2:512/1, 2", "q"},
+         20,
          READING + "\nUnknown option or illegal character ' '" + HELP_POINTER},
         {"", {"z=65538"}, 20, "\nUnknown option or illegal character '8'" + HELP_POINTER},
         {"", {"b=" + std::string(79, 'x') + "Y"}, 20, "\nUnknown option or illegal character 'Y'" + HELP_POINTER},
-        {"i=1:512\n", {}, 25,
+        {"i=1:512\n",
+         {},
+         25,
          READING + "Zone in include list, must be your own zone.\nOption i names zone 1, but only nets of the own "
                    "zone 2 (the mailer's configuration's, else 2) can be included; see tallyrun --help\n"
                    "Processing aborted.\n"},
         {"", {"s=2:512/1", nets_101}, 20, "\nUnknown option or illegal character '3'" + HELP_POINTER},
-        {"m=netmail\n" + short_nets_101 + "\n", {}, 23,
+        {"m=netmail\n" + short_nets_101 + "\n",
+         {},
+         23,
          READING + "Error reading config file line 2!\nUnknown option or illegal character '2'" + HELP_POINTER},
     };
     for (const Case& c : cases) {

@@ -76,8 +76,8 @@ protected:
     // The own address is a point, so that the messages carry FMPT. The
     // run is in segment-file mode unless the mode words say otherwise.
     void run_tallyrun(const std::vector<std::string>& mode = {"e=-5,seg/PNT?????.TXT"}) {
-        std::vector<std::string> arguments = {"s=2:2801/0.9", "+f=" + SENDER, "m=netmail", "n=NODES.001", "-a",
-                                              "r=" + SUBJECT_START};
+        std::vector<std::string> arguments = {"s=2:2801/0.9", "+f=" + SENDER, "m=netmail",
+                                              "n=NODES.001",  "-a",           "r=" + SUBJECT_START};
         arguments.insert(arguments.end(), mode.begin(), mode.end());
         auto result = test::run_tallyrun_binary(test::BinaryRun{dir.path(), arguments, {}, ""});
         ASSERT_EQ(result.exit_code, 0) << result.output;
@@ -103,16 +103,27 @@ protected:
         const std::string d = dir.path();
         test::write_file(dir.file("crashmail.prefs"),
                          "SYSOP \"Hal Hostley\"\n"
-                         "LOGFILE \"" + d + "crashmail.log\"\nLOGLEVEL 6\n"
-                         "DUPEFILE \"" + d + "dupes\" 200\n"
-                         "DEFAULTZONE 2\n"
-                         "INBOUND \"" + d + "inbound\"\nOUTBOUND \"" + d + "outbound\"\n"
-                         "TEMPDIR \"" + d + "tmp\"\nCREATEPKTDIR \"" + d + "tmp\"\n"
-                         "PACKETDIR \"" + d + "outbound\"\nSTATSFILE \"" + d + "stats\"\n"
-                         "AKA 2:2801/0.9\nDOMAIN \"FidoNet\"\n"
-                         "NODE 2:2801/0 \"\" \"\" PACKNETMAIL\n"
-                         "ROUTE \"2:2801/*.*\" \"2:2801/0\" 2:2801/0.9\n"
-                         "NETMAIL \"NETMAIL\" 2:2801/0.9 MSG \"" + d + "netmail\"\n");
+                         "LOGFILE \"" +
+                             d +
+                             "crashmail.log\"\nLOGLEVEL 6\n"
+                             "DUPEFILE \"" +
+                             d +
+                             "dupes\" 200\n"
+                             "DEFAULTZONE 2\n"
+                             "INBOUND \"" +
+                             d + "inbound\"\nOUTBOUND \"" + d +
+                             "outbound\"\n"
+                             "TEMPDIR \"" +
+                             d + "tmp\"\nCREATEPKTDIR \"" + d +
+                             "tmp\"\n"
+                             "PACKETDIR \"" +
+                             d + "outbound\"\nSTATSFILE \"" + d +
+                             "stats\"\n"
+                             "AKA 2:2801/0.9\nDOMAIN \"FidoNet\"\n"
+                             "NODE 2:2801/0 \"\" \"\" PACKNETMAIL\n"
+                             "ROUTE \"2:2801/*.*\" \"2:2801/0\" 2:2801/0.9\n"
+                             "NETMAIL \"NETMAIL\" 2:2801/0.9 MSG \"" +
+                             d + "netmail\"\n");
         std::string command = "cd " + d + " && " + crashmail + " SETTINGS crashmail.prefs SCAN >crashmail.out 2>&1";
         int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -127,7 +138,8 @@ protected:
                 continue;
             }
             std::string error;
-            std::optional<test::Packet> packet = test::read_packet(test::read_file(dir.file("outbound/" + name)), error);
+            std::optional<test::Packet> packet =
+                test::read_packet(test::read_file(dir.file("outbound/" + name)), error);
             EXPECT_TRUE(packet.has_value()) << name << ": " << error;
             if (!packet) {
                 continue;
@@ -162,10 +174,12 @@ TEST_F(CrashmailTest, PacksOurMessagesAsWritten) {
     } expected[] = {
         {"Anna Ober", 1, subject.substr(0, 71),
          "Hello Anna,\r\nyour segment reads:\r\nBoss,2:2801/1\n\r"
-         ",1,Karel_at_Home,Fenwick,Karel_Ober,-Unpublished-,300,XA\n\r-- \r\nHal Hostley, coordinator of net Fenwick! at "
+         ",1,Karel_at_Home,Fenwick,Karel_Ober,-Unpublished-,300,XA\n\r-- \r\nHal Hostley, coordinator of net Fenwick! "
+         "at "
          "2:2801/0.9\r\n"},
-        {"Bram Tolk", 2, std::string("Your point segment PNT00002.TXT, as the coordinator of net 2801 keeps it on file for")
-                             .substr(0, 71),
+        {"Bram Tolk", 2,
+         std::string("Your point segment PNT00002.TXT, as the coordinator of net 2801 keeps it on file for")
+             .substr(0, 71),
          "Hello Bram Tolk,\r\nwe have no points of yours.\r\n"},
     };
     for (const Expected& e : expected) {
@@ -208,13 +222,14 @@ TEST_F(CrashmailTest, PacksTheMessagesOfANodelistFormPointlist) {
     std::map<std::string, PackedMessage> packed = packed_messages();
     ASSERT_EQ(packed.size(), 2u) << test::read_file(dir.file("crashmail.log"));
 
-    const std::string points = "Hello Anna,\r\nyour segment reads:\r\n"
-                               "Karel Ober                                   2:2801/1.1\r\n"
-                               "Lotte Ober                                   2:2801/1.2\r\n"
-                               "-- \r\nHal Hostley, coordinator of net Fenwick! at 2:2801/0.9\r\n";
+    const std::string points =
+        "Hello Anna,\r\nyour segment reads:\r\n"
+        "Karel Ober                                   2:2801/1.1\r\n"
+        "Lotte Ober                                   2:2801/1.2\r\n"
+        "-- \r\nHal Hostley, coordinator of net Fenwick! at 2:2801/0.9\r\n";
     const std::string no_points = "Hello Bram Tolk,\r\nwe have no points of yours.\r\n";
-    for (const auto& [to, node, body] : {std::tuple{std::string("Anna Ober"), 1, points},
-                                         std::tuple{std::string("Bram Tolk"), 2, no_points}}) {
+    for (const auto& [to, node, body] :
+         {std::tuple{std::string("Anna Ober"), 1, points}, std::tuple{std::string("Bram Tolk"), 2, no_points}}) {
         ASSERT_EQ(packed.count(to), 1u) << to;
         const PackedMessage& m = packed[to];
         EXPECT_EQ(m.dest_net, 2801) << to;

@@ -46,8 +46,8 @@ std::map<std::string, std::string> tree_of(const std::string& top) {
     std::map<std::string, std::string> tree;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top)) {
         const bool directory = entry.is_directory();
-        tree[entry.path().string()] = (directory ? std::string("dir") : test::read_file(entry.path().string())) +
-                                      "|" + std::to_string(directory ? 0 : entry.file_size()) + "|" +
+        tree[entry.path().string()] = (directory ? std::string("dir") : test::read_file(entry.path().string())) + "|" +
+                                      std::to_string(directory ? 0 : entry.file_size()) + "|" +
                                       std::to_string(entry.last_write_time().time_since_epoch().count());
     }
     return tree;
@@ -88,8 +88,8 @@ protected:
     // Runs dry, checks that nothing changed, then runs for real with the
     // same arguments; returns both.
     std::pair<test::BinaryResult, test::BinaryResult> dry_then_real(std::vector<std::string> arguments,
-                                                                     std::size_t word_at,
-                                                                     const std::string& input = "") {
+                                                                    std::size_t word_at,
+                                                                    const std::string& input = "") {
         std::vector<std::string> dry = arguments;
         dry.insert(dry.begin() + static_cast<long>(std::min(word_at, dry.size())), "--dry-run");
         const std::map<std::string, std::string> before = tree_of(work.path());
@@ -145,12 +145,18 @@ TEST_F(DryRunTest, EndsWithTheErrorsAndExitCodesOfTheRealRun) {
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {{"m=nowhere"}, "", 10,
+        {{"m=nowhere"},
+         "",
+         10,
          "Can't open nowhere/2.MSG for write.\nThe system says: No such file or directory.\nProcessing aborted.\n"},
-        {{"l=nowhere/TALLYRUN.LOG"}, "", 4,
+        {{"l=nowhere/TALLYRUN.LOG"},
+         "",
+         4,
          "Error opening logfile.\nnowhere/TALLYRUN.LOG cannot be opened for writing (is its directory there, may "
          "the run write into it?); option l names the log.\nProcessing aborted.\n"},
-        {{"b=MISSING.MSG"}, "", 21,
+        {{"b=MISSING.MSG"},
+         "",
+         21,
          "Can't find message body file.\nNo file MISSING.MSG in the current directory (letter case not counted); "
          "option b= names the body file.\nProcessing aborted.\n"},
         // The question on an old nodelist segment is asked as usual.

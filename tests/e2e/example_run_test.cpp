@@ -24,13 +24,15 @@ using test::StoredMessageFile;
 constexpr long long DAY = 86400;
 
 using test::BANNER;
-const std::string OPTIONS = "\nReading config file.\n"
-                            "Pointlist PNT00001.TXT for node 1 is 40 days old.\n"
-                            "Pointlist PNT00004.TXT for node 4 is 40 days old.\n"
-                            "Pointlist PNT00009.TXT for node 9 is 40 days old.\n";
-const std::string LISTS = "Reading nodelist: REGION28.352\n"
-                          "Excluded from mailing list are: 2:2801/8\n"
-                          "Recent list found (not mailed) for: 2:2801/7\n";
+const std::string OPTIONS =
+    "\nReading config file.\n"
+    "Pointlist PNT00001.TXT for node 1 is 40 days old.\n"
+    "Pointlist PNT00004.TXT for node 4 is 40 days old.\n"
+    "Pointlist PNT00009.TXT for node 9 is 40 days old.\n";
+const std::string LISTS =
+    "Reading nodelist: REGION28.352\n"
+    "Excluded from mailing list are: 2:2801/8\n"
+    "Recent list found (not mailed) for: 2:2801/7\n";
 
 std::string report(int number, const std::string& name, const std::string& address, const std::string& count) {
     std::string line = "  " + std::to_string(number) + ".MSG to:  " + name;
@@ -46,7 +48,8 @@ std::string point_line(const std::string& name, const std::string& address) {
 
 // The kludge lines of a message from the example's own address 2:2801/0.
 std::string kludges(const std::string& destination) {
-    return "\x01INTL " + destination + " 2:2801/0\r\n\x01MSGID: 2:2801/0.0 ########\r\n"
+    return "\x01INTL " + destination +
+           " 2:2801/0\r\n\x01MSGID: 2:2801/0.0 ########\r\n"
            "\x01PID: Tallyrun 1.0c 2000-05-02\r\n";
 }
 
@@ -126,10 +129,12 @@ void expect_log(const std::string& log, long long started, long long ended, cons
 const std::string REGARDS = "Regards,\r\nHal Hostley, 2:2801/0\r\n";
 
 std::string no_points_body(const std::string& first_name) {
-    return "Hello " + first_name + ",\r\n\r\n"
+    return "Hello " + first_name +
+           ",\r\n\r\n"
            "The pointlist of our region holds no points for your node. If you do\r\n"
            "have points, please send me your point segment file, or reply to this\r\n"
-           "message with their names and addresses.\r\n\r\n" + REGARDS;
+           "message with their names and addresses.\r\n\r\n" +
+           REGARDS;
 }
 
 class ExampleRunTest : public testing::Test {
@@ -197,30 +202,29 @@ TEST_F(ExampleRunTest, PointlistModeSendsEachNodeItsPoints) {
     ASSERT_EQ(result.exit_code, 0) << result.output;
     // What the console shows from the opening of the log on goes to the
     // log as well; the memory line and "Ready..." go to the console only.
-    const std::string reported = "Reading pointlist: POINTPL.352\n13 Points read.\nSorting points.\n" + LISTS +
-                                 report(2, "Anna Ober", "2:2801/1", "  3 points.\n") +
-                                 report(3, "Bram Tolk", "2:2801/2", " No points.\n") +
-                                 report(4, "Dirk Stille", "2:2801/4", "  1 points.\n") +
-                                 report(5, "Jaap Sluis", "2:2801/9", " No points.\n") +
-                                 report(6, "Ivo Toren", "2:2802/1", "  1 points.\n") +
-                                 report(7, "Nora Verre", "2:2803/1", "  1 points.\n") +
-                                 "20 Nodes read, 4 of them have points.\n"
-                                 "2 Nodes in net 2:2801 queried that have no points.\n"
-                                 "6 Points handled.\n";
-    EXPECT_EQ(result.output,
-              BANNER + OPTIONS + "\nPlenty of memory for 12000 points.\n" + reported + "Ready...\n\n");
+    const std::string reported =
+        "Reading pointlist: POINTPL.352\n13 Points read.\nSorting points.\n" + LISTS +
+        report(2, "Anna Ober", "2:2801/1", "  3 points.\n") + report(3, "Bram Tolk", "2:2801/2", " No points.\n") +
+        report(4, "Dirk Stille", "2:2801/4", "  1 points.\n") + report(5, "Jaap Sluis", "2:2801/9", " No points.\n") +
+        report(6, "Ivo Toren", "2:2802/1", "  1 points.\n") + report(7, "Nora Verre", "2:2803/1", "  1 points.\n") +
+        "20 Nodes read, 4 of them have points.\n"
+        "2 Nodes in net 2:2801 queried that have no points.\n"
+        "6 Points handled.\n";
+    EXPECT_EQ(result.output, BANNER + OPTIONS + "\nPlenty of memory for 12000 points.\n" + reported + "Ready...\n\n");
     expect_run_log(logged('#', reported + "Tallyrun completed.\nExit code 0.\n"));
     EXPECT_EQ(test::message_names(work.file("netmail")),
               (std::vector<std::string>{"2.msg", "3.msg", "4.msg", "5.msg", "6.msg", "7.msg"}));
 
     auto points_body = [](const std::string& first_name, const std::string& lines) {
-        return "Hello " + first_name + ",\r\n\r\n"
+        return "Hello " + first_name +
+               ",\r\n\r\n"
                "This is the yearly check of the points of your net. The pointlist that\r\n"
                "I keep at 2:2801/0 holds these points for your node:\r\n\r\n" +
                lines +
                "\r\nPlease check the list. If a point is missing, has gone or is listed\r\n"
                "wrongly, reply to this message and tell me; if all is well, there is\r\n"
-               "no need to reply.\r\n\r\n" + REGARDS;
+               "no need to reply.\r\n\r\n" +
+               REGARDS;
     };
     const std::string subject = "Your points in the pointlist of 2:";
     EXPECT_EQ(masked_message(2), expected("Anna Ober", subject + "2801", 2801, 1,
@@ -258,21 +262,22 @@ TEST_F(ExampleRunTest, SegmentFileModeQuotesEachNodesOwnFile) {
     std::strftime(file_date, sizeof file_date, "%d %b %Y", std::gmtime(&dated));
     std::string date_text = file_date[0] == '0' ? std::string(file_date + 1) : std::string(file_date);
     auto segment_body = [&](const std::string& name, const std::string& quoted) {
-        return "Hello " + name + ",\r\n\r\n"
+        return "Hello " + name +
+               ",\r\n\r\n"
                "This is the yearly check of the points of your net, from its\r\n"
-               "coordinator at 2:2801/0. Your own point segment file, dated " + date_text +
-               ", reads:\r\n\r\n" + quoted +
+               "coordinator at 2:2801/0. Your own point segment file, dated " +
+               date_text + ", reads:\r\n\r\n" + quoted +
                "\r\nIf it is still right, there is no need to reply. Otherwise please send\r\n"
-               "me a new one; segment files younger than 30 days are not asked about.\r\n\r\n" + REGARDS;
+               "me a new one; segment files younger than 30 days are not asked about.\r\n\r\n" +
+               REGARDS;
     };
     // Each quoted line as read (CR dropped, LF kept), then a CR.
-    EXPECT_EQ(masked_message(2),
-              expected("Anna Ober", "Your point segment PNT00001.TXT", 2801, 1,
-                       segment_body("Anna Ober",
-                                    ";S Point segment of 2:2801/1, Attic BBS\n\rBoss,2:2801/1\n\r"
-                                    ",1,Karel_at_Home,Fenwick,Karel_Ober,-Unpublished-,300,XA\n\r"
-                                    ",2,Lotte_s_Desk,Fenwick,Lotte_Ober,-Unpublished-,300,XA\n\r"
-                                    ",5,Workshop,Fenwick,Maarten_Vink,-Unpublished-,300,XA\n\r")));
+    EXPECT_EQ(masked_message(2), expected("Anna Ober", "Your point segment PNT00001.TXT", 2801, 1,
+                                          segment_body("Anna Ober",
+                                                       ";S Point segment of 2:2801/1, Attic BBS\n\rBoss,2:2801/1\n\r"
+                                                       ",1,Karel_at_Home,Fenwick,Karel_Ober,-Unpublished-,300,XA\n\r"
+                                                       ",2,Lotte_s_Desk,Fenwick,Lotte_Ober,-Unpublished-,300,XA\n\r"
+                                                       ",5,Workshop,Fenwick,Maarten_Vink,-Unpublished-,300,XA\n\r")));
     EXPECT_EQ(masked_message(3),
               expected("Bram Tolk", "No points listed for 2:2801/2?", 2801, 2, no_points_body("Bram")));
     EXPECT_EQ(masked_message(5), expected("Jaap Sluis", "Your point segment PNT00009.TXT", 2801, 9,
@@ -286,8 +291,7 @@ TEST_F(ExampleRunTest, AnOwnAddressOutOfRangeStopsBeforeAnyMessage) {
     // message from 2:17956/0.
     auto result = run({"s=2:280100/0"});
     EXPECT_EQ(result.exit_code, 27);
-    const std::string error =
-        "Own address 2:280100/0 is out of range: zone, net, node and point must be 0 to 65535.\n";
+    const std::string error = "Own address 2:280100/0 is out of range: zone, net, node and point must be 0 to 65535.\n";
     EXPECT_EQ(result.output, BANNER + OPTIONS + error + "Processing aborted.\n");
     EXPECT_TRUE(test::message_names(work.file("netmail")).empty());
     std::string log = test::read_file(work.file("TALLYRUN.LOG"));

@@ -62,9 +62,8 @@ Codes help_codes() {
             break;
         }
         if (inside) {
-            const std::string row = line.substr(line.find_first_not_of(' ') == std::string::npos
-                                                     ? line.size()
-                                                     : line.find_first_not_of(' '));
+            const std::string row = line.substr(
+                line.find_first_not_of(' ') == std::string::npos ? line.size() : line.find_first_not_of(' '));
             ++codes[row.substr(0, row.find("  "))];
         }
         inside = inside || line == "Exit codes:";

@@ -39,9 +39,7 @@ using test::MadeUpNet;
 const std::string START = test::BANNER + "\nReading config file.\n";
 const std::string ABORTED = "Processing aborted.\n";
 
-bool is_temporary_name(const std::string& name) {
-    return name.starts_with(".tallyrun-") && name.ends_with(".tmp");
-}
+bool is_temporary_name(const std::string& name) { return name.starts_with(".tallyrun-") && name.ends_with(".tmp"); }
 
 // The name of a hidden message file of the process, its sequence left out.
 std::string temporary_lead(long process_id) { return ".tallyrun-" + std::to_string(process_id) + "-"; }
@@ -132,16 +130,17 @@ TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
             test::write_file(work.file(c.plain_file), "left alone\r\n");
         }
         if (by_mode) {
-            std::filesystem::permissions(netmail(), std::filesystem::perms::owner_read |
-                                                        std::filesystem::perms::owner_exec);
+            std::filesystem::permissions(netmail(),
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         }
         const std::vector<std::string> before = test::file_names(work.path());
 
         BinaryResult result = run({"-a", c.option});
         EXPECT_EQ(result.exit_code, 10);
-        EXPECT_TRUE(result.output.ends_with("Reading nodelist: REGION28.123\n"
-                                            "Can't open " + c.shown_as + "2.MSG for write.\nThe system says: " +
-                                            c.reason + ".\n" + ABORTED))
+        EXPECT_TRUE(
+            result.output.ends_with("Reading nodelist: REGION28.123\n"
+                                    "Can't open " +
+                                    c.shown_as + "2.MSG for write.\nThe system says: " + c.reason + ".\n" + ABORTED))
             << result.output;
         EXPECT_EQ(test::file_names(work.path()), before);
         if (!c.plain_file.empty()) {
@@ -174,12 +173,13 @@ TEST_F(FaultTest, ADiskThatFillsUpEndsTheRunWithError10AndKeepsTheMessagesBefore
         // The messages written before it are named, so that a rerun can
         // leave their nodes out.
         // (The file size limit stands in for the full disk.)
-        EXPECT_TRUE(result.output.ends_with(" No points.\nCan't open netmail/5.MSG for write.\n"
-                                            "The system says: File too large.\n"
-                                            "Written before the error: 3 messages, 2.MSG to 4.MSG (their lines are "
-                                            "above); a rerun sends them again unless their nodes are excluded "
-                                            "(e=).\n" +
-                                            ABORTED))
+        EXPECT_TRUE(
+            result.output.ends_with(" No points.\nCan't open netmail/5.MSG for write.\n"
+                                    "The system says: File too large.\n"
+                                    "Written before the error: 3 messages, 2.MSG to 4.MSG (their lines are "
+                                    "above); a rerun sends them again unless their nodes are excluded "
+                                    "(e=).\n" +
+                                    ABORTED))
             << result.output;
         // Nothing of the message that did not fit is left, not even its
         // temporary file.
@@ -301,10 +301,11 @@ TEST_F(FaultTest, ALogInADirectoryThatDoesNotExistEndsTheRunWithError4OnTheConso
     for (const char* option : {"l=nolog/TALLYRUN.LOG", "-l=nolog/TALLYRUN.LOG"}) {
         BinaryResult result = run({"-a", option});
         EXPECT_EQ(result.exit_code, 4) << option;
-        EXPECT_EQ(result.output, START + "Error opening logfile.\nnolog/TALLYRUN.LOG cannot be opened for writing "
-                                         "(is its directory there, may the run write into it?); option l names "
-                                         "the log.\n" +
-                                         ABORTED)
+        EXPECT_EQ(result.output, START +
+                                     "Error opening logfile.\nnolog/TALLYRUN.LOG cannot be opened for writing "
+                                     "(is its directory there, may the run write into it?); option l names "
+                                     "the log.\n" +
+                                     ABORTED)
             << option;
         EXPECT_EQ(test::file_names(work.path()), before) << option;
         EXPECT_TRUE(test::message_names(netmail()).empty()) << option;
@@ -411,13 +412,12 @@ TEST_F(FaultTest, MessagesBesideNumbers999And1000TakeFreeNumbersAndReplaceNothin
     }
     BinaryResult result = run({"-a"});
     EXPECT_EQ(result.exit_code, 0) << result.output;
-    for (const char* line : {"1001.MSG to:  Sysop 1 ", "1003.MSG to:  Sysop 2 ", "1004.MSG to:  Sysop 3 ",
-                             "1005.MSG to:  Sysop 4 "}) {
+    for (const char* line :
+         {"1001.MSG to:  Sysop 1 ", "1003.MSG to:  Sysop 2 ", "1004.MSG to:  Sysop 3 ", "1005.MSG to:  Sysop 4 "}) {
         EXPECT_NE(result.output.find(line), std::string::npos) << line << " in\n" << result.output;
     }
-    EXPECT_EQ(test::message_names(netmail()), (std::vector<std::string>{"1000.Msg", "1001.msg", "1002.msg",
-                                                                     "1003.msg", "1004.msg", "1005.msg",
-                                                                     "999.MSG"}));
+    EXPECT_EQ(test::message_names(netmail()), (std::vector<std::string>{"1000.Msg", "1001.msg", "1002.msg", "1003.msg",
+                                                                        "1004.msg", "1005.msg", "999.MSG"}));
     for (const auto& [name, bytes] : old_files) {
         EXPECT_EQ(test::read_file(netmail() + "/" + name), bytes) << name << " was changed";
     }

@@ -115,10 +115,14 @@ TEST_F(InputFilesTest, AMissingBodyFileNamesWhereItWasLookedFor) {
         int code;
         std::string text;
     } cases[] = {
-        {"TALLYRUN.MSG", {"-a", "l"}, 21,
+        {"TALLYRUN.MSG",
+         {"-a", "l"},
+         21,
          "Can't find message body file.\nNo file TALLYRUN.MSG in the current directory (letter case not counted); "
          "option b= names the body file.\n"},
-        {"TALLYRUN.MIS", {"-a", "l", "-b=texts/none.mis"}, 23,
+        {"TALLYRUN.MIS",
+         {"-a", "l", "-b=texts/none.mis"},
+         23,
          "Can't find no points message file.\nNo file none.mis in texts/ (letter case not counted); option -b= "
          "names the body file.\n"},
     };
@@ -146,10 +150,12 @@ TEST_F(InputFilesTest, AListNotFoundNamesThePatternAndTheDirectorySearched) {
         int code;
         std::string text;
     } cases[] = {
-        {{"-a", "p=lists/"}, 16,
+        {{"-a", "p=lists/"},
+         16,
          "Can't find a pointlist for input.\nNo file POINTPL.??? in lists/ (letter case not counted); option p= "
          "names the list, its directory or its series.\n"},
-        {{"-a", "n=lists/net28"}, 17,
+        {{"-a", "n=lists/net28"},
+         17,
          "Cant find a nodelist segment for input.\nNo file net28.??? in lists/ (letter case not counted); option "
          "n= names the list, its directory or its series.\n"},
     };
@@ -180,8 +186,8 @@ TEST_F(InputFilesTest, ABodyFileThatCannotBeReadIsError21Or23) {
             EXPECT_FALSE(result.watchdog_fired);
             EXPECT_EQ(result.exit_code, c.code);
             // It says that the file is there, and why it cannot be read.
-            EXPECT_EQ(result.output, test::BANNER + READING + c.text + c.file + " is there but cannot be read: " +
-                                         reason_of(special) + ".\n" + ABORTED);
+            EXPECT_EQ(result.output, test::BANNER + READING + c.text + c.file +
+                                         " is there but cannot be read: " + reason_of(special) + ".\n" + ABORTED);
             expect_no_message();
         }
         std::filesystem::remove(work.file(c.file));
@@ -200,12 +206,12 @@ TEST_F(InputFilesTest, APointSegmentFileThatCannotBeReadIsError14BeforeAnyMessag
         BinaryResult result = run({"-a", "-p", "e=--1,seg/PT????.TXT"});
         EXPECT_FALSE(result.watchdog_fired);
         EXPECT_EQ(result.exit_code, 14);
-        const std::string expected = "Reading nodelist: REGION28.123\nError reading nodelist segment.\n"
-                                     "seg/PT0002.TXT, the point segment file of 2:2801/2, is there but cannot "
-                                     "be read: " +
-                                     std::string(reason_of(special)) + ".\n" + ABORTED;
-        EXPECT_TRUE(result.output.ends_with(expected))
-            << result.output;
+        const std::string expected =
+            "Reading nodelist: REGION28.123\nError reading nodelist segment.\n"
+            "seg/PT0002.TXT, the point segment file of 2:2801/2, is there but cannot "
+            "be read: " +
+            std::string(reason_of(special)) + ".\n" + ABORTED;
+        EXPECT_TRUE(result.output.ends_with(expected)) << result.output;
         // Found before the walk: node 1 has no message to be sent twice
         // after the fix, and node 2 none that would say it has no points.
         EXPECT_EQ(test::message_names(work.file("netmail")), std::vector<std::string>{});

@@ -85,9 +85,8 @@ TEST_F(MisreadInputsTest, AFileWhoseLinesEndInCrAloneIsRefused) {
         make_cr_only(c.file);
         const BinaryResult result = run({"-a"});
         EXPECT_EQ(result.exit_code, c.code) << result.output;
-        EXPECT_TRUE(result.output.ends_with(c.ending + c.file +
-                                            " has lines that end in CR alone; give it CR LF or LF line ends.\n" +
-                                            ABORTED))
+        EXPECT_TRUE(result.output.ends_with(
+            c.ending + c.file + " has lines that end in CR alone; give it CR LF or LF line ends.\n" + ABORTED))
             << result.output;
         EXPECT_TRUE(messages().empty());
     }
@@ -109,13 +108,15 @@ TEST_F(MisreadInputsTest, AFileWhoseLinesEndInCrAloneIsRefused) {
 // first node's message.
 TEST_F(MisreadInputsTest, APointSegmentFileWhoseLinesEndInCrAloneIsError14) {
     std::filesystem::create_directory(work.file("seg"));
-    test::write_file(work.file("seg/PT0003.TXT"), "Boss,2:2801/3\r,1,Attic,Town,Pat,-Unpublished-,300\r"
-                                                  ",2,Cellar,Town,Pim,-Unpublished-,300\r");
+    test::write_file(work.file("seg/PT0003.TXT"),
+                     "Boss,2:2801/3\r,1,Attic,Town,Pat,-Unpublished-,300\r"
+                     ",2,Cellar,Town,Pim,-Unpublished-,300\r");
     const BinaryResult result = run({"-a", "-p", "e=--1,seg/PT????.TXT"});
     EXPECT_EQ(result.exit_code, 14) << result.output;
-    EXPECT_TRUE(result.output.ends_with("Error reading nodelist segment.\nseg/PT0003.TXT has lines that end in CR "
-                                        "alone; give it CR LF or LF line ends.\n" +
-                                        ABORTED))
+    EXPECT_TRUE(
+        result.output.ends_with("Error reading nodelist segment.\nseg/PT0003.TXT has lines that end in CR "
+                                "alone; give it CR LF or LF line ends.\n" +
+                                ABORTED))
         << result.output;
     EXPECT_TRUE(messages().empty());
     std::filesystem::remove(work.file("seg/PT0003.TXT"));
@@ -131,19 +132,20 @@ TEST_F(MisreadInputsTest, APointSegmentFileWhoseLinesEndInCrAloneIsError14) {
 // 67338/1.1 one of net 1802. Each is an error of its line; the nodes get
 // only their own points.
 TEST_F(MisreadInputsTest, ANumberAbove65535InAPointlistLineIsAnErrorOfThatLine) {
-    test::write_file(work.file("POINTPL.123"), ";A Points of net 2801\r\n"
-                                               "Point1, Of1  2:2801/1.1\r\n"
-                                               "Stray, Point  2:2801/65537.9\r\n"
-                                               "Other, Net  67338/1.1\r\n");
+    test::write_file(work.file("POINTPL.123"),
+                     ";A Points of net 2801\r\n"
+                     "Point1, Of1  2:2801/1.1\r\n"
+                     "Stray, Point  2:2801/65537.9\r\n"
+                     "Other, Net  67338/1.1\r\n");
     const BinaryResult result = run({"-a"});
     EXPECT_EQ(result.exit_code, 5) << result.output;
     EXPECT_NE(result.output.find("Line number 2 : Error in number.\nStray, Point  2:2801/65537.9 \n" +
                                  std::string(25, ' ') + "^\n"),
               std::string::npos)
         << result.output;
-    EXPECT_NE(result.output.find("Line number 2 : Error in number.\nOther, Net  67338/1.1 \n" +
-                                 std::string(16, ' ') + "^\n"),
-              std::string::npos)
+    EXPECT_NE(
+        result.output.find("Line number 2 : Error in number.\nOther, Net  67338/1.1 \n" + std::string(16, ' ') + "^\n"),
+        std::string::npos)
         << result.output;
     EXPECT_NE(result.output.find("\n1 Points read.\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("(2:2801/1)         1 points.\n"), std::string::npos) << result.output;

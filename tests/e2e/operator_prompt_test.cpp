@@ -54,8 +54,9 @@ std::string message_to_node_2() {
     m.orig_net = 512;
     m.orig_node = 1;
     m.attribute = 0x0181;  // private, kill/sent, local
-    m.text = "\x01INTL 2:512/2 2:512/1\r\n\x01MSGID: 2:512/1.0 ########\r\n"
-             "\x01PID: Tallyrun 1.0c 2000-05-02\r\nNo points.\r\n";
+    m.text =
+        "\x01INTL 2:512/2 2:512/1\r\n\x01MSGID: 2:512/1.0 ########\r\n"
+        "\x01PID: Tallyrun 1.0c 2000-05-02\r\nNo points.\r\n";
     return test::stored_message_bytes(m);
 }
 
@@ -67,9 +68,10 @@ protected:
     void SetUp() override {
         test::write_file(work.file("TALLYRUN.MSG"), "Points: %0\r\n");
         test::write_file(work.file("TALLYRUN.MIS"), "No points.\r\n");
-        test::write_file(segment, ";A Region 28 nodelist segment\r\n"
-                                  "Host,512,Net_512,Town,Hal_Host,-Unpublished-,300,CM\r\n"
-                                  ",2,Node_2,Town,Ann_Node,-Unpublished-,300,CM\r\n");
+        test::write_file(segment,
+                         ";A Region 28 nodelist segment\r\n"
+                         "Host,512,Net_512,Town,Hal_Host,-Unpublished-,300,CM\r\n"
+                         ",2,Node_2,Town,Ann_Node,-Unpublished-,300,CM\r\n");
         test::set_file_time(segment, static_cast<long long>(std::time(nullptr)) - 30 * DAY);
         test::write_file(mailer.file("SETUP.FD"), setup_fd(netmail.path()));
     }
@@ -179,8 +181,8 @@ TEST_F(OldNodelistTest, AScriptAnswersOnStandardInput) {
     for (const Case& c : cases) {
         auto result = test::run_tallyrun_binary(run_with(c.arguments, c.input));
         EXPECT_EQ(result.exit_code, c.exit_code) << c.input;
-        EXPECT_EQ(result.output, BANNER + "\n" + mailer.file("SETUP.FD") + " found and read.\n" + "Warning: " +
-                                     segment + " is older than 8 days\n" + c.after_the_warning)
+        EXPECT_EQ(result.output, BANNER + "\n" + mailer.file("SETUP.FD") + " found and read.\n" +
+                                     "Warning: " + segment + " is older than 8 days\n" + c.after_the_warning)
             << c.input;
         expect_messages_of_a_run_that(c.exit_code == 0, c.input);
     }

@@ -73,12 +73,12 @@ TEST(PointlistForms, BothLayoutsMailWhatTheNameFormMails) {
     // address order, the long one cut to 29 characters.
     EXPECT_EQ(message_text(names.messages[0]),
               "Hello Anna,\r\nthese points of yours are on file:\r\n" + point_line("Karel Ober", "2:2801/1.1") +
-                  point_line("Lotte Ober", "2:2801/1.2") +
-                  point_line("Maximiliaan van der Velde-Hoo", "2:2801/1.20") + "Regards, 2:2801/0\r\n");
+                  point_line("Lotte Ober", "2:2801/1.2") + point_line("Maximiliaan van der Velde-Hoo", "2:2801/1.20") +
+                  "Regards, 2:2801/0\r\n");
     EXPECT_EQ(message_text(names.messages[1]), "Hello Bram,\r\nno points of yours are on file.\r\n");
-    EXPECT_EQ(message_text(names.messages[2]),
-              "Hello Dirk,\r\nthese points of yours are on file:\r\n" + point_line("Sem", "2:2801/4.3") +
-                  point_line("Pim Stille", "2:2801/4.7") + "Regards, 2:2801/0\r\n");
+    EXPECT_EQ(message_text(names.messages[2]), "Hello Dirk,\r\nthese points of yours are on file:\r\n" +
+                                                   point_line("Sem", "2:2801/4.3") +
+                                                   point_line("Pim Stille", "2:2801/4.7") + "Regards, 2:2801/0\r\n");
 
     for (const char* layout : {"BOSS.PVT", "POINT.PVT"}) {
         const FormRun run(layout);
@@ -111,7 +111,7 @@ TEST(PointlistForms, AListNotUnderstoodMailsNothing) {
         const std::string& out = run.result.output;
         EXPECT_EQ(out.find("Error in number.") != std::string::npos, c.rejected) << c.label << "\n" << out;
         EXPECT_TRUE(out.ends_with("0 Points read.\n" + not_understood + "Processing aborted.\n")) << c.label << "\n"
-                                                                                                   << out;
+                                                                                                  << out;
         EXPECT_EQ(out.find("Reading nodelist"), std::string::npos) << c.label;
         EXPECT_NE(test::read_file(run.work.file("TALLYRUN.LOG")).find(not_understood), std::string::npos) << c.label;
     }
@@ -139,9 +139,11 @@ TEST(PointlistForms, ARealBossLayoutListMailsTheNetItsPoints) {
     std::filesystem::copy(FIXTURES + "/TALLYRUN.MSG", work.file("TALLYRUN.MSG"));
     std::filesystem::copy(FIXTURES + "/TALLYRUN.MIS", work.file("TALLYRUN.MIS"));
     std::filesystem::create_directory(work.file("netmail"));
-    test::BinaryResult result = test::run_tallyrun_binary(test::BinaryRun{
-        work.path(), {"-a", "s=2:5045/0", "f=Coord", "m=netmail", "n=NODELIST.122", "p=pnt5045.pvt", "i=5045"}, {},
-        ""});
+    test::BinaryResult result = test::run_tallyrun_binary(
+        test::BinaryRun{work.path(),
+                        {"-a", "s=2:5045/0", "f=Coord", "m=netmail", "n=NODELIST.122", "p=pnt5045.pvt", "i=5045"},
+                        {},
+                        ""});
     EXPECT_EQ(result.exit_code, 0) << result.output;
     // Every Point line of the list is read; the nodes of net 5045 that are
     // bosses in it (hubs and down nodes are not mailed) get their points.
@@ -164,11 +166,11 @@ TEST(PointlistForms, ARealPointSegmentFileIsQuotedWithItsPoint) {
                      ",42,Node_42,Warsaw_Poland,robert_jakub,-Unpublished-,300,CM\r\n");
     test::write_file(work.file("TALLYRUN.MSG"), "Hello %1,\r\nyour segment reads:\r\n%0-- \r\n");
     std::filesystem::copy(FIXTURES + "/TALLYRUN.MIS", work.file("TALLYRUN.MIS"));
-    test::BinaryResult result = test::run_tallyrun_binary(test::BinaryRun{
-        work.path(),
-        {"-a", "s=2:4800/0", "m=netmail", "n=NODELIST.200", "i=4800", "e=--1,segments/PT?????.PNT"},
-        {},
-        ""});
+    test::BinaryResult result = test::run_tallyrun_binary(
+        test::BinaryRun{work.path(),
+                        {"-a", "s=2:4800/0", "m=netmail", "n=NODELIST.200", "i=4800", "e=--1,segments/PT?????.PNT"},
+                        {},
+                        ""});
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_NE(result.output.find("(2:4800/42)        1 points.\n"), std::string::npos) << result.output;
     const std::vector<std::string> names = test::message_names(work.file("netmail"));

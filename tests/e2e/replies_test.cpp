@@ -60,8 +60,9 @@ protected:
         for (const char* folder : {"netmail", "outbound", "inbound", "tmp"}) {
             std::filesystem::create_directory(dir.file(folder));
         }
-        test::write_file(dir.file("TALLYRUN.CFG"), "s=2:2801/0.9\r\n+f=Hal_Hostley\r\nm=netmail\r\nn=NODES.001\r\n"
-                                                   "e=-5,PNT?????.TXT\r\n-a\r\nr=Your_points\r\n");
+        test::write_file(dir.file("TALLYRUN.CFG"),
+                         "s=2:2801/0.9\r\n+f=Hal_Hostley\r\nm=netmail\r\nn=NODES.001\r\n"
+                         "e=-5,PNT?????.TXT\r\n-a\r\nr=Your_points\r\n");
         test::write_file(dir.file("TALLYRUN.MSG"), "Hello %1,\r\n%0");
         test::write_file(dir.file("TALLYRUN.MIS"), "Hello %2,\r\nno points of yours?\r\n");
         test::write_file(dir.file("REMIND.MIS"), "Hello %2,\r\nstill waiting for your answer.\r\n");
@@ -119,15 +120,26 @@ protected:
         const std::string d = dir.path();
         test::write_file(dir.file("crashmail.prefs"),
                          "SYSOP \"Hal Hostley\"\n"
-                         "LOGFILE \"" + d + "crashmail.log\"\nLOGLEVEL 6\n"
-                         "DUPEFILE \"" + d + "dupes\" 200\n"
-                         "DEFAULTZONE 2\n"
-                         "INBOUND \"" + d + "inbound\"\nOUTBOUND \"" + d + "outbound\"\n"
-                         "TEMPDIR \"" + d + "tmp\"\nCREATEPKTDIR \"" + d + "tmp\"\n"
-                         "PACKETDIR \"" + d + "outbound\"\nSTATSFILE \"" + d + "stats\"\n"
-                         "AKA 2:2801/0.9\nDOMAIN \"FidoNet\"\n"
-                         "NODE 2:2801/1 \"\" \"\"\n"
-                         "NETMAIL \"NETMAIL\" 2:2801/0.9 MSG \"" + d + "netmail\"\n");
+                         "LOGFILE \"" +
+                             d +
+                             "crashmail.log\"\nLOGLEVEL 6\n"
+                             "DUPEFILE \"" +
+                             d +
+                             "dupes\" 200\n"
+                             "DEFAULTZONE 2\n"
+                             "INBOUND \"" +
+                             d + "inbound\"\nOUTBOUND \"" + d +
+                             "outbound\"\n"
+                             "TEMPDIR \"" +
+                             d + "tmp\"\nCREATEPKTDIR \"" + d +
+                             "tmp\"\n"
+                             "PACKETDIR \"" +
+                             d + "outbound\"\nSTATSFILE \"" + d +
+                             "stats\"\n"
+                             "AKA 2:2801/0.9\nDOMAIN \"FidoNet\"\n"
+                             "NODE 2:2801/1 \"\" \"\"\n"
+                             "NETMAIL \"NETMAIL\" 2:2801/0.9 MSG \"" +
+                             d + "netmail\"\n");
         std::string command = "cd " + d + " && " + crashmail + " SETTINGS crashmail.prefs TOSS >crashmail.out 2>&1";
         int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -172,9 +184,10 @@ TEST_F(RepliesTest, AReplyWithItsReplyLineIsFoundAndTheReminderGoesToTheSilentOn
     ASSERT_NE(tossed.find("\x01REPLY: 2:2801/0.9 "), std::string::npos);
 
     const std::set<std::string> messages_before = netmail_names();
-    EXPECT_EQ(replies_report(), "Answered  2:2801/1  Anna Ober  " + reply + "  " + date + "\n"
-                                "No answer  2:2801/2  Bram Tolk\n"
-                                "1 of 2 nodes answered.\n");
+    EXPECT_EQ(replies_report(), "Answered  2:2801/1  Anna Ober  " + reply + "  " + date +
+                                    "\n"
+                                    "No answer  2:2801/2  Bram Tolk\n"
+                                    "1 of 2 nodes answered.\n");
     // Nothing written, nothing touched.
     EXPECT_EQ(netmail_names(), messages_before);
     EXPECT_EQ(test::read_file(dir.file("TALLYRUN.RND")), record);
@@ -184,8 +197,7 @@ TEST_F(RepliesTest, AReplyWithItsReplyLineIsFoundAndTheReminderGoesToTheSilentOn
     // among the excluded.
     test::BinaryResult remind = run({"--remind", "-b=REMIND.MIS"});
     ASSERT_EQ(remind.exit_code, 0) << remind.output;
-    EXPECT_NE(remind.output.find("\nExcluded from mailing list are: 2:2801/1\n"), std::string::npos)
-        << remind.output;
+    EXPECT_NE(remind.output.find("\nExcluded from mailing list are: 2:2801/1\n"), std::string::npos) << remind.output;
     EXPECT_NE(remind.output.find(".MSG to:  Bram Tolk  "), std::string::npos) << remind.output;
     EXPECT_EQ(remind.output.find(".MSG to:  Anna Ober"), std::string::npos) << remind.output;
     std::vector<std::string> added;
@@ -205,9 +217,10 @@ TEST_F(RepliesTest, AReplyWithItsReplyLineIsFoundAndTheReminderGoesToTheSilentOn
         << after;
 
     // The reminder's round holds the first one: Anna's answer still counts.
-    EXPECT_EQ(replies_report(), "Answered  2:2801/1  Anna Ober  " + reply + "  " + date + "\n"
-                                "No answer  2:2801/2  Bram Tolk\n"
-                                "1 of 2 nodes answered.\n");
+    EXPECT_EQ(replies_report(), "Answered  2:2801/1  Anna Ober  " + reply + "  " + date +
+                                    "\n"
+                                    "No answer  2:2801/2  Bram Tolk\n"
+                                    "1 of 2 nodes answered.\n");
 }
 
 TEST_F(RepliesTest, AReplyWithoutItsReplyLineIsFoundByItsWay) {
@@ -249,8 +262,8 @@ TEST(RoundRecordTest, ARecordThatCannotBeWrittenLosesNoMessage) {
                      "Host,2801,Net_Fenwick,Fenwick,Hal_Hostley,-Unpublished-,300,CM\r\n"
                      ",1,Attic_BBS,Fenwick,Anna_Ober,-Unpublished-,300,CM\r\n"
                      ",2,Mill_House,Fenwick,Bram_Tolk,-Unpublished-,300,CM\r\n");
-    test::BinaryResult result = test::run_tallyrun_binary(test::BinaryRun{
-        dir.path(), {"s=2:2801/0", "m=netmail", "n=NODES.001", "-a", "e=-5,PNT?????.TXT"}, {}, ""});
+    test::BinaryResult result = test::run_tallyrun_binary(
+        test::BinaryRun{dir.path(), {"s=2:2801/0", "m=netmail", "n=NODES.001", "-a", "e=-5,PNT?????.TXT"}, {}, ""});
     EXPECT_EQ(result.exit_code, 28) << result.output;
     const std::string warning = "Warning: TALLYRUN.RND cannot be written; this round is not fully recorded.\n";
     const std::size_t at = result.output.find(warning);

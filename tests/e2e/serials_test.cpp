@@ -50,17 +50,22 @@ std::string console_of(const MadeUpNet& net, const std::string& before_messages 
     for (const auto& [node, count] : net.points) {
         points += count;
     }
-    std::string text = test::BANNER + "\nReading config file.\n\nPlenty of memory for 12000 points.\n"
-                       "Reading pointlist: POINTPL.123\n" + std::to_string(points) + " Points read.\n"
-                       "Sorting points.\nReading nodelist: REGION28.123\n" + before_messages;
+    std::string text = test::BANNER +
+                       "\nReading config file.\n\nPlenty of memory for 12000 points.\n"
+                       "Reading pointlist: POINTPL.123\n" +
+                       std::to_string(points) +
+                       " Points read.\n"
+                       "Sorting points.\nReading nodelist: REGION28.123\n" +
+                       before_messages;
     for (int node = 1; node <= net.nodes; ++node) {
         auto found = net.points.find(node);
         text += report(node + 1, node, found == net.points.end() ? 0 : found->second);
     }
     const int without = net.nodes - static_cast<int>(net.points.size());
     text += std::to_string(net.nodes + 1) + " Nodes read, " + std::to_string(net.points.size()) +
-            " of them have points.\n" + std::to_string(without) + " Nodes in net 2:2801 queried that have no points.\n" +
-            std::to_string(points) + " Points handled.\nReady...\n\n";
+            " of them have points.\n" + std::to_string(without) +
+            " Nodes in net 2:2801 queried that have no points.\n" + std::to_string(points) +
+            " Points handled.\nReady...\n\n";
     return text;
 }
 
@@ -278,8 +283,7 @@ TEST_F(SerialsTest, AStateFileThatCannotBeUsedIsReportedOnceAndTheRunGoesOn) {
     std::filesystem::create_directory(work.file("netmail/.tallyrun.seq"));
     BinaryResult result = run({"-a", "l"});
     ASSERT_EQ(result.exit_code, 0) << result.output;
-    const std::string warning =
-        "Warning: netmail/.tallyrun.seq cannot be read; MSGID serials come from the clock.\n";
+    const std::string warning = "Warning: netmail/.tallyrun.seq cannot be read; MSGID serials come from the clock.\n";
     EXPECT_EQ(result.output, console_of(NET, warning));
     std::vector<std::uint32_t> serials = serials_in(NET, NET.nodes);
     EXPECT_TRUE(std::is_sorted(serials.begin(), serials.end()));
@@ -311,8 +315,9 @@ TEST_F(SerialsTest, ALinkInTheStoresPlaceIsNotFollowed) {
         BinaryResult result = run({"-a"});
         ASSERT_EQ(result.exit_code, 0) << result.output;
         EXPECT_EQ(result.output,
-                  console_of(NET, "Warning: netmail/.tallyrun.seq cannot be read; MSGID serials come from the "
-                                  "clock.\n"));
+                  console_of(NET,
+                             "Warning: netmail/.tallyrun.seq cannot be read; MSGID serials come from the "
+                             "clock.\n"));
         EXPECT_EQ(std::filesystem::exists(work.file("target")), !dangling);
         if (!dangling) {
             EXPECT_EQ(test::read_file(work.file("target")), "00000010\n");

@@ -199,8 +199,7 @@ public:
     // The three messages are there, each byte for byte, with or without
     // the Hold attribute.
     void expect_messages(bool hold) const {
-        EXPECT_EQ(test::message_names(work.file("netmail")),
-                  (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
+        EXPECT_EQ(test::message_names(work.file("netmail")), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
         for (int node = 1; node <= net.nodes; ++node) {
             std::string name = std::to_string(node + 1) + ".msg";
             std::uint32_t serial = 0;
@@ -224,8 +223,8 @@ public:
 TEST(Usage, HelpWordsShowTheHelpAndWriteNothing) {
     RunnableNet net;
     const auto before = tree(net.work.path());
-    for (const char* word : {"help", "HELP", "Help", "-help", "-HELP", "-hElP", "/help", "/Help", "--help",
-                             "--HELP", "--HeLp", "-?"}) {
+    for (const char* word :
+         {"help", "HELP", "Help", "-help", "-HELP", "-hElP", "/help", "/Help", "--help", "--HELP", "--HeLp", "-?"}) {
         BinaryResult result = net.run({word});
         EXPECT_EQ(result.exit_code, 0) << word;
         EXPECT_EQ(result.output, BANNER + HELP) << word;
@@ -276,12 +275,8 @@ TEST(Usage, WordsThatLookLikeHelpAreOptionHWhereTheyAskForNoHelp) {
         bool hold;           // the messages carry the Hold attribute
     } cases[] = {
         {{"-h"}, "h\r\n", false},  // -h alone turns the Hold of the configuration off
-        {{"-H"}, "h\r\n", false},
-        {{"help", "-a"}, "", true},
-        {{"-a", "HELP"}, "", true},
-        {{"/help", "-a"}, "", true},
-        {{"--help", "-a"}, "h\r\n", false},
-        {{"-a", "-help"}, "h\r\n", false},
+        {{"-H"}, "h\r\n", false},    {{"help", "-a"}, "", true},         {{"-a", "HELP"}, "", true},
+        {{"/help", "-a"}, "", true}, {{"--help", "-a"}, "h\r\n", false}, {{"-a", "-help"}, "h\r\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front() + " " + (c.arguments.size() > 1 ? c.arguments[1] : ""));
@@ -361,9 +356,10 @@ TEST(Usage, NoSettingsAtAllEndsWithErrorEleven) {
     auto result = run_tallyrun_binary(BinaryRun{dir.path(), {}, {}, ""});
     EXPECT_EQ(result.exit_code, 11);
     EXPECT_EQ(result.output,
-              BANNER + "FD.SYS not found and no sender's address specified.\nNeither TALLYRUN.CFG nor the command "
-                       "line gives the own address, and neither IM nor FD names a mailer's configuration: give it "
-                       "with s=zone:net/node.\nProcessing aborted.\n");
+              BANNER +
+                  "FD.SYS not found and no sender's address specified.\nNeither TALLYRUN.CFG nor the command "
+                  "line gives the own address, and neither IM nor FD names a mailer's configuration: give it "
+                  "with s=zone:net/node.\nProcessing aborted.\n");
 }
 
 }  // namespace

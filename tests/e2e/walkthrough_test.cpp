@@ -54,7 +54,7 @@ std::vector<Block> walkthrough_blocks() {
             return;
         }
         const std::string& first = current.front();
-        Block::Kind kind = first.starts_with("$ ")              ? Block::commands
+        Block::Kind kind = first.starts_with("$ ")               ? Block::commands
                            : first.starts_with("; TALLYRUN.CFG") ? Block::settings
                            : first.find(" * ") != std::string::npos && first.find("tallyrun") != std::string::npos
                                ? Block::crontab
@@ -107,8 +107,7 @@ TEST(Walkthrough, EveryCommandOfTheReadmeIsALineOfTheScript) {
                         << "crontab line not run by walkthrough.sh: " << line;
                     ++crontabs;
                     break;
-                case Block::console:
-                    break;
+                case Block::console: break;
             }
         }
     }
@@ -120,10 +119,9 @@ TEST(Walkthrough, EveryCommandOfTheReadmeIsALineOfTheScript) {
 
 TEST(Walkthrough, TheScriptRunsAndPrintsWhatTheReadmeShows) {
     test::TempDir sandbox("tallyrun-walkthrough");
-    const test::ShellResult run = test::run_shell("sh " + test::shell_quoted(SCRIPT) + " " +
-                                                  test::shell_quoted(SOURCE) + " " +
-                                                  test::shell_quoted(TALLYRUN_BUILD_DIR) + " " +
-                                                  test::shell_quoted(sandbox.path()));
+    const test::ShellResult run =
+        test::run_shell("sh " + test::shell_quoted(SCRIPT) + " " + test::shell_quoted(SOURCE) + " " +
+                        test::shell_quoted(TALLYRUN_BUILD_DIR) + " " + test::shell_quoted(sandbox.path()));
     ASSERT_EQ(run.exit_code, 0) << run.output;
 
     // The sandbox's paths as the README spells them.
@@ -152,7 +150,8 @@ TEST(Walkthrough, TheScriptRunsAndPrintsWhatTheReadmeShows) {
             }
         }
         EXPECT_TRUE(found) << "the README shows what the walkthrough does not print:\n"
-                           << block.lines.front() << "\n...\nScript output:\n" << output;
+                           << block.lines.front() << "\n...\nScript output:\n"
+                           << output;
     }
     EXPECT_GE(shown, 6);
 }

@@ -53,8 +53,7 @@ bool asks_for_directory(const std::string& path) { return path.size() > 1 && pat
 
 class FakeInputFile final : public InputFile {
 public:
-    FakeInputFile(std::shared_ptr<FakeFileSystem::Inode> inode, DirectoryEntry info,
-                  FakeFileSystem::Reads reads)
+    FakeInputFile(std::shared_ptr<FakeFileSystem::Inode> inode, DirectoryEntry info, FakeFileSystem::Reads reads)
         : inode_(std::move(inode)), info_(std::move(info)), reads_(reads) {}
 
     long read(char* buffer, std::size_t size) override {
@@ -119,8 +118,8 @@ private:
 // Writes into its inode, within the room the disk has left.
 class FakeOutputFile final : public OutputFile {
 public:
-    FakeOutputFile(FakeFileSystem& files, std::shared_ptr<FakeFileSystem::Inode> inode, bool close_fails,
-                   bool terminal, bool console_file)
+    FakeOutputFile(FakeFileSystem& files, std::shared_ptr<FakeFileSystem::Inode> inode, bool close_fails, bool terminal,
+                   bool console_file)
         : files_(files),
           inode_(std::move(inode)),
           close_fails_(close_fails),
@@ -312,8 +311,8 @@ OpenedInput FakeFileSystem::open_for_reading(const std::string& path) {
     const std::string key = normalised(path);
     auto reads = reads_.find(key);
     opened.status = FileStatus::ok;
-    opened.file = std::make_unique<FakeInputFile>(inode, entry_of(key, *inode),
-                                                  reads == reads_.end() ? Reads{} : reads->second);
+    opened.file =
+        std::make_unique<FakeInputFile>(inode, entry_of(key, *inode), reads == reads_.end() ? Reads{} : reads->second);
     opened_.push_back(key);
     return opened;
 }
@@ -376,8 +375,7 @@ RenameResult FakeFileSystem::rename_without_replacing(const std::string& from, c
     if (nodes_.find(target) != nodes_.end()) {
         return RenameResult::taken;
     }
-    if (parent_directory(target) == nullptr || faulted(failing_renames_, target) ||
-        target.starts_with(source + "/")) {
+    if (parent_directory(target) == nullptr || faulted(failing_renames_, target) || target.starts_with(source + "/")) {
         return RenameResult::failed;
     }
     // A directory takes everything in it along.

@@ -27,8 +27,8 @@ class FakeFileSystem final : public FileSystem {
 public:
     // How reads of one file behave; the defaults are a healthy disk.
     struct Reads {
-        std::size_t most_per_read = 0;  // a read gives at most this many bytes; 0: as many as asked
-        int fail_at_read = 0;           // the nth read (1 = the first) and all after it fail; 0: none
+        std::size_t most_per_read = 0;                // a read gives at most this many bytes; 0: as many as asked
+        int fail_at_read = 0;                         // the nth read (1 = the first) and all after it fail; 0: none
         std::optional<std::uint64_t> fail_at_offset;  // bytes before it are read, a read from it fails
     };
 
@@ -108,8 +108,7 @@ public:
     // Never waits: with one thread a lock that is held would be held for
     // ever, so a second lock on the same file answers nullptr at once,
     // whatever the patience. A file created for the lock counts as created.
-    std::unique_ptr<FileLock> lock_exclusive(const std::string& path,
-                                             std::chrono::milliseconds patience) override;
+    std::unique_ptr<FileLock> lock_exclusive(const std::string& path, std::chrono::milliseconds patience) override;
     // True while a lock is held on the file that path names.
     bool is_locked(const std::string& path) const;
 

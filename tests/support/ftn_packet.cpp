@@ -86,10 +86,9 @@ std::optional<Packet> read_packet(const std::string& bytes, std::string& error) 
             return std::nullopt;
         }
         PackedMessage m;
-        bool complete = in.word(m.orig_node) && in.word(m.dest_node) && in.word(m.orig_net) &&
-                        in.word(m.dest_net) && in.word(m.attribute) && in.word(m.cost) &&
-                        in.fixed(DATE_SIZE, m.date) && in.ended(35, m.to) && in.ended(35, m.from) &&
-                        in.ended(71, m.subject) && in.ended(bytes.size(), m.text);
+        bool complete = in.word(m.orig_node) && in.word(m.dest_node) && in.word(m.orig_net) && in.word(m.dest_net) &&
+                        in.word(m.attribute) && in.word(m.cost) && in.fixed(DATE_SIZE, m.date) && in.ended(35, m.to) &&
+                        in.ended(35, m.from) && in.ended(71, m.subject) && in.ended(bytes.size(), m.text);
         if (!complete) {
             error = "packed message " + std::to_string(packet.messages.size() + 1) + " is cut short";
             return std::nullopt;
@@ -117,9 +116,9 @@ std::string write_packet(const PacketRoute& route, const std::vector<PackedMessa
     put_word(out, 2);
     put_word(out, route.orig_net);
     put_word(out, route.dest_net);
-    out += '\0';                      // product code
-    out += '\0';                      // serial number
-    out += std::string(8, '\0');      // no password
+    out += '\0';                  // product code
+    out += '\0';                  // serial number
+    out += std::string(8, '\0');  // no password
     put_word(out, route.orig_zone);
     put_word(out, route.dest_zone);
     out.resize(PACKET_HEADER_SIZE, '\0');

@@ -28,8 +28,7 @@ struct OptionSetup {
     Reporter reporter;
 
     OptionTarget target() {
-        return {settings, exclude_list, recent_list, include_nets, option_state, reporter, fake_.clock,
-                fake_.files};
+        return {settings, exclude_list, recent_list, include_nets, option_state, reporter, fake_.clock, fake_.files};
     }
 
 private:

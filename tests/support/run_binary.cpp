@@ -91,9 +91,8 @@ BinaryResult run_tallyrun_binary(const BinaryRun& run) {
     }
     if (pid == 0) {
         // Only async-signal-safe calls from here to the program's start.
-        const bool output_open = run.output_lines_read
-                                     ? dup2(output_pipe[1], 1) == 1
-                                     : open_as(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 1);
+        const bool output_open = run.output_lines_read ? dup2(output_pipe[1], 1) == 1
+                                                       : open_as(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 1);
         if (!open_as(in_path.c_str(), O_RDONLY, 0) || !output_open ||
             !open_as(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 2) ||
             (!run.working_directory.empty() && chdir(run.working_directory.c_str()) != 0) ||

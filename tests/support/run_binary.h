@@ -9,11 +9,11 @@
 namespace tallyrun::test {
 
 struct BinaryResult {
-    int exit_code = -1;  // or 128 + the signal that ended the program
+    int exit_code = -1;           // or 128 + the signal that ended the program
     bool watchdog_fired = false;  // the watchdog ended the program
-    std::string output;  // standard output
-    std::string errors;  // standard error
-    long process_id = -1;  // the number the program ran under
+    std::string output;           // standard output
+    std::string errors;           // standard error
+    long process_id = -1;         // the number the program ran under
 };
 
 // A cap on the size of every file the program writes (RLIMIT_FSIZE), the
@@ -30,9 +30,9 @@ struct FileSizeLimit {
 
 struct BinaryRun {
     std::string working_directory;
-    std::vector<std::string> arguments;           // after the program name
+    std::vector<std::string> arguments;              // after the program name
     std::map<std::string, std::string> environment;  // added to a clean one
-    std::string input;                            // fed to standard input
+    std::string input;                               // fed to standard input
     std::optional<FileSizeLimit> file_size_limit = std::nullopt;
     // When set, the program is ended by SIGALRM after so many seconds of
     // real time (set up before it starts: alarm() outlasts execve), so that

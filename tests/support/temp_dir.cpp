@@ -33,8 +33,7 @@ std::string base_of(TempDir::Place place) {
 // that the contents can go.
 void remove_tree(const std::filesystem::path& path) {
     std::error_code ignored;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 ignored);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path, ignored);
 }
 

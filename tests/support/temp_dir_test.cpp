@@ -57,7 +57,7 @@ TEST(TempDir, SweepsOnlyTheDirectoriesOfEndedProcesses) {
     const std::string kept[] = {
         in_temporary_folder(prefix + "-1-AbC123"),  // init runs
         in_temporary_folder(prefix + "-" + std::to_string(getppid()) + "-AbC123"),
-        in_temporary_folder(prefix + "-AbC123"),    // no process number
+        in_temporary_folder(prefix + "-AbC123"),                                           // no process number
         in_temporary_folder(prefix + "x-" + std::to_string(ended_process()) + "-AbC123"),  // another prefix
     };
     fs::create_directory(ended);

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-
 namespace tallyrun::test {
 
 WalkSetup::WalkSetup(FakePlatform& fake)

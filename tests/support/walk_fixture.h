@@ -13,10 +13,10 @@
 #include "lists/address_lists.h"
 #include "lists/point_table.h"
 #include "message/message_writer.h"
-#include "walk/walk.h"
 #include "support/fakes.h"
 #include "support/stored_message_reader.h"
 #include "support/temp_dir.h"
+#include "walk/walk.h"
 
 namespace tallyrun::test {
 
