@@ -54,6 +54,22 @@ int open_retrying(const char* path, int flags, mode_t mode = 0) {
     return descriptor;
 }
 
+// Opens the path as open_retrying does and keeps the descriptor only when
+// it is a regular file: -1 for anything else (a FIFO, a device, a
+// directory), which is closed again.
+int open_regular_file(const char* path, int flags, mode_t mode) {
+    const int descriptor = open_retrying(path, flags, mode);
+    if (descriptor < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
 class PosixInputFile final : public InputFile {
 public:
     PosixInputFile(int descriptor, DirectoryEntry info) : descriptor_(descriptor), info_(std::move(info)) {}
@@ -421,13 +437,9 @@ CreateResult RealFileSystem::create_new(const std::string& path) {
 std::unique_ptr<OutputFile> RealFileSystem::open_for_appending(const std::string& path) {
     // O_NONBLOCK keeps a FIFO of that name from holding the open until a
     // reader comes; only a regular file is kept.
-    int descriptor = open_retrying(system_path(path), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int descriptor =
+        open_regular_file(system_path(path), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
     if (descriptor < 0) {
-        return nullptr;
-    }
-    struct stat info {};
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(descriptor);
         return nullptr;
     }
     return std::make_unique<PosixOutputFile>(descriptor);
@@ -488,13 +500,9 @@ std::unique_ptr<FileLock> RealFileSystem::lock_exclusive(const std::string& path
     int replacements = 0;
     for (;;) {
         // O_NONBLOCK: a FIFO of that name must not make the run wait.
-        int descriptor = open_retrying(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        const int descriptor =
+            open_regular_file(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
         if (descriptor < 0) {
-            return nullptr;
-        }
-        struct stat info {};
-        if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-            ::close(descriptor);
             return nullptr;
         }
         int locked = -1;

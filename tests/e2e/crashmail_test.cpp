@@ -3,10 +3,6 @@
 // host, and what comes out of its packet is compared with what went in.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -14,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/crashmail.h"
 #include "support/ftn_packet.h"
 #include "support/run_binary.h"
 #include "support/stored_message_reader.h"
@@ -24,23 +21,6 @@ namespace {
 
 using test::PackedMessage;
 using test::StoredMessageFile;
-
-// crashmail on the search path, or empty.
-std::string find_crashmail() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = std::string(path != nullptr ? path : "") + ":/usr/bin:/usr/local/bin";
-    std::size_t pos = 0;
-    while (pos <= dirs.size()) {
-        std::size_t end = dirs.find(':', pos);
-        end = end == std::string::npos ? dirs.size() : end;
-        std::string candidate = dirs.substr(pos, end - pos) + "/crashmail";
-        if (end > pos && access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        pos = end + 1;
-    }
-    return {};
-}
 
 // A sender name of 40 characters and a subject of more than 71: the tosser
 // reads 35 and 71 of them, the lengths of the fields with their NUL.
@@ -53,7 +33,7 @@ const std::string NO_POINTS_BODY = "Hello %2,\r\nwe have no points of yours.\r\n
 class CrashmailTest : public testing::Test {
 protected:
     void SetUp() override {
-        crashmail = find_crashmail();
+        crashmail = test::find_crashmail();
         if (crashmail.empty()) {
             GTEST_SKIP() << "crashmail is not installed (Debian: apt-get install crashmail); "
                             "the test of a real tosser reading our messages is skipped";
@@ -100,33 +80,10 @@ protected:
 
     // Scans the netmail area and packs its messages for the host 2:2801/0.
     void run_crashmail() {
-        const std::string d = dir.path();
-        test::write_file(dir.file("crashmail.prefs"),
-                         "SYSOP \"Hal Hostley\"\n"
-                         "LOGFILE \"" +
-                             d +
-                             "crashmail.log\"\nLOGLEVEL 6\n"
-                             "DUPEFILE \"" +
-                             d +
-                             "dupes\" 200\n"
-                             "DEFAULTZONE 2\n"
-                             "INBOUND \"" +
-                             d + "inbound\"\nOUTBOUND \"" + d +
-                             "outbound\"\n"
-                             "TEMPDIR \"" +
-                             d + "tmp\"\nCREATEPKTDIR \"" + d +
-                             "tmp\"\n"
-                             "PACKETDIR \"" +
-                             d + "outbound\"\nSTATSFILE \"" + d +
-                             "stats\"\n"
-                             "AKA 2:2801/0.9\nDOMAIN \"FidoNet\"\n"
-                             "NODE 2:2801/0 \"\" \"\" PACKNETMAIL\n"
-                             "ROUTE \"2:2801/*.*\" \"2:2801/0\" 2:2801/0.9\n"
-                             "NETMAIL \"NETMAIL\" 2:2801/0.9 MSG \"" +
-                             d + "netmail\"\n");
-        std::string command = "cd " + d + " && " + crashmail + " SETTINGS crashmail.prefs SCAN >crashmail.out 2>&1";
-        int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        test::write_crashmail_prefs(dir.path(),
+                                    "NODE 2:2801/0 \"\" \"\" PACKNETMAIL\n"
+                                    "ROUTE \"2:2801/*.*\" \"2:2801/0\" 2:2801/0.9\n");
+        ASSERT_TRUE(test::run_crashmail(crashmail, dir.path(), "SCAN"))
             << test::read_file(dir.file("crashmail.out")) << test::read_file(dir.file("crashmail.log"));
     }
 

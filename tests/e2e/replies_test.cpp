@@ -4,16 +4,13 @@
 // and --replies finds the answer; --remind then mails only the silent.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "support/crashmail.h"
 #include "support/ftn_packet.h"
 #include "support/run_binary.h"
 #include "support/stored_message_reader.h"
@@ -21,22 +18,6 @@
 
 namespace tallyrun {
 namespace {
-
-std::string find_crashmail() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = std::string(path != nullptr ? path : "") + ":/usr/bin:/usr/local/bin";
-    std::size_t pos = 0;
-    while (pos <= dirs.size()) {
-        std::size_t end = dirs.find(':', pos);
-        end = end == std::string::npos ? dirs.size() : end;
-        std::string candidate = dirs.substr(pos, end - pos) + "/crashmail";
-        if (end > pos && access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        pos = end + 1;
-    }
-    return {};
-}
 
 // An hour from now in the FTS-0001 form, as the node's editor dates the
 // reply (the program runs with TZ=UTC).
@@ -52,7 +33,7 @@ std::string reply_date() {
 class RepliesTest : public testing::Test {
 protected:
     void SetUp() override {
-        crashmail = find_crashmail();
+        crashmail = test::find_crashmail();
         if (crashmail.empty()) {
             GTEST_SKIP() << "crashmail is not installed (Debian: apt-get install crashmail); "
                             "the test of answers tossed by a real tosser is skipped";
@@ -117,32 +98,8 @@ protected:
         test::write_file(dir.file("inbound/0001abcd.pkt"),
                          test::write_packet(test::PacketRoute{2, 2801, 1, 2, 2801, 0}, {reply}));
 
-        const std::string d = dir.path();
-        test::write_file(dir.file("crashmail.prefs"),
-                         "SYSOP \"Hal Hostley\"\n"
-                         "LOGFILE \"" +
-                             d +
-                             "crashmail.log\"\nLOGLEVEL 6\n"
-                             "DUPEFILE \"" +
-                             d +
-                             "dupes\" 200\n"
-                             "DEFAULTZONE 2\n"
-                             "INBOUND \"" +
-                             d + "inbound\"\nOUTBOUND \"" + d +
-                             "outbound\"\n"
-                             "TEMPDIR \"" +
-                             d + "tmp\"\nCREATEPKTDIR \"" + d +
-                             "tmp\"\n"
-                             "PACKETDIR \"" +
-                             d + "outbound\"\nSTATSFILE \"" + d +
-                             "stats\"\n"
-                             "AKA 2:2801/0.9\nDOMAIN \"FidoNet\"\n"
-                             "NODE 2:2801/1 \"\" \"\"\n"
-                             "NETMAIL \"NETMAIL\" 2:2801/0.9 MSG \"" +
-                             d + "netmail\"\n");
-        std::string command = "cd " + d + " && " + crashmail + " SETTINGS crashmail.prefs TOSS >crashmail.out 2>&1";
-        int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        test::write_crashmail_prefs(dir.path(), "NODE 2:2801/1 \"\" \"\"\n");
+        EXPECT_TRUE(test::run_crashmail(crashmail, dir.path(), "TOSS"))
             << test::read_file(dir.file("crashmail.out")) << test::read_file(dir.file("crashmail.log"));
         std::vector<std::string> added;
         for (const std::string& name : netmail_names()) {
