@@ -45,15 +45,19 @@ std::vector<int> reported_numbers(const std::string& text) {
 // The last characters of the text, for a failure's message.
 std::string tail_of(const std::string& text) { return text.substr(text.size() > 500 ? text.size() - 500 : 0); }
 
-// Waits until the directory holds so many names (the run is under way), at
-// most a minute, which is no measure: the run would take longer to end.
-void wait_for_names(const std::string& directory, std::size_t count) {
+// Waits until the directory holds so many messages (the run is under way),
+// at most a minute, which is no measure: the run would take longer to end.
+// Only *.msg names count: the serial store and a hidden temporary are no
+// message.
+void wait_for_messages(const std::string& directory, std::size_t count) {
     for (int tries = 0; tries < 60000; ++tries) {
         std::error_code error;
         std::size_t names = 0;
         for (auto it = std::filesystem::directory_iterator(directory, error);
              !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-            ++names;
+            if (it->path().filename().string().ends_with(".msg")) {
+                ++names;
+            }
         }
         if (names >= count) {
             return;
@@ -83,7 +87,7 @@ TEST_P(StoppedRunTest, ARunSentSigtermMidWalkLeavesOnlyCompleteReportedMessages)
     test::BinaryRun run{work.path(), {"-a", "-l=TALLYRUN.LOG"}, environment, ""};
     run.watchdog_seconds = 600;
     run.meanwhile = [&](long process_id) {
-        wait_for_names(netmail, SIGNALLED_AFTER);
+        wait_for_messages(netmail, SIGNALLED_AFTER);
         kill(static_cast<pid_t>(process_id), SIGTERM);
     };
     const test::BinaryResult result = test::run_tallyrun_binary(run);
