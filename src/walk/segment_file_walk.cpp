@@ -179,6 +179,24 @@ SegmentPlace open_segment_place(const WalkContext& walk) {
                         format("%s, the point segment file of %s, %s.", path.c_str(), node.c_str(), what.c_str()));
 }
 
+// Error 14 (fatal) for a file whose lines end in CR alone, before it is
+// quoted: its lines would be quoted as one glued line, counted as one
+// point at most.
+void refuse_cr_line_ends(const WalkContext& walk, const SegmentFile& file) {
+    if (file.text->lines_end_in_cr_alone()) {
+        walk.reporter.fatal(ERROR_READING_NODELIST, cr_line_ends_text(file.path));
+    }
+}
+
+// Error 14 (fatal) for a file that could not be read to its end: its
+// message would quote part of it and count too few points.
+void require_read_to_end(const WalkContext& walk, const NodeAddress& at, const SegmentFile& file) {
+    if (file.text->failed()) {
+        fail_segment_file(walk, at, file.path,
+                          "cannot be read to its end: " + failed_read_text(file.text->failure_reason()));
+    }
+}
+
 // Each node of the cursor as the walk selects it: a node of the query
 // zone and an included net that neither skip_coordinators nor a list
 // leaves out goes to on_node with its file opened (no text: it has none);
@@ -237,10 +255,8 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
         if ((s.only_no_points && found) || (s.only_points && !found)) {
             return;
         }
-        // Its lines would be quoted as one glued line, counted as one point
-        // at most: refused before its message is begun.
-        if (found && file.text->lines_end_in_cr_alone()) {
-            walk.reporter.fatal(ERROR_READING_NODELIST, cr_line_ends_text(file.path));
+        if (found) {
+            refuse_cr_line_ends(walk, file);  // before its message is begun
         }
         // The subject and %6 name the very file that is quoted, with the
         // date it had when it was opened.
@@ -252,10 +268,7 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
                 return 0;
             }
             const int points = quote_segment_file(walk, *file.text);
-            if (file.text->failed()) {
-                fail_segment_file(walk, at, file.path,
-                                  "cannot be read to its end: " + failed_read_text(file.text->failure_reason()));
-            }
+            require_read_to_end(walk, at, file);
             file.text.reset();
             return points;
         });
@@ -276,16 +289,11 @@ int check_segment_file_inputs(const WalkContext& walk, const std::string& nodeli
         if (file.text == nullptr || s.only_no_points) {
             return;
         }
-        if (file.text->lines_end_in_cr_alone()) {
-            walk.reporter.fatal(ERROR_READING_NODELIST, cr_line_ends_text(file.path));
-        }
+        refuse_cr_line_ends(walk, file);
         std::string piece;
         while (file.text->read_piece(piece, TEXT_LINE_MAX)) {
         }
-        if (file.text->failed()) {
-            fail_segment_file(walk, nodes.address(), file.path,
-                              "cannot be read to its end: " + failed_read_text(file.text->failure_reason()));
-        }
+        require_read_to_end(walk, nodes.address(), file);
     });
     return nodes.entries_read();
 }
