@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 
 namespace tallyrun {
@@ -14,7 +15,8 @@ struct LocalTime {
     int minute = 0;
     int second = 0;
 
-    friend bool operator==(const LocalTime&, const LocalTime&) = default;
+    // Earlier before later: the fields are in that order.
+    friend auto operator<=>(const LocalTime&, const LocalTime&) = default;
 };
 
 // The clock of the machine. Tests pass a fake that moves only when told.

@@ -13,6 +13,7 @@
 #include "message/round_record.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
+#include "platform/dos_wildcard.h"
 #include "platform/file_system.h"
 
 namespace tallyrun {
@@ -23,18 +24,9 @@ constexpr std::size_t RECORD_LINE_MAX = 1024;
 constexpr std::size_t READ_PIECE = 8192;
 
 // What tells one run's lines from another's.
-using RunKey = std::tuple<int, int, int, int, int, int, std::uint32_t>;
+using RunKey = std::pair<LocalTime, std::uint32_t>;
 
-RunKey run_key(const RoundLine& line) {
-    const LocalTime& t = line.run_time;
-    return {t.year, t.month, t.day, t.hour, t.minute, t.second, line.run_id};
-}
-
-auto time_tuple(const LocalTime& t) { return std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second); }
-
-std::uint64_t address_key(const FtnAddress& a) {
-    return (std::uint64_t{a.zone} << 48) | (std::uint64_t{a.net} << 32) | (std::uint64_t{a.node} << 16) | a.point;
-}
+RunKey run_key(const RoundLine& line) { return {line.run_time, line.run_id}; }
 
 // Hands each line of the file (without its LF) to take; a line longer
 // than RECORD_LINE_MAX is handed on empty, so that it reads as none of the
@@ -70,13 +62,8 @@ bool read_lines(InputFile& file, Take&& take) {
     return true;
 }
 
-bool ends_in_msg(const std::string& name) {
-    if (name.size() < 5) {
-        return false;
-    }
-    const std::string_view extension = std::string_view(name).substr(name.size() - 4);
-    return extension[0] == '.' && (extension[1] | 0x20) == 'm' && (extension[2] | 0x20) == 's' &&
-           (extension[3] | 0x20) == 'g';
+bool ends_in_msg(std::string_view name) {
+    return name.size() >= 5 && equal_ignoring_case(name.substr(name.size() - 4), ".MSG");
 }
 
 // The number of a message file name, for the choice among answers; names
@@ -96,9 +83,7 @@ long file_number(const std::string& name) {
     return value;
 }
 
-bool subject_is_reply(const std::string& subject) {
-    return subject.size() >= 3 && (subject[0] | 0x20) == 'r' && (subject[1] | 0x20) == 'e' && subject[2] == ':';
-}
+bool subject_is_reply(std::string_view subject) { return equal_ignoring_case(subject.substr(0, 3), "Re:"); }
 
 // A text of another system, shown on the console: no control byte of it
 // reaches the terminal.
@@ -118,8 +103,8 @@ std::string shown(const std::string& text) {
 // The round's nodes, with the MSGIDs the round sent each of them.
 struct Round {
     std::vector<RoundNode> nodes;
-    std::map<std::uint64_t, std::size_t> node_index;  // by the node's address key
-    std::map<std::pair<std::uint64_t, std::uint32_t>, std::size_t> msgids;
+    std::map<FtnAddress, std::size_t> node_index;  // by the node's address
+    std::map<std::pair<FtnAddress, std::uint32_t>, std::size_t> msgids;
 };
 
 Round read_round(FileSystem& files, Reporter& reporter, const std::string& record_path, RoundScope scope) {
@@ -185,7 +170,7 @@ Round read_round(FileSystem& files, Reporter& reporter, const std::string& recor
             return;
         }
         const FtnAddress node_address{line->node.zone, line->node.net, line->node.node, 0};
-        auto [at, added] = round.node_index.emplace(address_key(node_address), round.nodes.size());
+        auto [at, added] = round.node_index.emplace(node_address, round.nodes.size());
         if (added) {
             RoundNode node;
             node.node = line->node;
@@ -194,10 +179,10 @@ Round read_round(FileSystem& files, Reporter& reporter, const std::string& recor
         }
         RoundNode& node = round.nodes[at->second];
         node.sysop = line->sysop;
-        if (time_tuple(line->run_time) < time_tuple(node.first_sent)) {
+        if (line->run_time < node.first_sent) {
             node.first_sent = line->run_time;
         }
-        round.msgids[{address_key(line->msgid_address), line->serial}] = at->second;
+        round.msgids[{line->msgid_address, line->serial}] = at->second;
     });
     if (!read_again) {
         reporter.report_line(file_name_of(record_path) + " cannot be read.\n", LEVEL_ERROR);
@@ -252,7 +237,7 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
             return;
         }
         if (message.reply_address) {
-            auto found = round.msgids.find({address_key(*message.reply_address), message.reply_serial});
+            auto found = round.msgids.find({*message.reply_address, message.reply_serial});
             if (found != round.msgids.end()) {
                 note_answer(round.nodes[found->second], true, entry.name, message);
                 return;
@@ -261,13 +246,13 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
         if (!subject_is_reply(message.subject) || to_address(message, own.zone) != own) {
             return;
         }
-        auto sender = round.node_index.find(address_key(from_address(message, own.zone)));
+        auto sender = round.node_index.find(from_address(message, own.zone));
         if (sender == round.node_index.end()) {
             return;
         }
         RoundNode& node = round.nodes[sender->second];
         const std::optional<LocalTime> date = parse_message_date(message.date_text);
-        if (date && time_tuple(*date) >= time_tuple(node.first_sent)) {
+        if (date && *date >= node.first_sent) {
             note_answer(node, false, entry.name, message);
         }
     });
