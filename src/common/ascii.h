@@ -10,6 +10,21 @@ namespace tallyrun {
 // '0' to '9' only.
 constexpr bool is_decimal_digit(int c) { return c >= '0' && c <= '9'; }
 
+// The value of a hexadecimal digit, 0-9 and a-f in either case; -1 for
+// any other byte.
+constexpr int hex_digit_value(int c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 // The white space that "%u" and "%d" skip in front of a number.
 constexpr bool is_scan_space(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstring>
 
+#include "common/ascii.h"
 #include "common/ftn_address_text.h"
+#include "common/version.h"
 #include "platform/file_system.h"
 
 namespace tallyrun {
@@ -22,8 +24,6 @@ constexpr std::size_t DEST_NODE_OFFSET = DATE_OFFSET + DATE_FIELD_SIZE + 2;
 constexpr std::size_t ORIG_NODE_OFFSET = DEST_NODE_OFFSET + 2;
 constexpr std::size_t ORIG_NET_OFFSET = ORIG_NODE_OFFSET + 4;
 constexpr std::size_t DEST_NET_OFFSET = ORIG_NET_OFFSET + 2;
-
-constexpr const char* MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -85,14 +85,7 @@ std::optional<std::uint32_t> parse_hex_serial(std::string_view text) {
     }
     std::uint32_t value = 0;
     for (char c : text) {
-        int digit = -1;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else if (c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        }
+        const int digit = hex_digit_value(c);
         if (digit < 0) {
             return std::nullopt;
         }
@@ -139,9 +132,9 @@ bool take_text(std::string_view text, std::size_t& pos, std::string_view expecte
 }
 
 std::optional<int> take_month(std::string_view text, std::size_t& pos) {
-    for (int month = 0; month < 12; ++month) {
-        if (take_text(text, pos, MONTHS[month])) {
-            return month + 1;
+    for (int month = 1; month <= 12; ++month) {
+        if (take_text(text, pos, month_name(month))) {
+            return month;
         }
     }
     return std::nullopt;

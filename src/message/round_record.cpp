@@ -1,5 +1,6 @@
 #include "message/round_record.h"
 
+#include "common/ascii.h"
 #include "common/ftn_address_text.h"
 #include "common/number_text.h"
 #include "common/reporter.h"
@@ -84,8 +85,7 @@ std::optional<std::uint32_t> parse_serial_digits(std::string_view text) {
         return std::nullopt;
     }
     for (char c : text) {
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!hex) {
+        if (hex_digit_value(c) < 0) {
             return std::nullopt;
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 
+#include "common/ascii.h"
 #include "common/format.h"
 #include "common/reporter.h"
 #include "platform/dos_file_name.h"
@@ -17,19 +18,6 @@ namespace {
 constexpr std::size_t STATE_TEXT_MAX = 64;
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -48,7 +36,7 @@ std::optional<std::uint32_t> parse_serial_text(std::string_view text) {
     }
     std::uint64_t value = 0;
     for (char c : text) {
-        int digit = hex_value(c);
+        int digit = hex_digit_value(c);
         if (digit < 0) {
             return std::nullopt;
         }
