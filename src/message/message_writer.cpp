@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/reporter.h"
+#include "common/utc_offset.h"
 #include "config/settings.h"
 #include "message/body_codes.h"
 #include "message/body_template.h"
@@ -112,14 +113,18 @@ const KludgeLines& MessageWriter::kludge_lines() {
     return *kludges_;
 }
 
-// A large run writes hundreds of messages a second, all with the same date.
-const std::string& MessageWriter::date_text() {
-    const LocalTime now = clock_.now_local();
+// A large run writes hundreds of messages a second, all with the same date
+// and offset. Both come from one reading of the clock, and both are made
+// anew when either changes: at the end of summer time the same local
+// second comes twice, an hour apart, with two offsets.
+void MessageWriter::take_date() {
+    const ZonedTime now = clock_.now_zoned();
     if (date_time_ != now) {
-        date_text_ = message_date_text(now);
+        date_text_ = message_date_text(now.local);
+        utc_offset_text_.clear();
+        append_utc_offset(utc_offset_text_, now.utc_offset_minutes);
         date_time_ = now;
     }
-    return date_text_;
 }
 
 // A run asked to stop ends between messages: those named are complete and
@@ -168,7 +173,8 @@ void MessageWriter::begin_message(int number, const Recipient& to, MessageKind k
     header_.from_name = texts_.sender_name;
     header_.to_name = to_name_;
     std::uint32_t serial = take_msgid_serial();
-    header_.date_text = date_text();
+    take_date();
+    header_.date_text = date_text_;
     header_.destination_node = to.node;
     header_.origin_node = settings_.own_address.node;
     header_.origin_net = settings_.own_address.net;
@@ -177,7 +183,7 @@ void MessageWriter::begin_message(int number, const Recipient& to, MessageKind k
     const std::array<unsigned char, HEADER_SIZE> header_bytes = encode_header(header_);
 
     text_.assign(reinterpret_cast<const char*>(header_bytes.data()), header_bytes.size());
-    kludge_lines().append(text_, to.address(), serial);
+    kludge_lines().append(text_, to.address(), serial, utc_offset_text_);
     body.append_head(text_, to_name_, date);
     write_or_fail(text_);
 }

@@ -103,9 +103,9 @@ private:
     // Discards the open message, then error 10 for the number tried last.
     [[noreturn]] void fail_message();
     std::string failure_detail() const;
-    // The header's date text of the clock's current second, made anew only
-    // when the second has changed.
-    const std::string& date_text();
+    // Sets the header's date text and the TZUTC offset to the clock's
+    // current second, made anew only when the second has changed.
+    void take_date();
     const BodyTemplate& body_template(MessageKind kind);
     const KludgeLines& kludge_lines();
     void write_or_fail(std::string_view bytes);
@@ -119,8 +119,9 @@ private:
     MessageFile current_message_;
     int number_ = -1;  // the number chosen or tried last; -1 before the first
     std::uint32_t msgid_serial_ = 1;
-    std::optional<LocalTime> date_time_;  // of date_text_
+    std::optional<ZonedTime> date_time_;  // of date_text_ and utc_offset_text_
     std::string date_text_;
+    std::string utc_offset_text_;  // as TZUTC writes it
     BodyTemplate bodies_[2];  // by kind: no-points, points
     std::optional<KludgeLines> kludges_;
     // Kept from message to message for their room.

@@ -118,6 +118,7 @@ TEST(MessageWriter, WritesAPointsMessageByteForByte) {
     expected +=
         "\x01INTL 2:2448/56 2:2448/44\r\n"
         "\x01MSGID: 2:2448/44.0 6553f100\r\n"
+        "\x01TZUTC: 0000\r\n"
         "\x01PID: Tallyrun 1.0c 2000-05-02\r\n"
         "Hello Zive,\r\nyour points:\r\n"
         "Ann Point                                    2:2448/56.1\r\n"
@@ -144,6 +145,7 @@ TEST(MessageWriter, OwnPointHoldCrashAndTheNoPointsSubject) {
                                                     "\x01"
                                                     "FMPT 7\r\n"
                                                     "\x01MSGID: 2:2448/44.7 6553f100\r\n"
+                                                    "\x01TZUTC: 0000\r\n"
                                                     "\x01PID: Tallyrun 1.0c 2000-05-02\r\n"
                                                     "Hello Zive Vever, none here.\r\n") +
                                             '\0');
@@ -213,6 +215,42 @@ TEST(MessageWriter, EachMessageIsDatedByTheClockAsItIsWritten) {
         f.fake.clock.set_local(moments[i]);
         f.no_points_message("A", 1);
         EXPECT_EQ(f.message(f.message_number).substr(144, 20), nul_filled(dates[i], 20)) << i;
+        f.message_number += 1;
+    }
+}
+
+// The TZUTC line gives the offset of the message's own date: on both
+// sides of a change of summer time, and at its end, when the same local
+// second comes twice (Central European time: 01:00 UTC on 29 March and
+// 25 October 2026).
+TEST(MessageWriter, EachMessageTellsTheOffsetFromUtcOfItsDate) {
+    constexpr std::int64_t SUMMER_TIME_STARTS = 1774746000;
+    constexpr std::int64_t SUMMER_TIME_ENDS = 1792890000;
+    WriterFixture f;
+    f.fake.clock.set_utc_offset(60);
+    f.fake.clock.set_utc_offset(120, SUMMER_TIME_STARTS);
+    f.fake.clock.set_utc_offset(60, SUMMER_TIME_ENDS);
+    const struct {
+        std::int64_t seconds;
+        const char* date;
+        const char* kludge;
+    } cases[] = {
+        {SUMMER_TIME_STARTS - 1, "29 Mar 26  01:59:59", "\x01TZUTC: 0100\r\n"},
+        {SUMMER_TIME_STARTS, "29 Mar 26  03:00:00", "\x01TZUTC: 0200\r\n"},
+        {SUMMER_TIME_ENDS - 1800, "25 Oct 26  02:30:00", "\x01TZUTC: 0200\r\n"},
+        {SUMMER_TIME_ENDS + 1800, "25 Oct 26  02:30:00", "\x01TZUTC: 0100\r\n"},
+        {SUMMER_TIME_ENDS + 1800, "25 Oct 26  02:30:00", "\x01TZUTC: 0100\r\n"},
+    };
+    for (const auto& c : cases) {
+        f.fake.clock.set(c.seconds);
+        f.no_points_message("A", 1);
+        const std::string text = f.message(f.message_number);
+        EXPECT_EQ(text.substr(144, 20), nul_filled(c.date, 20)) << c.seconds;
+        // Right after the MSGID line, before PID.
+        const std::size_t msgid_end = text.find("\r\n", text.find("\x01MSGID: ")) + 2;
+        EXPECT_EQ(text.substr(msgid_end, std::string_view(c.kludge).size() + 5),
+                  std::string(c.kludge) + "\x01PID:")
+            << c.seconds;
         f.message_number += 1;
     }
 }

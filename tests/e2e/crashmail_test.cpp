@@ -153,12 +153,13 @@ TEST_F(CrashmailTest, PacksOurMessagesAsWritten) {
         // The tosser keeps our text whole and only adds its own lines.
         EXPECT_TRUE(m.text.starts_with(stored.text)) << e.to << "\n" << m.text;
         std::vector<std::string> kludges = test::kludge_lines(m.text);
-        ASSERT_GE(kludges.size(), 4u) << e.to;
+        ASSERT_GE(kludges.size(), 5u) << e.to;
         EXPECT_EQ(kludges[0], "INTL 2:2801/" + std::to_string(e.node) + " 2:2801/0") << e.to;
         EXPECT_EQ(kludges[1], "FMPT 9") << e.to;
         EXPECT_TRUE(kludges[2].starts_with("MSGID: 2:2801/0.9 ")) << kludges[2];
         EXPECT_EQ(kludges[2], test::kludge_lines(stored.text).at(2)) << e.to;
-        EXPECT_EQ(kludges[3], "PID: Tallyrun 1.0c 2000-05-02") << e.to;
+        EXPECT_EQ(kludges[3], "TZUTC: 0000") << e.to;  // the program runs with TZ=UTC
+        EXPECT_EQ(kludges[4], "PID: Tallyrun 1.0c 2000-05-02") << e.to;
         EXPECT_TRUE(test::text_after_kludges(m.text).starts_with(e.body)) << e.to << "\n" << m.text;
     }
     EXPECT_NE(test::kludge_lines(packed["Anna Ober"].text)[2], test::kludge_lines(packed["Bram Tolk"].text)[2]);
