@@ -217,7 +217,7 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
 
     std::string directory = find_dos_file(files, netmail_dir);
     std::string listed = directory;
-    if (!directory.empty() && directory.back() != PATH_SEPARATOR) {
+    if (!directory.empty() && !is_path_separator(directory.back())) {
         directory += PATH_SEPARATOR;
     }
     // One message at a time, as the directory is read: a netmail directory
