@@ -6,16 +6,14 @@
 
 namespace tallyrun {
 
-// The directory separator of this platform. Where a DOS setting would end in
-// a backslash (the netmail directory), it ends in this character.
-#ifdef _WIN32
-inline constexpr char PATH_SEPARATOR = '\\';
-#else
+// The directory separator that this program adds to a path (where a DOS
+// setting would end in a backslash, the netmail directory ends in this
+// character). Windows takes it as it takes its own '\\', so a path keeps
+// one form on every system; what the user writes is kept as written.
 inline constexpr char PATH_SEPARATOR = '/';
-#endif
 
 // True for a character after which a path's next component begins: the
-// separator, and on Windows also '/' and the ':' of a drive ("C:NODE.045").
+// separator, and on Windows also '\\' and the ':' of a drive ("C:NODE.045").
 constexpr bool is_path_separator(char c) {
 #ifdef _WIN32
     return c == '\\' || c == '/' || c == ':';
