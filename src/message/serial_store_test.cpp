@@ -459,9 +459,6 @@ TEST(SerialStore, ATemporaryLeftByAKilledRunOfTheSameNumberIsReplaced) {
 }
 
 TEST(SerialStore, TwoStoresAtOnceOnTheRealFileSystemShareNoSerial) {
-#ifdef _WIN32
-    GTEST_SKIP() << "on Windows the lock is held on a companion file beside the store, which this test counts as a stray file";
-#endif
     test::TempDir dir;
     RealFileSystem files;
     constexpr int SERIALS = 3000;

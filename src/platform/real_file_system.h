@@ -55,7 +55,8 @@ public:
     // locks in one process exclude each other as two processes do) and
     // which Linux also keeps across NFS clients. Windows: LockFileEx() on
     // a companion file, the path and ".lck" (real_file_system_windows.cpp
-    // says why), which a replaced file does not take with it. While the
+    // says why), there while the lock is held, which a replaced file does
+    // not take with it. While the
     // lock is busy it is tried again every few milliseconds until patience
     // is used up.
     std::unique_ptr<FileLock> lock_exclusive(const std::string& path, std::chrono::milliseconds patience) override;

@@ -67,8 +67,8 @@ bool is_directory(const std::string& path) {
 
 FileStatus visit(const std::string& directory, const std::function<void(DirectoryEntry&&)>& take) {
     WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileExA(every_name_in(directory).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                     nullptr, 0);
+    HANDLE search =
+        FindFirstFileExA(every_name_in(directory).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         // The root of a drive may have no name at all, not even ".".
@@ -232,39 +232,65 @@ UnpublishedResult RealFileSystem::create_unpublished(const std::string& director
 bool RealFileSystem::remove(const std::string& path) { return DeleteFileA(system_path(path)) != 0; }
 
 bool RealFileSystem::rename_replacing(const std::string& from, const std::string& to) {
-    return MoveFileExA(system_path(from), system_path(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    // A file that another program has open for a moment (a reader, a
+    // virus scanner) cannot be replaced meanwhile: tried again a few times.
+    for (DWORD pause = 1; pause <= 64; pause *= 2) {
+        if (MoveFileExA(system_path(from), system_path(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) {
+            return false;
+        }
+        Sleep(pause);
+    }
+    return false;
 }
 
 // Windows renames nothing over a file that is open, and a lock needs an
 // open file: a lock held on the file itself would keep its holder from
 // replacing it (the serial store's way of writing). The lock is therefore
-// held on a companion file, the path with LOCK_ENDING, which is never
-// replaced nor removed, and which every holder of the path locks alike; the
-// file itself is made as the lock promises (created empty when missing,
-// never through a reparse point) and stays free to be replaced.
+// held on a companion file, the path with LOCK_ENDING, which every holder
+// of the path locks alike and which is never replaced; the file itself is
+// made as the lock promises (created empty when missing, never through a
+// reparse point) and stays free to be replaced. The companion goes away
+// when its last holder closes it (FILE_FLAG_DELETE_ON_CLOSE), so nothing is
+// left beside the file: while it is being deleted it cannot be opened, which
+// counts as busy, and whoever comes after makes a new one.
 std::unique_ptr<FileLock> RealFileSystem::lock_exclusive(const std::string& path, std::chrono::milliseconds patience) {
     constexpr DWORD NO_REPARSE = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
-    HANDLE file = only_regular(open_handle(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, NO_REPARSE), true);
-    if (file == INVALID_HANDLE_VALUE) {
-        return nullptr;
-    }
-    CloseHandle(file);
     const std::string lock_path = path + LOCK_ENDING;
     const std::int64_t deadline = monotonic_ms() + patience.count();
     DWORD pause = 1;
     for (;;) {
-        HANDLE lock = only_regular(open_handle(lock_path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, NO_REPARSE), true);
-        if (lock == INVALID_HANDLE_VALUE) {
+        HANDLE lock = open_handle(lock_path, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_ALWAYS,
+                                  NO_REPARSE | FILE_FLAG_DELETE_ON_CLOSE);
+        const DWORD open_error = lock == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+        lock = only_regular(lock, true);
+        const bool busy = open_error == ERROR_ACCESS_DENIED;  // being deleted by its last holder
+        if (lock == INVALID_HANDLE_VALUE && !busy) {
             return nullptr;
         }
-        OVERLAPPED at{};
-        if (LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-            return std::make_unique<WindowsFileLock>(lock);
-        }
-        const DWORD error = GetLastError();
-        CloseHandle(lock);
-        if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
-            return nullptr;  // a file system that has no locks
+        if (lock != INVALID_HANDLE_VALUE) {
+            OVERLAPPED at{};
+            if (LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+                // The file itself only now, under the lock: an open of it
+                // while another holder renames over it would make that
+                // rename fail.
+                auto held = std::make_unique<WindowsFileLock>(lock);
+                HANDLE file =
+                    only_regular(open_handle(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, NO_REPARSE), true);
+                if (file == INVALID_HANDLE_VALUE) {
+                    return nullptr;
+                }
+                CloseHandle(file);
+                return held;
+            }
+            const DWORD error = GetLastError();
+            CloseHandle(lock);
+            if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
+                return nullptr;  // a file system that has no locks
+            }
         }
         if (monotonic_ms() >= deadline) {
             return nullptr;

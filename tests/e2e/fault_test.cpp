@@ -103,6 +103,7 @@ protected:
 };
 
 TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM("the system's reasons are Windows' own texts");
     // Root may write into any directory whatever its mode; these refuse a
     // new file to root as well. The mode is tried where it holds.
     struct Case {
@@ -159,6 +160,8 @@ const MadeUpNet FILLS_UP{6, {{2, 1}, {4, 80}}};
 constexpr long long DISK_LEFT = 4096;
 
 TEST_F(FaultTest, ADiskThatFillsUpEndsTheRunWithError10AndKeepsTheMessagesBefore) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "the full disk is a file-size limit of a Linux process, which Wine reports otherwise");
     // The program ignores the file-size signal itself: whatever it was
     // started with, the write that finds the disk full fails, where the
     // signal would have ended the program halfway through the message to
@@ -198,6 +201,9 @@ class KilledRunTest : public FaultTest, public testing::WithParamInterface<bool>
 protected:
     bool without_unnamed_files() const { return GetParam(); }
     void SetUp() override {
+        if (without_unnamed_files()) {
+            TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM("no preloaded library reaches it; it publishes by a hidden name");
+        }
         if (without_unnamed_files() && !RealFileSystem::builds_unnamed_files()) {
             GTEST_SKIP() << "this build publishes by a hidden name only, as the other run does";
         }
@@ -258,6 +264,8 @@ TEST_P(KilledRunTest, ARunKilledWhileItWritesLeavesOnlyCompleteMessages) {
 }
 
 TEST_F(FaultTest, ANodelistSegmentThatGoesAwayAfterItWasFoundEndsTheRunWithError12) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "the test drives it through a pseudo terminal, which Wine does not make its console");
     // The run finds the segment and tests its age, then waits for the
     // operator to confirm the old segment: meanwhile it goes away.
     struct Case {
@@ -367,6 +375,8 @@ std::string head(const std::string& text, int lines) {
 }
 
 TEST_F(FaultTest, AConsolePipeClosedEarlyStopsNeitherTheLogNorTheMessages) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "a console pipe closed early ends a Wine process by SIGPIPE before Windows sees the write fail");
     // Far more console text than a pipe holds, so the run is still writing
     // to it when its reader has gone.
     constexpr int NODES = 3000;

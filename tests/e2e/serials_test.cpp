@@ -260,6 +260,8 @@ TEST_F(SerialsTest, ARunAfterAKilledOneStartsAboveEverySerialItUsed) {
 // Here it becomes unreadable after the run's last block was reserved: the
 // run leaves it as it is, with the warning.
 TEST_F(SerialsTest, AStoreThatCannotBeReadAtTheEndIsLeftAsItIs) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "the test drives it through a pseudo terminal, which Wine does not make its console");
     // Blocks of 256, 512, 1024 and 2048 serials: the last is reserved for
     // message 1794 and covers the rest. More report lines follow than the
     // terminal holds, so the run waits for the test to read on.
@@ -303,6 +305,8 @@ TEST_F(SerialsTest, AStateFileThatCannotBeUsedIsReportedOnceAndTheRunGoesOn) {
 // A link in the store's place (a dangling one made the run create its
 // target) is never followed: the target stays as it was, or is not made.
 TEST_F(SerialsTest, ALinkInTheStoresPlaceIsNotFollowed) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "Wine follows a POSIX symbolic link, which Windows would show as a reparse point");
     for (bool dangling : {true, false}) {
         SCOPED_TRACE(dangling ? "dangling" : "to a file");
         std::filesystem::remove_all(work.file("netmail"));

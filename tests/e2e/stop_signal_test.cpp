@@ -71,6 +71,8 @@ void wait_for_messages(const std::string& directory, std::size_t count) {
 class StoppedRunTest : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
+        TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+            "a POSIX SIGTERM reaches Wine, not the Windows program, which stops on the console's events instead");
         if (GetParam() && !RealFileSystem::builds_unnamed_files()) {
             GTEST_SKIP() << "this build publishes by a hidden name only, as the other run does";
         }
