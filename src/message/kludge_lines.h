@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/ftn_address.h"
+#include "common/message_id.h"
 
 namespace tallyrun {
 
@@ -20,12 +21,14 @@ public:
 
     const FtnAddress& own() const { return own_; }
 
+    // The MSGID that the lines of a message with this serial carry.
+    MessageId message_id(std::uint32_t serial) const { return {own_, serial}; }
+
     void append(std::string& out, const NodeAddress& destination, std::uint32_t serial) const;
 
 private:
     FtnAddress own_;
     std::string intl_end_;     // " zone:net/node\r\n" of the own node, then FMPT
-    std::string msgid_start_;  // "\x01MSGID: zone:net/node.point "
     std::string msgid_end_;    // "\r\n" and the PID line
 };
 

@@ -5,17 +5,20 @@
 // mailing can be found afterwards and the silent nodes reminded.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/ftn_address.h"
+#include "common/message_id.h"
 #include "message/recipient.h"
 #include "platform/clock.h"
 
 namespace tallyrun {
 
+class FileReader;
 class FileSystem;
 class OutputFile;
 class Reporter;
@@ -37,8 +40,7 @@ struct RoundLine {
     std::string sysop;  // blanks for the nodelist's underscores
     MessageKind kind = POINTS_MESSAGE;
     int points = 0;
-    FtnAddress msgid_address;  // the MSGID line's address and serial
-    std::uint32_t serial = 0;
+    MessageId msgid;  // as the message's MSGID line has it
 };
 
 // The line as the record holds it, its line end included: nine columns
@@ -54,6 +56,16 @@ std::string round_line_text(const RoundLine& line);
 // A line of the record without its line end (a CR before it is allowed);
 // nullopt unless every column reads as round_line_text writes it.
 std::optional<RoundLine> parse_round_line(std::string_view text);
+
+// Reads the record at path (found whatever its letter case) line by line,
+// as a stream: take gets each line as parse_round_line reads it (nullopt
+// for one that does not read, also one longer than any a run writes), so
+// that a record of any length is read in the room of one line. missing:
+// there is none; unreadable: it cannot be opened or a read fails (take
+// may have had some lines by then).
+enum class RecordReading { read, missing, unreadable };
+RecordReading read_round_record(FileReader& files, const std::string& path,
+                                const std::function<void(const std::optional<RoundLine>&)>& take);
 
 // Appends the lines of one run to the record, each in one write to the
 // file opened for appending, right after its message was published. The
@@ -77,8 +89,7 @@ public:
 
     // The line of one published message: the number it got, whom it went
     // to, its kind and points shown, and its MSGID.
-    void note_published(int number, const Recipient& to, MessageKind kind, int points, const FtnAddress& msgid_address,
-                        std::uint32_t serial);
+    void note_published(int number, const Recipient& to, MessageKind kind, int points, const MessageId& msgid);
 
 private:
     void fail();

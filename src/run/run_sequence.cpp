@@ -18,6 +18,7 @@
 #include "run/long_options.h"
 #include "run/nodelist_age_check.h"
 #include "run/point_loading.h"
+#include "message/serial_floor.h"
 #include "run/round_steps.h"
 #include "run/round_words.h"
 #include "run/run_reports.h"
@@ -144,6 +145,10 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
         exclude_answered_nodes(run);
     }
     report_lists(run);
+    // Above every serial that earlier runs of the own address are known
+    // to have used, whatever the store says.
+    run.serials.set_floor(
+        find_serial_floor(run.platform.files, ROUND_FILE_NAME, run.settings.netmail_dir, run.settings.own_address));
     start_round_record(run);
 
     // From the first message on, a run asked to stop (SIGTERM, SIGINT,
@@ -153,6 +158,7 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     // question ends the program at once.
     run.platform.stop.catch_signals();
     int with_points = run_nodelist_walk(run, run.settings.nodelist_name, run.points_read);
+    check_reminder_met_round(run);
     // The lines of the walk are out while the disk takes its messages.
     reporter.flush();
     // The run is not over before its messages are on the disk: a power

@@ -34,7 +34,7 @@ struct RunState {
         return {settings,     exclude_list,   recent_list,
                 include_nets, reporter,       counters,
                 writer,       platform.files, dry_run ? &ledger : nullptr,
-                &round_record};
+                &round_record, round_words.remind ? &round_nodes : nullptr};
     }
 
     Platform& platform;
@@ -65,6 +65,8 @@ struct RunState {
     // run publishes gets its line in the record of the rounds.
     RoundWords round_words;
     RoundRecorder round_record{platform.files, reporter};
+    // --remind: the nodes the round mailed, sorted; the walk mails no other.
+    std::vector<NodeAddress> round_nodes;
 };
 
 }  // namespace tallyrun

@@ -5,6 +5,9 @@
 // themselves.
 
 #include <string>
+#include <vector>
+
+#include "common/ftn_address.h"
 
 namespace tallyrun {
 
@@ -33,6 +36,8 @@ struct RunCounters {
     int messages_written = 0;
     int first_message_written = 0;
     int last_message_written = 0;
+    // --remind: the nodes met that the round mailed.
+    int round_nodes_met = 0;
 };
 
 // The line a run that ends with an error after some messages shows before
@@ -58,6 +63,9 @@ struct WalkContext {
     // Where each published message gets its line of the round (none in
     // the tests of the walks that do not look at it).
     RoundRecorder* round_record = nullptr;
+    // --remind: the nodes that the round being reminded mailed, sorted; no
+    // other node gets a message. None: every node may.
+    const std::vector<NodeAddress>* round_nodes = nullptr;
 };
 
 // Pointlist mode: every node with points in the first point_count entries

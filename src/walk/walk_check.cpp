@@ -16,7 +16,8 @@ void check_walk_inputs(const WalkContext& walk, const std::string& nodelist_path
     RunCounters scratch;
     const WalkContext checking{walk.settings,     walk.exclude_list, walk.recent_list,
                                walk.include_nets, walk.reporter,     scratch,
-                               walk.writer,       walk.files,        nullptr};
+                               walk.writer,       walk.files,        nullptr,
+                               nullptr,           walk.round_nodes};
     int entries = 0;
     if (walk.settings.pointlist_mode) {
         NodeCursor nodes(checking, nodelist_path);
