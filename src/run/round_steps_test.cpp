@@ -148,20 +148,5 @@ TEST(RoundSteps, ARemindMailsTheSilentAndIsARoundOfItsOwn) {
     EXPECT_EQ(r.record().size(), 7u);
 }
 
-TEST(RoundWords, AreTakenInAnyCaseAndOnlyAsWholeWords) {
-    std::vector<const char*> arguments = {"tallyrun", "--REPLIES=All", "-a", "--remind", "--replies-x", "--replies"};
-    RoundWords words = take_round_words(arguments);
-    EXPECT_TRUE(words.replies && words.replies_all && words.remind);
-    ASSERT_EQ(arguments.size(), 3u);
-    EXPECT_EQ(std::string(arguments[0]), "tallyrun");
-    EXPECT_EQ(std::string(arguments[1]), "-a");
-    EXPECT_EQ(std::string(arguments[2]), "--replies-x");
-
-    std::vector<const char*> none = {"tallyrun", "--dry-run"};
-    words = take_round_words(none);
-    EXPECT_FALSE(words.replies || words.replies_all || words.remind);
-    EXPECT_EQ(none.size(), 2u);
-}
-
 }  // namespace
 }  // namespace tallyrun

@@ -19,7 +19,6 @@
 #include "run/nodelist_age_check.h"
 #include "run/point_loading.h"
 #include "run/round_steps.h"
-#include "run/round_words.h"
 #include "run/run_reports.h"
 #include "run/run_setup.h"
 #include "run/run_state.h"
@@ -80,12 +79,22 @@ void report_list_check(RunState& run) {
     }
 }
 
-int run_steps(RunState& run, int argc, const char* const* argv) {
+int run_steps(RunState& run, const LongOptionWords& long_options, int argc, const char* const* argv) {
     Reporter& reporter = run.reporter;
     reporter.console(format("\nTallyrun %s, Pointlist verify mail sender\n", VERSION_TEXT));
+    // A misspelt long option is refused before anything is read: read as
+    // option words, "-dryrun" would mail for real.
+    if (!long_options.refusal.empty()) {
+        reporter.console("\n" + long_options.refusal);
+        return EXIT_ARGUMENT_REJECTED;
+    }
     import_from_environment(run);
     // Asking for help must never mail the net: it ends here, before the
     // settings are read and before the log is opened.
+    if (long_options.alone == LongOption::help) {
+        reporter.console(help_text());
+        return 0;
+    }
     switch (help_request(argc, argv)) {
         case HelpRequest::usage: reporter.print_usage(); return 0;
         case HelpRequest::full_help: reporter.console(help_text()); return 0;
@@ -112,14 +121,6 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
             return EXIT_CONFIG_LINE_REJECTED;
     }
     if (argc > 1) {
-        // A long option that is not known is refused before any word is
-        // applied: "--dryrun" read as option d would mail for real.
-        for (int i = 1; i < argc; ++i) {
-            if (std::string refused = unknown_long_option_text(argv[i]); !refused.empty()) {
-                reporter.console("\n" + refused);
-                return EXIT_ARGUMENT_REJECTED;
-            }
-        }
         if (char offending = apply_arguments(run.option_target(), argc, argv)) {
             reporter.console(format("\nUnknown option or illegal character '%c'\n%s", offending, OPTION_HELP_POINTER));
             return EXIT_ARGUMENT_REJECTED;
@@ -186,20 +187,15 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     return reporter.exit_code();
 }
 
-// The run on the platform given, its arguments without the dry-run word
-// and the round words.
-int run_on(Platform& platform, bool dry_run, const RoundWords& round_words, const std::vector<const char*>& arguments) {
+// The run on the platform given, its arguments without the long options.
+int run_on(Platform& platform, const LongOptionWords& long_options, const std::vector<const char*>& arguments) {
     const int argc = static_cast<int>(arguments.size());
     const char* const* argv = arguments.data();
-    if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        platform.console.write(format("Tallyrun %s\n", VERSION_TEXT));
-        return 0;
-    }
     RunState run(platform);
-    run.dry_run = dry_run;
-    run.round_words = round_words;
+    run.dry_run = long_options.dry_run;
+    run.round_words = long_options.round;
     try {
-        return run_steps(run, argc, argv);
+        return run_steps(run, long_options, argc, argv);
     } catch (const FatalError& error) {
         // The messages written before the error stay and will be sent, so
         // they go to the disk as well (error 10 after some messages).
@@ -212,10 +208,15 @@ int run_on(Platform& platform, bool dry_run, const RoundWords& round_words, cons
 
 int run_tallyrun(Platform& platform, int argc, const char* const* argv) {
     std::vector<const char*> arguments(argv, argv + argc);
-    const RoundWords round_words = take_round_words(arguments);
-    const bool dry_run = take_dry_run_word(arguments);
-    if (!dry_run && !round_words.replies) {
-        const int exit_code = run_on(platform, false, round_words, arguments);
+    const LongOptionWords long_options = take_long_options(arguments);
+    if (long_options.alone == LongOption::version) {
+        platform.console.write(format("Tallyrun %s\n", VERSION_TEXT));
+        platform.console.flush();
+        return 0;
+    }
+    const bool dry_run = long_options.dry_run;
+    if (!dry_run && !long_options.round.replies) {
+        const int exit_code = run_on(platform, long_options, arguments);
         platform.console.flush();
         return exit_code;
     }
@@ -229,7 +230,7 @@ int run_tallyrun(Platform& platform, int argc, const char* const* argv) {
                  platform.stop};
     // The report of the answers writes nothing either; it reads the
     // messages without touching them.
-    const int exit_code = run_on(dry, dry_run, round_words, arguments);
+    const int exit_code = run_on(dry, long_options, arguments);
     if (dry_run) {
         platform.console.write(DRY_RUN_LAST_LINE);
     }
