@@ -57,7 +57,7 @@ constexpr std::array EXIT_CODES{
     ExitCodeMeaning{ERROR_MAILER_CONFIG_UNREADABLE, "the mailer's configuration file is there but cannot be read"},
     ExitCodeMeaning{ERROR_POINTLIST_NOT_UNDERSTOOD,
                     "pointlist not understood: no point read from its lines, or a nodelist"},
-    ExitCodeMeaning{ERROR_NO_ROUND_RECORDED, "--replies or --remind: TALLYRUN.RND is missing, empty or unreadable"},
+    ExitCodeMeaning{ERROR_NO_ROUND_RECORDED, "--replies, --remind, --resume: TALLYRUN.RND missing, empty, unreadable"},
     ExitCodeMeaning{ERROR_USER_ABORT, "the operator did not confirm an old nodelist segment, or did not answer"},
     ExitCodeMeaning{ERROR_NO_MEMORY, "not enough memory"},
     // 128 + the signal's number, as a shell shows a program that it ended.

@@ -18,6 +18,7 @@
 #include "run/long_options.h"
 #include "run/nodelist_age_check.h"
 #include "run/point_loading.h"
+#include "run/rerun_steps.h"
 #include "run/round_steps.h"
 #include "run/run_reports.h"
 #include "run/run_setup.h"
@@ -56,6 +57,7 @@ int run_nodelist_walk(RunState& run, const std::string& nodelist_path, int point
     // All or nothing: what the inputs can stop the run for stops it here,
     // before the first message.
     check_walk_inputs(run.walk_context(), nodelist_path);
+    warn_of_recent_mailing(run, nodelist_path);
     // From here an error can only be one that writing meets (a full disk),
     // and the messages before it stay: the operator is told which.
     if (!run.dry_run) {
@@ -145,6 +147,9 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
         exclude_answered_nodes(run);
     }
     report_lists(run);
+    if (run.round_words.resume) {
+        take_over_stopped_run(run);
+    }
     start_round_record(run);
 
     // From the first message on, a run asked to stop (SIGTERM, SIGINT,
@@ -154,6 +159,9 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
     // question ends the program at once.
     run.platform.stop.catch_signals();
     int with_points = run_nodelist_walk(run, run.settings.nodelist_name, run.points_read);
+    if (run.round_words.resume) {
+        report_resume_end(run);
+    }
     // The lines of the walk are out while the disk takes its messages.
     reporter.flush();
     // The run is not over before its messages are on the disk: a power

@@ -52,8 +52,8 @@ struct RunOnFakeDisk {
 TEST(RunSequence, TheMessagesAreForcedToTheDiskOnceBeforeTheRunEnds) {
     const std::string ABORTED = "Processing aborted.\n";
     const std::string WRITTEN_2_3 =
-        "Written before the error: 2 messages, 2.MSG to 3.MSG (their lines are above); a "
-        "rerun sends them again unless their nodes are excluded (e=).\n";
+        "Written before the run ended: 2 messages, 2.MSG to 3.MSG (their lines are above); "
+        "tallyrun --resume, with the same settings, mails the nodes not mailed yet.\n";
     // Where node 3's line begins: a read from there fails.
     const std::string nodelist = test::made_up_net_files(NET).at("REGION28.123");
     const std::uint64_t node_3_line = nodelist.find(",3,System_3");
@@ -101,8 +101,8 @@ TEST(RunSequence, TheMessagesAreForcedToTheDiskOnceBeforeTheRunEnds) {
         {"a disk that cannot take the messages",
          [](test::FakeFileSystem& f) { f.fail_sync("netmail"); },
          10,
-         "Can't open netmail/*.MSG for write.\nWritten before the error: 3 messages, 2.MSG to 4.MSG (their lines "
-         "are above); a rerun sends them again unless their nodes are excluded (e=).\n" +
+         "Can't open netmail/*.MSG for write.\nWritten before the run ended: 3 messages, 2.MSG to 4.MSG (their "
+         "lines are above); tallyrun --resume, with the same settings, mails the nodes not mailed yet.\n" +
              ABORTED,
          {"netmail/2.msg", "netmail/3.msg", "netmail/4.msg"},
          1,

@@ -176,9 +176,9 @@ TEST_F(FaultTest, ADiskThatFillsUpEndsTheRunWithError10AndKeepsTheMessagesBefore
         EXPECT_TRUE(
             result.output.ends_with(" No points.\nCan't open netmail/5.MSG for write.\n"
                                     "The system says: File too large.\n"
-                                    "Written before the error: 3 messages, 2.MSG to 4.MSG (their lines are "
-                                    "above); a rerun sends them again unless their nodes are excluded "
-                                    "(e=).\n" +
+                                    "Written before the run ended: 3 messages, 2.MSG to 4.MSG (their lines "
+                                    "are above); tallyrun --resume, with the same settings, mails the nodes "
+                                    "not mailed yet.\n" +
                                     ABORTED))
             << result.output;
         // Nothing of the message that did not fit is left, not even its
@@ -339,6 +339,7 @@ TEST_F(FaultTest, ALogThatFillsUpIsReportedOnceAndTheMailingGoesOn) {
         const BinaryResult roomy = run({"-a", "l=ROOMY.LOG"});
         std::filesystem::remove_all(netmail());
         std::filesystem::create_directory(netmail());
+        std::filesystem::remove(work.file("TALLYRUN.RND"));  // no second run of the same nodes
         test::write_file(work.file("TALLYRUN.LOG"), earlier);
 
         BinaryResult result = run({"-a", "l"}, test::FileSizeLimit{CAP, true});
@@ -379,6 +380,7 @@ TEST_F(FaultTest, AConsolePipeClosedEarlyStopsNeitherTheLogNorTheMessages) {
         SCOPED_TRACE(std::to_string(lines_read) + " lines read");
         std::filesystem::remove_all(netmail());
         std::filesystem::create_directory(netmail());
+        std::filesystem::remove(work.file("TALLYRUN.RND"));  // no second run of the same nodes
         BinaryRun piped{work.path(), {"-a", "-l"}, {}, ""};
         piped.output_lines_read = lines_read;
         BinaryResult result = test::run_tallyrun_binary(piped);

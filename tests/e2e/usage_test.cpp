@@ -159,7 +159,7 @@ const std::string HELP =
     "   27  a number of the own address (option s) beyond 65535\n"
     "   29  the mailer's configuration file is there but cannot be read\n"
     "   30  pointlist not understood: no point read from its lines, or a nodelist\n"
-    "   31  --replies or --remind: TALLYRUN.RND is missing, empty or unreadable\n"
+    "   31  --replies, --remind, --resume: TALLYRUN.RND missing, empty, unreadable\n"
     "   98  the operator did not confirm an old nodelist segment, or did not answer\n"
     "   99  not enough memory\n"
     "  129  stopped by SIGHUP while writing; the messages before it are whole\n"
