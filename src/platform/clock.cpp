@@ -31,8 +31,8 @@ ZonedTime zoned_time_of(std::int64_t seconds) {
     // from the reading itself rather than from a field that not every C
     // library has; whole minutes, as offsets are told (the odd seconds of
     // old local mean times are dropped).
-    const std::int64_t local_seconds = days_from_civil(local.year, local.month, local.day) * 86400 +
-                                       local.hour * 3600 + local.minute * 60 + local.second;
+    const std::int64_t local_seconds = days_from_civil(local.year, local.month, local.day) * 86400 + local.hour * 3600 +
+                                       local.minute * 60 + local.second;
     return ZonedTime{local, static_cast<int>((local_seconds - seconds) / 60)};
 }
 

@@ -90,9 +90,9 @@ public:
         const std::time_t shifted = seconds + offset * 60;
         std::tm parts{};
         gmtime_r(&shifted, &parts);
-        return ZonedTime{LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min,
-                                   parts.tm_sec},
-                         offset};
+        return ZonedTime{
+            LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec},
+            offset};
     }
 
 private:
