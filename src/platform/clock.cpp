@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "platform/local_reading.h"
+
 namespace tallyrun {
 namespace {
 
@@ -20,13 +22,11 @@ std::int64_t days_from_civil(std::int64_t year, int month, int day) {
 LocalTime local_time_of(std::int64_t seconds) { return zoned_time_of(seconds).local; }
 
 ZonedTime zoned_time_of(std::int64_t seconds) {
-    std::time_t t = seconds;
-    std::tm parts{};
-    if (localtime_r(&t, &parts) == nullptr) {
+    const std::optional<LocalTime> reading = local_reading_of(seconds);
+    if (!reading) {
         return ZonedTime{};
     }
-    const LocalTime local{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                          parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+    const LocalTime& local = *reading;
     // The offset is what the local reading is ahead of UTC, worked out
     // from the reading itself rather than from a field that not every C
     // library has; whole minutes, as offsets are told (the odd seconds of
