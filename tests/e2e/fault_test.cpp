@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/real_file_system.h"
 #include "support/made_up_net.h"
 #include "support/pseudo_terminal.h"
 #include "support/run_binary.h"
@@ -196,6 +197,11 @@ TEST_F(FaultTest, ADiskThatFillsUpEndsTheRunWithError10AndKeepsTheMessagesBefore
 class KilledRunTest : public FaultTest, public testing::WithParamInterface<bool> {
 protected:
     bool without_unnamed_files() const { return GetParam(); }
+    void SetUp() override {
+        if (without_unnamed_files() && !RealFileSystem::builds_unnamed_files()) {
+            GTEST_SKIP() << "this build publishes by a hidden name only, as the other run does";
+        }
+    }
     std::map<std::string, std::string> environment() const {
         if (!without_unnamed_files()) {
             return {};
@@ -214,14 +220,7 @@ protected:
             return 1;
         }
         EXPECT_FALSE(std::filesystem::exists(mark()));
-        // Not every file system under the tests' temporary directories
-        // makes unnamed files (an older overlay one does not).
-        const int probe = open(work.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (probe < 0) {
-            return 1;
-        }
-        close(probe);
-        return 0;
+        return test::publishes_unnamed_files_in(work.path()) ? 0 : 1;
     }
 };
 

@@ -56,7 +56,7 @@ std::string message_to_node_2() {
     m.attribute = 0x0181;  // private, kill/sent, local
     m.text =
         "\x01INTL 2:512/2 2:512/1\r\n\x01MSGID: 2:512/1.0 ########\r\n"
-        "\x01PID: Tallyrun 1.0c 2000-05-02\r\nNo points.\r\n";
+        "\x01TZUTC: 0000\r\n\x01PID: Tallyrun 1.0c 2000-05-02\r\nNo points.\r\n";
     return test::stored_message_bytes(m);
 }
 

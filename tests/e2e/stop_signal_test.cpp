@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/real_file_system.h"
 #include "support/made_up_net.h"
 #include "support/run_binary.h"
 #include "support/stored_message_reader.h"
@@ -70,7 +71,14 @@ void wait_for_messages(const std::string& directory, std::size_t count) {
     }
 }
 
-class StoppedRunTest : public testing::TestWithParam<bool> {};
+class StoppedRunTest : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam() && !RealFileSystem::builds_unnamed_files()) {
+            GTEST_SKIP() << "this build publishes by a hidden name only, as the other run does";
+        }
+    }
+};
 
 INSTANTIATE_TEST_SUITE_P(BothWays, StoppedRunTest, testing::Bool(), [](const testing::TestParamInfo<bool>& way) {
     return way.param ? std::string("WithoutUnnamedFiles") : std::string("WithUnnamedFiles");
