@@ -16,12 +16,9 @@ namespace {
 
 constexpr const char* MAIL_WORD = "mail";
 constexpr const char* REMIND_WORD = "remind";
+constexpr const char* RESUME_WORD = "resume";
 constexpr const char* POINTS_WORD = "points";
 constexpr const char* NO_POINTS_WORD = "no-points";
-
-// A line of the record longer than this is none that a run wrote.
-constexpr std::size_t RECORD_LINE_MAX = 1024;
-constexpr std::size_t RECORD_READ_PIECE = 16384;
 
 // Splits off the text up to the next TAB (or the end).
 std::string_view take_column(std::string_view& rest, bool& had_tab) {
@@ -88,7 +85,7 @@ std::string round_line_text(const RoundLine& line) {
     text += '\t';
     append_unsigned(text, line.run_id);
     text += '\t';
-    text += line.reminder ? REMIND_WORD : MAIL_WORD;
+    text += line.resumed ? RESUME_WORD : line.reminder ? REMIND_WORD : MAIL_WORD;
     text += '\t';
     text += line.file_name;
     text += '\t';
@@ -130,6 +127,8 @@ std::optional<RoundLine> parse_round_line(std::string_view text) {
     line.run_id = *run_id;
     if (columns[2] == REMIND_WORD) {
         line.reminder = true;
+    } else if (columns[2] == RESUME_WORD) {
+        line.resumed = true;
     } else if (columns[2] != MAIL_WORD) {
         return std::nullopt;
     }
@@ -163,63 +162,16 @@ std::optional<RoundLine> parse_round_line(std::string_view text) {
     return line;
 }
 
-RecordReading read_round_record(FileReader& files, const std::string& path,
-                                const std::function<void(const std::optional<RoundLine>&)>& take) {
-    OpenedInput opened = files.open_for_reading(find_dos_file(files, path));
-    if (opened.status == FileStatus::missing) {
-        return RecordReading::missing;
-    }
-    if (opened.status != FileStatus::ok) {
-        return RecordReading::unreadable;
-    }
-    char piece[RECORD_READ_PIECE];
-    std::string line;
-    bool overlong = false;
-    const auto end_line = [&] {
-        take(overlong ? std::nullopt : parse_round_line(line));
-        line.clear();
-        overlong = false;
-    };
-    for (;;) {
-        const long got = opened.file->read(piece, sizeof piece);
-        if (got < 0) {
-            return RecordReading::unreadable;
-        }
-        if (got == 0) {
-            break;
-        }
-        const std::string_view bytes(piece, static_cast<std::size_t>(got));
-        std::size_t at = 0;
-        while (at < bytes.size()) {
-            const std::size_t line_end = bytes.find('\n', at);
-            const std::string_view part = bytes.substr(at, line_end == std::string_view::npos ? bytes.npos : line_end - at);
-            if (line.size() + part.size() <= RECORD_LINE_MAX) {
-                line.append(part);
-            } else {
-                overlong = true;
-            }
-            if (line_end == std::string_view::npos) {
-                break;
-            }
-            end_line();
-            at = line_end + 1;
-        }
-    }
-    if (!line.empty() || overlong) {
-        end_line();
-    }
-    return RecordReading::read;
-}
-
 RoundRecorder::RoundRecorder(FileSystem& files, Reporter& reporter, std::string path)
     : files_(files), reporter_(reporter), path_(std::move(path)) {}
 
 RoundRecorder::~RoundRecorder() = default;
 
-void RoundRecorder::start_round(const LocalTime& run_time, std::uint32_t run_id, bool reminder) {
+void RoundRecorder::start_round(const LocalTime& run_time, std::uint32_t run_id, bool reminder, bool resumed) {
     line_.run_time = run_time;
     line_.run_id = run_id;
-    line_.reminder = reminder;
+    line_.reminder = reminder && !resumed;
+    line_.resumed = resumed;
 }
 
 void RoundRecorder::note_published(int number, const Recipient& to, MessageKind kind, int points,

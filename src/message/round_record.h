@@ -5,7 +5,6 @@
 // mailing can be found afterwards and the silent nodes reminded.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +17,6 @@
 
 namespace tallyrun {
 
-class FileReader;
 class FileSystem;
 class OutputFile;
 class Reporter;
@@ -30,11 +28,13 @@ inline constexpr const char* ROUND_FILE_NAME = "TALLYRUN.RND";
 
 // One line of the record, one published message. A run's lines share its
 // start (run_time) and its process number (run_id), which together tell
-// one run's lines from another's; a reminder run marks its lines.
+// one run's lines from another's; a reminder run marks its lines, and so
+// does a run that resumes a stopped one (it belongs to that run's round).
 struct RoundLine {
     LocalTime run_time;
     std::uint32_t run_id = 0;
     bool reminder = false;
+    bool resumed = false;  // --resume; not a reminder then, whatever it resumes
     std::string file_name;  // as the message was named, "12.msg"
     NodeAddress node;
     std::string sysop;  // blanks for the nodelist's underscores
@@ -47,7 +47,7 @@ struct RoundLine {
 // separated by one TAB each,
 //   2026-12-25 17:20:03 <TAB> 4711 <TAB> mail <TAB> 2.msg <TAB> 2:2801/1
 //   <TAB> Anna Ober <TAB> points <TAB> 3 <TAB> 2:2801/0.0 6b2a16f9 LF
-// (run date and time, run's process number, "mail" or "remind", message
+// (run date and time, run's process number, "mail", "remind" or "resume", message
 // file, node, sysop, "points" or "no-points", points shown, MSGID). A TAB
 // or other control byte of the sysop's name becomes a blank, so that each
 // line keeps its columns.
@@ -56,16 +56,6 @@ std::string round_line_text(const RoundLine& line);
 // A line of the record without its line end (a CR before it is allowed);
 // nullopt unless every column reads as round_line_text writes it.
 std::optional<RoundLine> parse_round_line(std::string_view text);
-
-// Reads the record at path (found whatever its letter case) line by line,
-// as a stream: take gets each line as parse_round_line reads it (nullopt
-// for one that does not read, also one longer than any a run writes), so
-// that a record of any length is read in the room of one line. missing:
-// there is none; unreadable: it cannot be opened or a read fails (take
-// may have had some lines by then).
-enum class RecordReading { read, missing, unreadable };
-RecordReading read_round_record(FileReader& files, const std::string& path,
-                                const std::function<void(const std::optional<RoundLine>&)>& take);
 
 // Appends the lines of one run to the record, each in one write to the
 // file opened for appending, right after its message was published. The
@@ -83,9 +73,9 @@ public:
     RoundRecorder(const RoundRecorder&) = delete;
     RoundRecorder& operator=(const RoundRecorder&) = delete;
 
-    // What every line of this run carries: its start, its process number
-    // and whether it is a reminder.
-    void start_round(const LocalTime& run_time, std::uint32_t run_id, bool reminder);
+    // What every line of this run carries: its start, its process number,
+    // whether it is a reminder and whether it resumes a stopped run.
+    void start_round(const LocalTime& run_time, std::uint32_t run_id, bool reminder, bool resumed = false);
 
     // The line of one published message: the number it got, whom it went
     // to, its kind and points shown, and its MSGID.

@@ -2,6 +2,7 @@
 
 #include "common/ascii.h"
 #include "message/incoming_message.h"
+#include "message/round_history.h"
 #include "message/round_record.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"

@@ -14,6 +14,7 @@
 #include "lists/address_lists.h"
 #include "message/incoming_message.h"
 #include "message/message_number.h"
+#include "message/round_history.h"
 #include "message/round_record.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
@@ -105,7 +106,9 @@ NewRun place_new_run(const Round& round, const RoundLine& line) {
     if (line.run_time < round.first_run) {
         return NewRun::passed_over;
     }
-    if (line.reminder || calendar_seconds(line.run_time) - calendar_seconds(round.last_run) <= ROUND_JOIN_SECONDS) {
+    // A reminder belongs to the mailing it reminds of, a resumed run to
+    // the run it resumes.
+    if (line.reminder || line.resumed || seconds_between(round.last_run, line.run_time) <= ROUND_JOIN_SECONDS) {
         return NewRun::joins;
     }
     return NewRun::starts_round;

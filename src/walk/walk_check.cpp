@@ -16,8 +16,7 @@ void check_walk_inputs(const WalkContext& walk, const std::string& nodelist_path
     RunCounters scratch;
     const WalkContext checking{walk.settings,     walk.exclude_list, walk.recent_list,
                                walk.include_nets, walk.reporter,     scratch,
-                               walk.writer,       walk.files,        nullptr,
-                               nullptr,           walk.round_nodes};
+                               walk.writer,       walk.files,        nullptr};
     int entries = 0;
     if (walk.settings.pointlist_mode) {
         NodeCursor nodes(checking, nodelist_path);

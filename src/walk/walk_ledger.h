@@ -21,6 +21,7 @@ enum class NodeOutcome {
     excluded,             // in the exclusion list
     not_in_round,         // --remind: the round being reminded did not mail it
     recent,               // in the recent list
+    mailed_before,        // --resume: the stopped run mailed it
     points_not_mailed,    // option -i: only the nodes without points are mailed
     none_found,           // the walk found none of its points, or could not read its file
     mailed,               // a message carried its points or quoted its file

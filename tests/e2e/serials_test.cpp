@@ -396,12 +396,20 @@ TEST_F(SerialsTest, AfterAnyLossOfTheStoreTheNextRunRepeatsNoSerial) {
 
         BinaryResult second = run_in();
         ASSERT_EQ(second.exit_code, 0) << second.output.substr(0, 2000);
-        const std::size_t at = second.output.find("Warning:");
+        // The warning of the store, if any, and that of a second mailing.
+        const std::string rerun = "Warning: 3000 of the nodes to mail were mailed ";
+        std::vector<std::string> warnings;
+        for (std::size_t at = second.output.find("Warning:"); at != std::string::npos;
+             at = second.output.find("Warning:", at + 1)) {
+            if (second.output.compare(at, rerun.size(), rerun) != 0) {
+                warnings.push_back(second.output.substr(at, second.output.find('\n', at) - at));
+            }
+        }
         if (c.warning.empty()) {
-            EXPECT_EQ(at, std::string::npos) << second.output.substr(0, 2000);
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
         } else {
-            EXPECT_EQ(second.output.find(c.warning), at) << second.output.substr(0, 2000);
-            EXPECT_EQ(second.output.find("Warning:", at + 1), std::string::npos);
+            ASSERT_EQ(warnings.size(), 1u) << second.output.substr(0, 2000);
+            EXPECT_TRUE(warnings[0].starts_with(c.warning)) << warnings[0];
         }
         std::set<std::uint32_t> after = serials_of();
         for (std::uint32_t serial : kept) {
