@@ -6,6 +6,7 @@
 
 #include "common/ascii.h"
 #include "common/calendar.h"
+#include "common/utc_offset.h"
 #include "common/number_scan.h"
 #include "common/ftn_address_text.h"
 #include "common/version.h"

@@ -192,7 +192,7 @@ void note_answer(RoundNode& node, bool linked, const std::string& file, const In
 // gives, so that a change of summer time between now and then counts.
 std::int64_t MachineZone::utc_seconds_of(const LocalTime& local) const {
     const std::int64_t as_utc = calendar_seconds(local);
-    const auto offset_at = [](std::int64_t utc) { return calendar_seconds(local_time_of(utc)) - utc; };
+    const auto offset_at = [](std::int64_t utc) { return std::int64_t{zoned_time_of(utc).utc_offset_minutes} * 60; };
     return as_utc - offset_at(as_utc - offset_at(as_utc));
 }
 
