@@ -256,7 +256,12 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
     // A directory that cannot be read to its end may hide answers: a
     // reminder would go to nodes that did answer.
     if (listing != FileStatus::ok) {
-        reporter.fatal_message_write(netmail_dir, 0);
+        const std::string reason = files.listing_failure_reason(listed);
+        reporter.fatal_message_write(
+            netmail_dir, 0,
+            format("The netmail directory %s cannot be listed for the answers%s%s; without them a reminder would go "
+                   "to nodes that did answer. Check m= and the directory's permissions.",
+                   netmail_dir.c_str(), reason.empty() ? "" : ": ", reason.c_str()));
     }
 
     std::sort(round.nodes.begin(), round.nodes.end(),

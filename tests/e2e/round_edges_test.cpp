@@ -250,5 +250,20 @@ TEST_F(RoundEdgesTest, AMsgNameThatIsNoRegularFileIsNamedAndPassedOver) {
     EXPECT_NE(result.output.find("\n0 of 4 nodes answered.\n"), std::string::npos) << result.output;
 }
 
+// A netmail directory that cannot be listed hides every answer: the
+// report ends with error 10 and says why, as the system says it.
+TEST_F(RoundEdgesTest, ANetmailDirectoryThatCannotBeListedGivesTheSystemsReason) {
+    ASSERT_EQ(mailed(run({})).size(), 4u);
+    std::filesystem::rename(dir.file("netmail"), dir.file("mail-kept"));
+    test::write_file(dir.file("netmail"), "a file where the directory was\n");
+    test::BinaryResult result = run({"--replies"});
+    EXPECT_EQ(result.exit_code, 10) << result.output;
+    EXPECT_NE(result.output.find("The netmail directory netmail/ cannot be listed for the answers: Not a directory; "
+                                 "without them a reminder would go to nodes that did answer. Check m= and the "
+                                 "directory's permissions.\nProcessing aborted.\n"),
+              std::string::npos)
+        << result.output;
+}
+
 }  // namespace
 }  // namespace tallyrun
