@@ -79,6 +79,20 @@ void report_list_check(RunState& run) {
     for (const std::string& line : lines) {
         run.reporter.report_line(line, LEVEL_PROGRESS);
     }
+    // The points of skipped lines are in no message, and in no count of
+    // the check above: each line is named.
+    const std::vector<int>& skipped = run.skipped_point_lines;
+    if (run.settings.pointlist_mode && !skipped.empty()) {
+        run.reporter.report_line("Pointlist lines skipped, their points in no message:\n", LEVEL_PROGRESS);
+        for (int line : skipped) {
+            run.reporter.report_line(format("%-40s%-17s%s\n", "Error in number. (skipped)",
+                                            format("(line %d)", line).c_str(), run.settings.pointlist_name.c_str()),
+                                     LEVEL_PROGRESS);
+        }
+        run.reporter.report_line(format("%d pointlist line%s skipped.\n", static_cast<int>(skipped.size()),
+                                        skipped.size() == 1 ? "" : "s"),
+                                 LEVEL_PROGRESS);
+    }
 }
 
 int run_steps(RunState& run, const LongOptionWords& long_options, int argc, const char* const* argv) {

@@ -170,12 +170,13 @@ TEST_F(MisreadInputsTest, ANumberAbove65535InAPointlistLineIsAnErrorOfThatLine) 
                      "Other, Net  67338/1.1\r\n");
     const BinaryResult result = run({"-a"});
     EXPECT_EQ(result.exit_code, 5) << result.output;
-    EXPECT_NE(result.output.find("Line number 2 : Error in number.\nStray, Point  2:2801/65537.9 \n" +
+    // The file's own line numbers, the comment line counted.
+    EXPECT_NE(result.output.find("Line number 3 : Error in number.\nStray, Point  2:2801/65537.9 \n" +
                                  std::string(25, ' ') + "^\n"),
               std::string::npos)
         << result.output;
     EXPECT_NE(
-        result.output.find("Line number 2 : Error in number.\nOther, Net  67338/1.1 \n" + std::string(16, ' ') + "^\n"),
+        result.output.find("Line number 4 : Error in number.\nOther, Net  67338/1.1 \n" + std::string(16, ' ') + "^\n"),
         std::string::npos)
         << result.output;
     EXPECT_NE(result.output.find("\n1 Points read.\n"), std::string::npos) << result.output;
