@@ -32,9 +32,12 @@ namespace {
 // The last line of an option error: where the option language is told.
 constexpr const char* OPTION_HELP_POINTER = "see tallyrun --help\n";
 
-// Sorts and shows the two address lists.
+// Sorts and shows the two address lists. Entries given without zone or
+// net are completed first: those that --remind adds come whole.
 void report_lists(RunState& run) {
     const Settings& s = run.settings;
+    run.exclude_list.complete(s.own_address.zone, s.own_address.net);
+    run.recent_list.complete(s.own_address.zone, run.include_nets.slots[0]);
     if (run.exclude_list.count() > 1) {
         run.reporter.report_line("Sorting excludes...\n", LEVEL_PROGRESS);
         run.exclude_list.sort();
