@@ -40,6 +40,7 @@ const char* reason_text(NodeOutcome outcome, const char* none_found) {
         case NodeOutcome::coordinator_skipped: return "Coordinator, skipped (x mails it)";
         case NodeOutcome::hub_skipped: return "Hub, skipped (x mails it)";
         case NodeOutcome::excluded: return "Excluded (e)";
+        case NodeOutcome::not_in_round: return "Not mailed by the round (--remind)";
         case NodeOutcome::recent: return "In the recent list (e=-age)";
         case NodeOutcome::mailed_before: return "Mailed by the stopped run (--resume)";
         case NodeOutcome::points_not_mailed: return "Left out by -i (no-points only)";
