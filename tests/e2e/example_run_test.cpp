@@ -133,7 +133,8 @@ std::string no_points_body(const std::string& first_name) {
            ",\r\n\r\n"
            "The pointlist of our region holds no points for your node. If you do\r\n"
            "have points, please send me your point segment file, or reply to this\r\n"
-           "message with their names and addresses.\r\n\r\n" +
+           "message with their names and addresses; if it has none, reply \"no\r\n"
+           "points\", so that I know this message reached you.\r\n\r\n" +
            REGARDS;
 }
 
@@ -221,9 +222,8 @@ TEST_F(ExampleRunTest, PointlistModeSendsEachNodeItsPoints) {
                "This is the yearly check of the points of your net. The pointlist that\r\n"
                "I keep at 2:2801/0 holds these points for your node:\r\n\r\n" +
                lines +
-               "\r\nPlease check the list. If a point is missing, has gone or is listed\r\n"
-               "wrongly, reply to this message and tell me; if all is well, there is\r\n"
-               "no need to reply.\r\n\r\n" +
+               "\r\nPlease check the list and reply to this message: \"all right\" if it is\r\n"
+               "right, or which point is missing, has gone or is listed wrongly.\r\n\r\n" +
                REGARDS;
     };
     const std::string subject = "Your points in the pointlist of 2:";
@@ -267,7 +267,7 @@ TEST_F(ExampleRunTest, SegmentFileModeQuotesEachNodesOwnFile) {
                "This is the yearly check of the points of your net, from its\r\n"
                "coordinator at 2:2801/0. Your own point segment file,\r\ndated " +
                date_text + ", reads:\r\n\r\n" + quoted +
-               "\r\nIf it is still right, there is no need to reply. Otherwise please send\r\n"
+               "\r\nPlease reply to this message: \"all right\" if it is still right, or send\r\n"
                "me a new one.\r\n\r\n" +
                REGARDS;
     };
