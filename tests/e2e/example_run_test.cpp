@@ -287,27 +287,31 @@ TEST_F(ExampleRunTest, SegmentFileModeQuotesEachNodesOwnFile) {
 }
 
 // The first round as the README advises it (e=--1: no file counts as
-// recent), sent from a point: in both modes every line of every message
-// stays within 79 characters, and no text speaks of an age of -1 days.
+// recent), sent from a point: in both modes, and with the reminder's
+// texts, every line of every message stays within 79 characters, and no
+// text speaks of an age of -1 days.
 TEST_F(ExampleRunTest, TheExampleTextsReadRightInAFirstRoundFromAPoint) {
     std::string config = test::read_file(work.file("TALLYRUN.CFG"));
     config.replace(config.find("e=-30,"), 6, "e=--1,");
-    config.replace(config.find("s=2:2801/0\r\n"), 12, "s=2:2801/0.1\r\n");
+    // The longest address a point of the net can have.
+    config.replace(config.find("s=2:2801/0\r\n"), 12, "s=2:2801/65535.65535\r\n");
     test::write_file(work.file("TALLYRUN.CFG"), config);
     for (const std::vector<std::string>& mode :
-         {std::vector<std::string>{}, std::vector<std::string>{"-p", "b=SEGMENT.MSG", "r=Your point segment %l"}}) {
+         {std::vector<std::string>{}, std::vector<std::string>{"-p", "b=SEGMENT.MSG", "r=Your point segment %l"},
+          std::vector<std::string>{"b=REMIND.MSG", "-b=REMIND.MIS"}}) {
         std::filesystem::remove_all(work.file("netmail"));
         std::filesystem::create_directory(work.file("netmail"));
         auto result = run(mode);
         ASSERT_EQ(result.exit_code, 0) << result.output;
         const std::vector<std::string> names = test::message_names(work.file("netmail"));
-        EXPECT_EQ(names.size(), mode.empty() ? 7u : 5u) << result.output;  // node 7 is asked too
+        EXPECT_EQ(names.size(), !mode.empty() && mode.front() == "-p" ? 5u : 7u)
+            << result.output;  // node 7 is asked too
         for (const std::string& name : names) {
             std::optional<test::StoredMessageFile> m =
                 test::parse_stored_message(test::read_file(work.file("netmail/" + name)));
             ASSERT_TRUE(m.has_value()) << name;
             const std::string text = test::text_after_kludges(m->text);
-            EXPECT_NE(text.find("2:2801/0.1"), std::string::npos) << name;  // %3 wrote the point
+            EXPECT_NE(text.find("2:2801/65535.65535"), std::string::npos) << name;  // %3 wrote the point
             EXPECT_EQ(text.find("-1"), std::string::npos) << name << "\n" << text;
             for (std::size_t start = 0; start < text.size();) {
                 const std::size_t end = std::min(text.find('\r', start), text.size());
