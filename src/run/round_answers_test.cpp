@@ -1,16 +1,25 @@
 // The answers to a round: which round the record gives, which message
 // answers which node, and what is no answer.
+#include "common/calendar.h"
 #include "run/round_answers.h"
 
+#include "common/calendar.h"
 #include <gtest/gtest.h>
 
+#include "common/calendar.h"
 #include <cinttypes>
 
+#include "common/calendar.h"
 #include "common/reporter.h"
+#include "common/calendar.h"
 #include "message/round_record.h"
+#include "common/calendar.h"
 #include "support/fake_file_system.h"
+#include "common/calendar.h"
 #include "support/fakes.h"
+#include "common/calendar.h"
 #include "support/fatal_code.h"
+#include "common/calendar.h"
 #include "support/stored_message_reader.h"
 
 namespace tallyrun {
@@ -28,8 +37,7 @@ std::string line(const char* time, std::uint32_t run, bool reminder, int number,
     l.file_name = std::to_string(number) + ".msg";
     l.node = NodeAddress{2, 2801, node};
     l.sysop = sysop;
-    l.msgid_address = OWN;
-    l.serial = serial;
+    l.msgid = MessageId{OWN, serial};
     return round_line_text(l);
 }
 
@@ -66,8 +74,15 @@ struct AnswersFixture {
     AnswersFixture() { files.add_directory("netmail"); }
 
     std::vector<std::string> report(RoundScope scope = RoundScope::last) {
-        return replies_report(find_round_answers(files, reporter, ROUND_FILE_NAME, "netmail/", OWN, scope));
+        return replies_report(find_round_answers(files, reporter, ROUND_FILE_NAME, "netmail/", OWN, scope, zone));
     }
+
+    // The runs' starts are local times five hours east of UTC.
+    struct FixedZone final : LocalZone {
+        std::int64_t utc_seconds_of(const LocalTime& local) const override {
+            return calendar_seconds(local) - 5 * 3600;
+        }
+    } zone;
 };
 
 // Two nodes mailed on 20 December; 1 and 3 answer, 2 does not.
@@ -131,7 +146,8 @@ TEST(RoundAnswers, AMalformedMessageIsWarnedOfAndNoAnswer) {
     EXPECT_EQ(f.console.text(),
               "Warning: netmail/20.msg is no readable message; it is not taken for an answer.\n"
               "Warning: netmail/21.msg is no readable message; it is not taken for an answer.\n"
-              "Warning: netmail/22.msg cannot be read; it is not taken for an answer.\n");
+              "Warning: netmail/22.msg cannot be read; it is not taken for an answer.\n"
+              "Warning: netmail/23.msg is no regular file; it is not taken for an answer.\n");
 }
 
 TEST(RoundAnswers, TheLastRoundReachesBackThroughItsReminders) {

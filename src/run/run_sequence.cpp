@@ -18,6 +18,7 @@
 #include "run/long_options.h"
 #include "run/nodelist_age_check.h"
 #include "run/point_loading.h"
+#include "message/serial_floor.h"
 #include "run/rerun_steps.h"
 #include "run/round_steps.h"
 #include "run/run_reports.h"
@@ -32,9 +33,12 @@ namespace {
 // The last line of an option error: where the option language is told.
 constexpr const char* OPTION_HELP_POINTER = "see tallyrun --help\n";
 
-// Sorts and shows the two address lists.
+// Sorts and shows the two address lists. Entries given without zone or
+// net are completed first: those that --remind adds come whole.
 void report_lists(RunState& run) {
     const Settings& s = run.settings;
+    run.exclude_list.complete(s.own_address.zone, s.own_address.net);
+    run.recent_list.complete(s.own_address.zone, run.include_nets.slots[0]);
     if (run.exclude_list.count() > 1) {
         run.reporter.report_line("Sorting excludes...\n", LEVEL_PROGRESS);
         run.exclude_list.sort();
@@ -164,6 +168,10 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
     if (run.round_words.resume) {
         take_over_stopped_run(run);
     }
+    // Above every serial that earlier runs of the own address are known
+    // to have used, whatever the store says.
+    run.serials.set_floor(
+        find_serial_floor(run.platform.files, ROUND_FILE_NAME, run.settings.netmail_dir, run.settings.own_address));
     start_round_record(run);
 
     // From the first message on, a run asked to stop (SIGTERM, SIGINT,
@@ -173,6 +181,7 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
     // question ends the program at once.
     run.platform.stop.catch_signals();
     int with_points = run_nodelist_walk(run, run.settings.nodelist_name, run.points_read);
+    check_reminder_met_round(run);
     if (run.round_words.resume) {
         report_resume_end(run);
     }

@@ -43,7 +43,9 @@ struct RunState {
                 platform.files,
                 dry_run ? &ledger : nullptr,
                 &round_record,
-                round_words.resume ? &mailed_before : nullptr};
+                round_words.resume ? &mailed_before : nullptr,
+                nullptr,
+                round_words.remind ? &round_nodes : nullptr};
     }
 
     Platform& platform;
@@ -77,6 +79,8 @@ struct RunState {
     // run publishes gets its line in the record of the rounds.
     RoundWords round_words;
     RoundRecorder round_record{platform.files, reporter};
+    // --remind: the nodes the round mailed, sorted; the walk mails no other.
+    std::vector<NodeAddress> round_nodes;
     // --resume: the nodes the stopped run mailed, and when it started.
     AddressList mailed_before;
     LocalTime resumed_run_time;

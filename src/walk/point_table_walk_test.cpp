@@ -70,8 +70,9 @@ protected:
         for (const std::string& line : console_lines()) {
             std::string name = line.substr(13, 27);
             name.erase(name.find_last_not_of(' ') + 1);
-            result.push_back(name +
-                             (line.ends_with(NONE) ? " -" : " " + std::to_string(std::stoi(line.substr(57, 3)))));
+            name += ' ';
+            name += line.ends_with(NONE) ? "-" : std::to_string(std::stoi(line.substr(57, 3)));
+            result.push_back(name);
         }
         return result;
     }

@@ -37,6 +37,8 @@ struct RunCounters {
     int messages_written = 0;
     int first_message_written = 0;
     int last_message_written = 0;
+    // --remind: the nodes met that the round mailed.
+    int round_nodes_met = 0;
 };
 
 // The line a run that ends with an error after some messages shows before
@@ -69,6 +71,9 @@ struct WalkContext {
     // order, and nothing is written, reported or recorded (the netmail
     // directory is not even listed).
     std::vector<NodeAddress>* planned = nullptr;
+    // --remind: the nodes that the round being reminded mailed, sorted; no
+    // other node gets a message. None: every node may.
+    const std::vector<NodeAddress>* round_nodes = nullptr;
 };
 
 // Pointlist mode: every node with points in the first point_count entries

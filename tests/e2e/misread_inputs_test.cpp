@@ -5,7 +5,6 @@
 // points, another node's points, a message to a node that sent its list
 // lately); each is refused, before the message it would spoil.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@
 #include "support/run_binary.h"
 #include "support/stored_message_reader.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace tallyrun {
 namespace {
@@ -186,20 +186,21 @@ TEST_F(MisreadInputsTest, ANumberAbove65535InAPointlistLineIsAnErrorOfThatLine) 
 
 // A file of the recent pattern that cannot be looked at may be one that
 // came in lately: its node would be mailed as if it had sent none.
+// Permissions do not stop the superuser: as root the run is made as an
+// unprivileged user.
 TEST_F(MisreadInputsTest, ARecentFileThatCannotBeLookedAtIsError14) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not stop the superuser";
-    }
     std::filesystem::create_directory(work.file("seg"));
     test::write_file(work.file("seg/PT0002.TXT"), "Point,1,Attic,Town,Pat,-Unpublished-,300\r\n");
-    ASSERT_EQ(chmod(work.file("seg").c_str(), 0400), 0);  // listed, but not entered
-    const BinaryResult result = run({"-a", "e=-30,seg/PT????.TXT"});
-    chmod(work.file("seg").c_str(), 0700);
-    EXPECT_EQ(result.exit_code, 14) << result.output;
-    EXPECT_TRUE(result.output.ends_with(
-        "Error reading nodelist segment.\nseg/PT0002.TXT cannot be looked at: its date is not known.\n" + ABORTED))
-        << result.output;
-    EXPECT_TRUE(messages().empty());
+    test::run_without_privileges(work.path(), [&] {
+        ASSERT_EQ(chmod(work.file("seg").c_str(), 0400), 0);  // listed, but not entered
+        const BinaryResult result = run({"-a", "e=-30,seg/PT????.TXT"});
+        chmod(work.file("seg").c_str(), 0700);
+        EXPECT_EQ(result.exit_code, 14) << result.output;
+        EXPECT_TRUE(result.output.ends_with(
+            "Error reading nodelist segment.\nseg/PT0002.TXT cannot be looked at: its date is not known.\n" + ABORTED))
+            << result.output;
+        EXPECT_TRUE(messages().empty());
+    });
 }
 
 }  // namespace
