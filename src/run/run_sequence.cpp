@@ -33,9 +33,12 @@ namespace {
 // The last line of an option error: where the option language is told.
 constexpr const char* OPTION_HELP_POINTER = "see tallyrun --help\n";
 
-// Sorts and shows the two address lists.
+// Sorts and shows the two address lists. Entries given without zone or
+// net are completed first: those that --remind adds come whole.
 void report_lists(RunState& run) {
     const Settings& s = run.settings;
+    run.exclude_list.complete(s.own_address.zone, s.own_address.net);
+    run.recent_list.complete(s.own_address.zone, run.include_nets.slots[0]);
     if (run.exclude_list.count() > 1) {
         run.reporter.report_line("Sorting excludes...\n", LEVEL_PROGRESS);
         run.exclude_list.sort();
@@ -79,6 +82,20 @@ void report_list_check(RunState& run) {
                                                           run.settings.query_zone, run.include_nets);
     for (const std::string& line : lines) {
         run.reporter.report_line(line, LEVEL_PROGRESS);
+    }
+    // The points of skipped lines are in no message, and in no count of
+    // the check above: each line is named.
+    const std::vector<int>& skipped = run.skipped_point_lines;
+    if (run.settings.pointlist_mode && !skipped.empty()) {
+        run.reporter.report_line("Pointlist lines skipped, their points in no message:\n", LEVEL_PROGRESS);
+        for (int line : skipped) {
+            run.reporter.report_line(format("%-40s%-17s%s\n", "Error in number. (skipped)",
+                                            format("(line %d)", line).c_str(), run.settings.pointlist_name.c_str()),
+                                     LEVEL_PROGRESS);
+        }
+        run.reporter.report_line(format("%d pointlist line%s skipped.\n", static_cast<int>(skipped.size()),
+                                        skipped.size() == 1 ? "" : "s"),
+                                 LEVEL_PROGRESS);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "common/reporter.h"
 #include "config/options.h"
 #include "config/settings.h"
@@ -63,6 +65,9 @@ struct RunState {
 
     PointTable point_table;
     int points_read = 0;
+    // The file's own numbers of the pointlist lines skipped ("Error in
+    // number."), for the check of a dry run.
+    std::vector<int> skipped_point_lines;
 
     // The MSGID serials of this run, kept apart from other runs' in the
     // current directory.
