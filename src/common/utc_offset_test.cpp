@@ -12,8 +12,8 @@ TEST(UtcOffset, IsWrittenAsFourDigitsWithAMinusOnlyWestOfGreenwich) {
         int minutes;
         const char* text;
     } cases[] = {
-        {0, "0000"},    {180, "0300"},   {-300, "-0500"}, {330, "0530"},   {345, "0545"},
-        {-570, "-0930"}, {840, "1400"},  {-720, "-1200"}, {-30, "-0030"},  {59, "0059"},
+        {0, "0000"},     {180, "0300"}, {-300, "-0500"}, {330, "0530"},  {345, "0545"},
+        {-570, "-0930"}, {840, "1400"}, {-720, "-1200"}, {-30, "-0030"}, {59, "0059"},
     };
     for (const auto& c : cases) {
         std::string out = "TZUTC: ";  // appended to, never replaced

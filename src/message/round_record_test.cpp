@@ -22,8 +22,7 @@ RoundLine anna() {
     line.sysop = "Anna Ober";
     line.kind = POINTS_MESSAGE;
     line.points = 3;
-    line.msgid_address = FtnAddress{2, 2801, 0, 9};
-    line.serial = 0x6b2a16f9;
+    line.msgid = MessageId{{2, 2801, 0, 9}, 0x6b2a16f9};
     return line;
 }
 
@@ -43,7 +42,13 @@ TEST(RoundLine, IsWrittenInItsColumnsAndReadBack) {
               "2026-12-05 07:08:09\t4711\tremind\t12.msg\t2:2801/1\tTab here\tno-points\t0\t"
               "2:2801/0.9 6b2a16f9\n");
 
-    for (const RoundLine& line : {anna(), reminder}) {
+    RoundLine resumed = anna();
+    resumed.resumed = true;
+    EXPECT_EQ(round_line_text(resumed),
+              "2026-12-05 07:08:09\t4711\tresume\t12.msg\t2:2801/1\tAnna Ober\tpoints\t3\t"
+              "2:2801/0.9 6b2a16f9\n");
+
+    for (const RoundLine& line : {anna(), reminder, resumed}) {
         std::string text = round_line_text(line);
         text.pop_back();
         std::optional<RoundLine> back = parse_round_line(text);
@@ -51,12 +56,12 @@ TEST(RoundLine, IsWrittenInItsColumnsAndReadBack) {
         EXPECT_EQ(back->run_time, line.run_time);
         EXPECT_EQ(back->run_id, line.run_id);
         EXPECT_EQ(back->reminder, line.reminder);
+        EXPECT_EQ(back->resumed, line.resumed);
         EXPECT_EQ(back->file_name, line.file_name);
         EXPECT_EQ(back->node, line.node);
         EXPECT_EQ(back->kind, line.kind);
         EXPECT_EQ(back->points, line.points);
-        EXPECT_EQ(back->msgid_address, line.msgid_address);
-        EXPECT_EQ(back->serial, line.serial);
+        EXPECT_EQ(back->msgid, line.msgid);
     }
     // A line ended in CR LF, as an editor on DOS leaves it, reads the same.
     EXPECT_TRUE(parse_round_line(ANNA_TEXT.substr(0, ANNA_TEXT.size() - 1) + "\r").has_value());
@@ -100,8 +105,8 @@ struct RecorderFixture {
     RoundRecorder recorder{files, reporter};
 
     void publish(int number, std::uint16_t node, const char* name) {
-        recorder.note_published(number, Recipient{name, 2, 2801, node}, POINTS_MESSAGE, 1, FtnAddress{2, 2801, 0, 0},
-                                0x100 + static_cast<std::uint32_t>(number));
+        recorder.note_published(number, Recipient{name, 2, 2801, node}, POINTS_MESSAGE, 1,
+                                MessageId{{2, 2801, 0, 0}, 0x100 + static_cast<std::uint32_t>(number)});
     }
 };
 

@@ -153,6 +153,18 @@ FileStatus RealFileSystem::visit_names(const std::string& directory,
     return visit(directory, [&take](DirectoryEntry&& entry) { take(entry); });
 }
 
+std::string RealFileSystem::listing_failure_reason(const std::string& directory) {
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileExA(every_name_in(directory).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                     nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND && is_directory(directory) ? std::string() : reason_of_error(error);
+    }
+    FindClose(search);
+    return {};
+}
+
 PathInfo RealFileSystem::stat(const std::string& path) {
     PathInfo found;
     WIN32_FILE_ATTRIBUTE_DATA info{};

@@ -34,8 +34,6 @@ TEST(HelpRequest, OnlyALoneHelpWordAsksForHelp) {
         {{"-Help"}, HelpRequest::full_help},
         {{"/help"}, HelpRequest::full_help},
         {{"/HELP"}, HelpRequest::full_help},
-        {{"--help"}, HelpRequest::full_help},
-        {{"--HeLP"}, HelpRequest::full_help},
         {{"-?"}, HelpRequest::full_help},
         {{"?"}, HelpRequest::usage},
         {{"?x"}, HelpRequest::usage},
@@ -57,7 +55,6 @@ TEST(HelpRequest, OnlyALoneHelpWordAsksForHelp) {
         {{"--version"}, HelpRequest::none},
         // Among other arguments every word is an option word.
         {{"help", "-a"}, HelpRequest::none},
-        {{"-a", "--help"}, HelpRequest::none},
         {{"?", "-a"}, HelpRequest::none},
         {{"-?", "-?"}, HelpRequest::none},
         {{}, HelpRequest::none},

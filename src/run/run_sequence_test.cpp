@@ -36,6 +36,18 @@ struct RunOnFakeDisk {
     }
 
     // The messages named before the nth rename of the file system.
+    // The syncs of the messages: not those that put a block of serials on
+    // the disk, each right after the store was renamed into place.
+    std::vector<test::FakeFileSystem::Sync> message_syncs() const {
+        std::vector<test::FakeFileSystem::Sync> syncs;
+        for (const test::FakeFileSystem::Sync& sync : files.synced()) {
+            if (sync.after_renames == 0 || !files.renamed()[sync.after_renames - 1].second.ends_with(SERIAL_FILE_NAME)) {
+                syncs.push_back(sync);
+            }
+        }
+        return syncs;
+    }
+
     std::vector<std::string> messages_named(std::size_t renames) const {
         std::vector<std::string> named;
         for (std::size_t i = 0; i < renames && i < files.renamed().size(); ++i) {
@@ -54,8 +66,8 @@ struct RunOnFakeDisk {
 TEST(RunSequence, TheMessagesAreForcedToTheDiskOnceBeforeTheRunEnds) {
     const std::string ABORTED = "Processing aborted.\n";
     const std::string WRITTEN_2_3 =
-        "Written before the error: 2 messages, 2.MSG to 3.MSG (their lines are above); a "
-        "rerun sends them again unless their nodes are excluded (e=).\n";
+        "Written before the run ended: 2 messages, 2.MSG to 3.MSG (their lines are above); "
+        "tallyrun --resume, with the same settings, mails the nodes not mailed yet.\n";
     // Where node 3's line begins: a read from there fails.
     const std::string nodelist = test::made_up_net_files(NET).at("REGION28.123");
     const std::uint64_t node_3_line = nodelist.find(",3,System_3");
@@ -103,8 +115,8 @@ TEST(RunSequence, TheMessagesAreForcedToTheDiskOnceBeforeTheRunEnds) {
         {"a disk that cannot take the messages",
          [](test::FakeFileSystem& f) { f.fail_sync("netmail"); },
          10,
-         "Can't open netmail/*.MSG for write.\nWritten before the error: 3 messages, 2.MSG to 4.MSG (their lines "
-         "are above); a rerun sends them again unless their nodes are excluded (e=).\n" +
+         "Can't open netmail/*.MSG for write.\nWritten before the run ended: 3 messages, 2.MSG to 4.MSG (their "
+         "lines are above); tallyrun --resume, with the same settings, mails the nodes not mailed yet.\n" +
              ABORTED,
          {"netmail/2.msg", "netmail/3.msg", "netmail/4.msg"},
          1,
@@ -118,9 +130,10 @@ TEST(RunSequence, TheMessagesAreForcedToTheDiskOnceBeforeTheRunEnds) {
         const std::string& console = r.fake.console.text();
         EXPECT_TRUE(console.ends_with(c.console_end)) << console;
         EXPECT_EQ(r.messages_named(r.files.renamed().size()), c.named);
-        EXPECT_EQ(r.files.synced().size(), static_cast<std::size_t>(c.syncs));
-        if (c.syncs == 1 && r.files.synced().size() == 1) {
-            const test::FakeFileSystem::Sync& sync = r.files.synced()[0];
+        const std::vector<test::FakeFileSystem::Sync> syncs = r.message_syncs();
+        EXPECT_EQ(syncs.size(), static_cast<std::size_t>(c.syncs));
+        if (c.syncs == 1 && syncs.size() == 1) {
+            const test::FakeFileSystem::Sync& sync = syncs[0];
             EXPECT_EQ(sync.directory, "netmail");
             EXPECT_EQ(sync.succeeded, c.sync_succeeds);
             EXPECT_EQ(r.messages_named(sync.after_renames), c.named) << "a message named after the sync";

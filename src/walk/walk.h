@@ -5,9 +5,13 @@
 // themselves.
 
 #include <string>
+#include <vector>
+
+#include "common/ftn_address.h"
 
 namespace tallyrun {
 
+struct AddressList;
 class FileReader;
 class MessageWriter;
 class Reporter;
@@ -33,6 +37,8 @@ struct RunCounters {
     int messages_written = 0;
     int first_message_written = 0;
     int last_message_written = 0;
+    // --remind: the nodes met that the round mailed.
+    int round_nodes_met = 0;
 };
 
 // The line a run that ends with an error after some messages shows before
@@ -58,6 +64,16 @@ struct WalkContext {
     // Where each published message gets its line of the round (none in
     // the tests of the walks that do not look at it).
     RoundRecorder* round_record = nullptr;
+    // --resume: the nodes that the stopped run mailed, passed over as the
+    // excluded are.
+    const AddressList* mailed_before = nullptr;
+    // A walk that only plans: each node it would mail is noted here, in
+    // order, and nothing is written, reported or recorded (the netmail
+    // directory is not even listed).
+    std::vector<NodeAddress>* planned = nullptr;
+    // --remind: the nodes that the round being reminded mailed, sorted; no
+    // other node gets a message. None: every node may.
+    const std::vector<NodeAddress>* round_nodes = nullptr;
 };
 
 // Pointlist mode: every node with points in the first point_count entries

@@ -29,6 +29,7 @@
 #include "support/run_binary.h"
 #include "support/stored_message_reader.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace tallyrun {
 namespace {
@@ -104,8 +105,9 @@ protected:
 
 TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
     TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM("the system's reasons are Windows' own texts");
-    // Root may write into any directory whatever its mode; these refuse a
-    // new file to root as well. The mode is tried where it holds.
+    // Root may write into any directory whatever its mode; the others
+    // refuse a new file to root as well. The mode is tried as an
+    // unprivileged user.
     struct Case {
         const char* what;
         std::string option;
@@ -121,9 +123,6 @@ TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const bool by_mode = c.plain_file.empty() && c.option == "m=netmail";
-        if (by_mode && geteuid() == 0) {
-            continue;  // root writes into it all the same
-        }
         std::filesystem::remove_all(work.path());
         std::filesystem::create_directory(work.path());
         write_net(MadeUpNet{3, {{2, 1}}});
@@ -131,25 +130,32 @@ TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
             std::filesystem::remove(work.file(c.plain_file));
             test::write_file(work.file(c.plain_file), "left alone\r\n");
         }
-        if (by_mode) {
-            std::filesystem::permissions(netmail(),
-                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        }
-        const std::vector<std::string> before = test::file_names(work.path());
+        const auto check = [&] {
+            if (by_mode) {
+                std::filesystem::permissions(netmail(),
+                                             std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+            }
+            const std::vector<std::string> before = test::file_names(work.path());
 
-        BinaryResult result = run({"-a", c.option});
-        EXPECT_EQ(result.exit_code, 10);
-        EXPECT_TRUE(
-            result.output.ends_with("Reading nodelist: REGION28.123\n"
-                                    "Can't open " +
-                                    c.shown_as + "2.MSG for write.\nThe system says: " + c.reason + ".\n" + ABORTED))
-            << result.output;
-        EXPECT_EQ(test::file_names(work.path()), before);
-        if (!c.plain_file.empty()) {
-            EXPECT_EQ(test::read_file(work.file(c.plain_file)), "left alone\r\n");
-        } else if (by_mode) {
-            EXPECT_TRUE(test::message_names(netmail()).empty());
-            std::filesystem::permissions(netmail(), std::filesystem::perms::owner_all);
+            BinaryResult result = run({"-a", c.option});
+            EXPECT_EQ(result.exit_code, 10);
+            EXPECT_TRUE(result.output.ends_with("Reading nodelist: REGION28.123\n"
+                                                "Can't open " +
+                                                c.shown_as + "2.MSG for write.\nThe system says: " + c.reason +
+                                                ".\n" + ABORTED))
+                << result.output;
+            EXPECT_EQ(test::file_names(work.path()), before);
+            if (!c.plain_file.empty()) {
+                EXPECT_EQ(test::read_file(work.file(c.plain_file)), "left alone\r\n");
+            } else if (by_mode) {
+                EXPECT_TRUE(test::message_names(netmail()).empty());
+                std::filesystem::permissions(netmail(), std::filesystem::perms::owner_all);
+            }
+        };
+        if (by_mode) {
+            test::run_without_privileges(work.path(), check);
+        } else {
+            check();
         }
     }
 }
@@ -180,9 +186,9 @@ TEST_F(FaultTest, ADiskThatFillsUpEndsTheRunWithError10AndKeepsTheMessagesBefore
         EXPECT_TRUE(
             result.output.ends_with(" No points.\nCan't open netmail/5.MSG for write.\n"
                                     "The system says: File too large.\n"
-                                    "Written before the error: 3 messages, 2.MSG to 4.MSG (their lines are "
-                                    "above); a rerun sends them again unless their nodes are excluded "
-                                    "(e=).\n" +
+                                    "Written before the run ended: 3 messages, 2.MSG to 4.MSG (their lines "
+                                    "are above); tallyrun --resume, with the same settings, mails the nodes "
+                                    "not mailed yet.\n" +
                                     ABORTED))
             << result.output;
         // Nothing of the message that did not fit is left, not even its
@@ -346,6 +352,7 @@ TEST_F(FaultTest, ALogThatFillsUpIsReportedOnceAndTheMailingGoesOn) {
         const BinaryResult roomy = run({"-a", "l=ROOMY.LOG"});
         std::filesystem::remove_all(netmail());
         std::filesystem::create_directory(netmail());
+        std::filesystem::remove(work.file("TALLYRUN.RND"));  // no second run of the same nodes
         test::write_file(work.file("TALLYRUN.LOG"), earlier);
 
         BinaryResult result = run({"-a", "l"}, test::FileSizeLimit{CAP, true});
@@ -388,6 +395,7 @@ TEST_F(FaultTest, AConsolePipeClosedEarlyStopsNeitherTheLogNorTheMessages) {
         SCOPED_TRACE(std::to_string(lines_read) + " lines read");
         std::filesystem::remove_all(netmail());
         std::filesystem::create_directory(netmail());
+        std::filesystem::remove(work.file("TALLYRUN.RND"));  // no second run of the same nodes
         BinaryRun piped{work.path(), {"-a", "-l"}, {}, ""};
         piped.output_lines_read = lines_read;
         BinaryResult result = test::run_tallyrun_binary(piped);

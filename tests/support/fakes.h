@@ -94,9 +94,9 @@ public:
 #else
         gmtime_r(&shifted, &parts);
 #endif
-        return ZonedTime{LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min,
-                                   parts.tm_sec},
-                         offset};
+        return ZonedTime{
+            LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec},
+            offset};
     }
 
 private:
