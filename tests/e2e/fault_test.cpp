@@ -139,10 +139,10 @@ TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
 
             BinaryResult result = run({"-a", c.option});
             EXPECT_EQ(result.exit_code, 10);
-            EXPECT_TRUE(result.output.ends_with("Reading nodelist: REGION28.123\n"
-                                                "Can't open " +
-                                                c.shown_as + "2.MSG for write.\nThe system says: " + c.reason +
-                                                ".\n" + ABORTED))
+            EXPECT_TRUE(result.output.ends_with(
+                "Reading nodelist: REGION28.123\n"
+                "Can't open " +
+                c.shown_as + "2.MSG for write.\nThe system says: " + c.reason + ".\n" + ABORTED))
                 << result.output;
             EXPECT_EQ(test::file_names(work.path()), before);
             if (!c.plain_file.empty()) {
