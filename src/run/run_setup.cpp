@@ -118,6 +118,24 @@ void open_log(RunState& run) {
     FileSystem& files = run.platform.files;
     const std::string path = find_dos_file(files, run.settings.log_file);
     if (!run.reporter.open_log(files, path, *run.settings.log_mode)) {
+        // The log is a regular file of the run's own: one written through a
+        // link, or a FIFO that holds the run, is someone else's.
+        const char* what = nullptr;
+        switch (files.name_kind(path)) {
+            case NameKind::symbolic_link: what = "a symbolic link"; break;
+            case NameKind::fifo: what = "a FIFO"; break;
+            case NameKind::device: what = "a device"; break;
+            case NameKind::directory: what = "a directory"; break;
+            case NameKind::none:
+            case NameKind::regular:
+            case NameKind::other: break;
+        }
+        if (what != nullptr) {
+            run.reporter.fatal(ERROR_OPENING_LOG,
+                               format("%s is %s, not a regular file: the log is written only into a file of its "
+                                      "own. Remove it, or name another file with option l.",
+                                      path.c_str(), what));
+        }
         run.reporter.fatal(ERROR_OPENING_LOG,
                            format("%s cannot be opened for writing (is its directory there, may the run write "
                                   "into it?); option l names the log.",
