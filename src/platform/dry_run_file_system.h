@@ -34,6 +34,7 @@ public:
     OpenedInput open_for_reading(const std::string& path) override;
     OpenedInput open_own_file_for_reading(const std::string& path) override;
     NameKind name_kind(const std::string& path) override { return files_.name_kind(path); }
+    std::string listing_failure(const std::string& directory) override { return files_.listing_failure(directory); }
 
     std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) override;
     CreateResult create_new(const std::string& path) override;

@@ -191,6 +191,12 @@ public:
     // that is none. This default, for file systems without links, asks
     // stat().
     virtual NameKind name_kind(const std::string& path);
+    // Why the directory cannot be listed to its end, as the system says
+    // it; empty when it can, or when the file system does not say.
+    virtual std::string listing_failure(const std::string& directory) {
+        (void)directory;
+        return {};
+    }
 };
 
 // All the file access of a run. Files are created readable and writable as

@@ -201,13 +201,23 @@ TEST(RoundAnswers, NoRoundToLookAtEndsWithItsOwnCode) {
         AnswersFixture f;
         c.set_up(f.files);
         EXPECT_EQ(test::fatal_code([&] { f.report(); }), ERROR_NO_ROUND_RECORDED) << c.why;
-        EXPECT_EQ(f.console.text(), c.said + error_text(ERROR_NO_ROUND_RECORDED) + "\nProcessing aborted.\n") << c.why;
+        EXPECT_EQ(f.console.text(),
+                  c.said + error_text(ERROR_NO_ROUND_RECORDED) +
+                      "\nThe record is kept in the current directory by every real run (a dry run writes none): "
+                      "give --replies or --remind in the directory of TALLYRUN.CFG where the round was mailed, "
+                      "after it.\nProcessing aborted.\n")
+            << c.why;
     }
     // A netmail directory that cannot be listed hides every answer.
     AnswersFixture f;
     f.files.add_file("TALLYRUN.RND", ROUND);
     f.files.make_unreadable("netmail");
     EXPECT_EQ(test::fatal_code([&] { f.report(); }), ERROR_MESSAGE_WRITE);
+    // It is read, not written: the error says so, and what to change.
+    EXPECT_EQ(f.console.text(),
+              "Can't list the netmail directory netmail/.\nIt cannot be read to its end. The answers are read "
+              "there: correct m= (option m, or the mailer's configuration), or let the run read the directory.\n"
+              "Processing aborted.\n");
 }
 
 }  // namespace

@@ -318,6 +318,37 @@ TEST_F(FaultTest, ALogInADirectoryThatDoesNotExistEndsTheRunWithError4OnTheConso
     }
 }
 
+// A netmail directory that is not there ended the run at the first
+// message, "Can't open .../2.MSG for write.", naming neither the directory
+// nor the option. It ends before anything is read, and says what to do;
+// --replies, which only reads it, says it cannot list it, with the
+// system's reason.
+TEST_F(FaultTest, AMissingNetmailDirectoryNamesItAndOptionM) {
+    write_net(MadeUpNet{3, {{2, 1}}});
+    std::filesystem::remove_all(netmail());
+    for (const char* dry : {"-a", "--dry-run"}) {
+        const BinaryResult result = run({"-a", dry});
+        EXPECT_EQ(result.exit_code, 10) << result.output;
+        EXPECT_EQ(result.output.substr(0, result.output.find("Processing aborted.\n")),
+                  START + "Can't open netmail/*.MSG for write.\nThe netmail directory netmail/ is not there: create "
+                          "it (it is the tosser's netmail directory), or correct m= (option m, or the mailer's "
+                          "configuration) to name it.\n")
+            << result.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(netmail()));
+
+    std::filesystem::create_directory(netmail());
+    ASSERT_EQ(run({"-a"}).exit_code, 0);
+    std::filesystem::remove_all(netmail());
+    const BinaryResult replies = run({"--replies"});
+    EXPECT_EQ(replies.exit_code, 10) << replies.output;
+    EXPECT_TRUE(replies.output.ends_with(
+        "Can't list the netmail directory netmail/.\nThe system says: No such file or directory. The answers are "
+        "read there: correct m= (option m, or the mailer's configuration), or let the run read the directory.\n" +
+        ABORTED))
+        << replies.output;
+}
+
 // A FIFO named TALLYRUN.LOG held the run in its open for ever; a link in
 // its place was written through, and with -l its target emptied. The log is
 // a regular file of the run's own: anything else there is error 4 before
