@@ -120,7 +120,7 @@ TEST(SerialStore, FirstSerialByWhatTheFileHoldsAndWhatEarlierRunsLeft) {
         f.add_file("TALLYRUN.SEQ", "6553f200\n");
         f.fail_rename_to("TALLYRUN.SEQ");
     };
-    const auto holds = [](const char* text) { return [text](auto& f) { f.add_file("TALLYRUN.SEQ", text); }; };
+    const auto holds = [](std::string text) { return [text](auto& f) { f.add_file("TALLYRUN.SEQ", text); }; };
     const struct {
         const char* name;
         std::function<void(test::FakeFileSystem&)> setup;
@@ -153,7 +153,7 @@ TEST(SerialStore, FirstSerialByWhatTheFileHoldsAndWhatEarlierRunsLeft) {
          0x6553f201, "", std::nullopt},
         {"malformed: warning, the clock, and replaced", holds("6553f200 and more\n"), NONE, NOW,
          repaired("holds no serial"), serial_text(block_end)},
-        {"too long to be ours", holds((std::string(100, '0') + "1\n").c_str()), NONE, NOW, repaired("holds no serial"),
+        {"too long to be ours", holds(std::string(100, '0') + "1\n"), NONE, NOW, repaired("holds no serial"),
          serial_text(block_end)},
         {"a directory of that name", [](auto& f) { f.add_directory("TALLYRUN.SEQ"); }, NONE, 0, "", std::nullopt},
         {"a directory, earlier runs at hand", [](auto& f) { f.add_directory("TALLYRUN.SEQ"); }, AT_HAND, FLOOR + 1,
