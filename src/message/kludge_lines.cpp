@@ -7,7 +7,7 @@ namespace tallyrun {
 
 KludgeLines::KludgeLines(const FtnAddress& own) : own_(own) {
     intl_end_ += ' ';
-    append_node_address(intl_end_, own.node_address());
+    append_node_address(intl_end_, own.node_address);
     intl_end_ += "\r\n";
     if (own.point != 0) {
         intl_end_ +=
@@ -17,7 +17,7 @@ KludgeLines::KludgeLines(const FtnAddress& own) : own_(own) {
         intl_end_ += "\r\n";
     }
     msgid_start_ = "\x01MSGID: ";
-    append_node_address(msgid_start_, own.node_address());
+    append_node_address(msgid_start_, own.node_address);
     msgid_start_ += '.';
     append_unsigned(msgid_start_, own.point);
     msgid_start_ += ' ';

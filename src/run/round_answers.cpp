@@ -134,7 +134,7 @@ Round read_round(FileSystem& files, Reporter& reporter, const std::string& recor
         if (run == run_index.end() || !chosen[run->second]) {
             return;
         }
-        const FtnAddress node_address{line->node.zone, line->node.net, line->node.node, 0};
+        const FtnAddress node_address{line->node, 0};
         auto [at, added] = round.node_index.emplace(node_address, round.nodes.size());
         if (added) {
             RoundNode node;
@@ -208,10 +208,10 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
                 return;
             }
         }
-        if (!subject_is_reply(message.subject) || to_address(message, own.zone) != own) {
+        if (!subject_is_reply(message.subject) || to_address(message, own.node_address.zone) != own) {
             return;
         }
-        auto sender = round.node_index.find(from_address(message, own.zone));
+        auto sender = round.node_index.find(from_address(message, own.node_address.zone));
         if (sender == round.node_index.end()) {
             return;
         }
