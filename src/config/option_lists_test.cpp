@@ -16,7 +16,10 @@ namespace {
 std::string numbers_from(int first, int last) {
     std::string text;
     for (int n = first; n <= last; ++n) {
-        text += (n == first ? "" : ",") + std::to_string(n);
+        if (n != first) {
+            text += ',';
+        }
+        text += std::to_string(n);
     }
     return text;
 }

@@ -212,7 +212,9 @@ void MessageWriter::begin_message(int number, const Recipient& to, MessageKind k
     const std::array<unsigned char, HEADER_SIZE> header_bytes = encode_header(header_);
 
     text_.assign(reinterpret_cast<const char*>(header_bytes.data()), header_bytes.size());
-    kludge_lines().append(text_, to.address, serial, utc_offset_text_);
+    const KludgeLines& kludges = kludge_lines();
+    last_message_id_ = kludges.message_id(serial);
+    kludges.append(text_, to.address, serial, utc_offset_text_);
     if (needs_chrs_line(to, kind, body.character_set())) {
         text_ += CHRS_UTF8_LINE;
     }

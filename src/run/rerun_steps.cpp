@@ -35,9 +35,10 @@ std::vector<NodeAddress> planned_nodes(RunState& run, const std::string& nodelis
     std::vector<NodeAddress> planned;
     RunCounters scratch;
     WalkContext walk = run.walk_context();
-    const WalkContext planning{walk.settings, walk.exclude_list, walk.recent_list,   walk.include_nets,
-                               walk.reporter, scratch,           walk.writer,        walk.files,
-                               nullptr,       nullptr,           walk.mailed_before, &planned};
+    const WalkContext planning{walk.settings, walk.exclude_list, walk.recent_list, walk.include_nets,
+                               walk.reporter, scratch,           walk.writer,      walk.files,
+                               nullptr,       nullptr,           walk.mailed_before, &planned,
+                               walk.round_nodes};
     if (run.settings.pointlist_mode) {
         walk_point_table(planning, run.point_table, nodelist_path, run.points_read);
     } else {
@@ -73,10 +74,10 @@ void warn_of_recent_mailing(RunState& run, const std::string& nodelist_path) {
     if (again == 0) {
         return;
     }
-    run.reporter.report_line(
-        format("Warning: %d of the nodes to mail %s mailed %s (%s).\n", again, again == 1 ? "was" : "were",
-               ago_text(seconds_between(*latest, now)).c_str(), ROUND_FILE_NAME),
-        LEVEL_ERROR);
+    run.reporter.report_line(format("Warning: %d of the nodes to mail %s mailed %s (%s).\n", again,
+                                    again == 1 ? "was" : "were", ago_text(seconds_between(*latest, now)).c_str(),
+                                    ROUND_FILE_NAME),
+                             LEVEL_ERROR);
 }
 
 void take_over_stopped_run(RunState& run) {
@@ -98,10 +99,10 @@ void take_over_stopped_run(RunState& run) {
         run.mailed_before.append(node);
     }
     const int mailed = static_cast<int>(stopped.mailed.size());
-    run.reporter.report_line(
-        format("Resuming the run of %s: the %d node%s it mailed %s passed over.\n", time_text(stopped.run_time).c_str(),
-               mailed, mailed == 1 ? "" : "s", mailed == 1 ? "is" : "are"),
-        LEVEL_PROGRESS);
+    run.reporter.report_line(format("Resuming the run of %s: the %d node%s it mailed %s passed over.\n",
+                                    time_text(stopped.run_time).c_str(), mailed, mailed == 1 ? "" : "s",
+                                    mailed == 1 ? "is" : "are"),
+                             LEVEL_PROGRESS);
 }
 
 void report_resume_end(RunState& run) {

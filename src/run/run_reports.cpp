@@ -16,17 +16,12 @@ constexpr std::size_t LIST_LINE_WIDTH = 60;
 
 void report_address_list(Reporter& reporter, AddressList& list, std::string_view header,
                          const NodeAddress& default_net) {
+    list.complete(default_net);
     std::size_t i = 0;
     while (i < list.count()) {
         std::string line = i == 0 ? std::string(header) : std::string();
         while (line.size() < LIST_LINE_WIDTH && i < list.count()) {
-            NodeAddress& entry = list.entries[i];
-            if (entry.zone == 0) {
-                entry.zone = default_net.zone;
-            }
-            if (entry.net == 0) {
-                entry.net = default_net.net;
-            }
+            const NodeAddress& entry = list.entries[i];
             const NodeAddress* previous = i > 0 ? &list.entries[i - 1] : nullptr;
             if (previous != nullptr && !line.empty() && same_net(*previous, entry)) {
                 line += ',';

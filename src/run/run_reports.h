@@ -10,9 +10,8 @@ namespace tallyrun {
 class Reporter;
 
 // Reports the (sorted) list on lines of about 60 columns, the header first;
-// entries of zone 0 or net 0 are completed on the way with the zone or the
-// net of default_net (the address of a net, its node is not looked at) and
-// keep the completed values.
+// entries of zone 0 or net 0 are completed on the way as
+// AddressList::complete() does and keep the completed values.
 void report_address_list(Reporter& reporter, AddressList& list, std::string_view header,
                          const NodeAddress& default_net);
 

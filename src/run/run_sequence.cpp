@@ -12,6 +12,7 @@
 #include "config/config_file.h"
 #include "config/options.h"
 #include "lists/list_files.h"
+#include "message/serial_floor.h"
 #include "platform/dos_file_name.h"
 #include "platform/dry_run_file_system.h"
 #include "run/dry_run.h"
@@ -36,24 +37,28 @@ namespace {
 // The last line of an option error: where the option language is told.
 constexpr const char* OPTION_HELP_POINTER = "see tallyrun --help\n";
 
-// Sorts and shows the two address lists.
+// Sorts and shows the two address lists. Entries given without zone or
+// net are completed first: those that --remind adds come whole.
 void report_lists(RunState& run) {
-    const Settings& s = run.settings;
+    // The net whose zone and net complete the entries of each list.
+    const NodeAddress& own = run.settings.own_address.node_address;
+    const NodeAddress exclude_net{own.zone, own.net, 0};
+    const NodeAddress recent_net{own.zone, run.include_nets.slots[0], 0};
+    run.exclude_list.complete(exclude_net);
+    run.recent_list.complete(recent_net);
     if (run.exclude_list.count() > 1) {
         run.reporter.report_line("Sorting excludes...\n", LEVEL_PROGRESS);
         run.exclude_list.sort();
     }
     if (run.exclude_list.count() > 0) {
-        report_address_list(run.reporter, run.exclude_list, "Excluded from mailing list are:",
-                            {s.own_address.node_address.zone, s.own_address.node_address.net, 0});
+        report_address_list(run.reporter, run.exclude_list, "Excluded from mailing list are:", exclude_net);
     }
     if (run.recent_list.count() > 1) {
         run.reporter.report_line("Sorting nodes with a recent list...\n", LEVEL_PROGRESS);
         run.recent_list.sort();
     }
     if (run.recent_list.count() > 0) {
-        report_address_list(run.reporter, run.recent_list, "Recent list found (not mailed) for:",
-                            {s.own_address.node_address.zone, run.include_nets.slots[0], 0});
+        report_address_list(run.reporter, run.recent_list, "Recent list found (not mailed) for:", recent_net);
     }
 }
 
@@ -82,6 +87,20 @@ void report_list_check(RunState& run) {
                                                           run.settings.query_zone, run.include_nets);
     for (const std::string& line : lines) {
         run.reporter.report_line(line, LEVEL_PROGRESS);
+    }
+    // The points of skipped lines are in no message, and in no count of
+    // the check above: each line is named.
+    const std::vector<int>& skipped = run.skipped_point_lines;
+    if (run.settings.pointlist_mode && !skipped.empty()) {
+        run.reporter.report_line("Pointlist lines skipped, their points in no message:\n", LEVEL_PROGRESS);
+        for (int line : skipped) {
+            run.reporter.report_line(format("%-40s%-17s%s\n", "Error in number. (skipped)",
+                                            format("(line %d)", line).c_str(), run.settings.pointlist_name.c_str()),
+                                     LEVEL_PROGRESS);
+        }
+        run.reporter.report_line(format("%d pointlist line%s skipped.\n", static_cast<int>(skipped.size()),
+                                        skipped.size() == 1 ? "" : "s"),
+                                 LEVEL_PROGRESS);
     }
 }
 
@@ -166,6 +185,10 @@ void prepare_mailing(RunState& run) {
     if (run.round_words.resume) {
         take_over_stopped_run(run);
     }
+    // Above every serial that earlier runs of the own address are known
+    // to have used, whatever the store says.
+    run.serials.set_floor(
+        find_serial_floor(run.platform.files, ROUND_FILE_NAME, run.settings.netmail_dir, run.settings.own_address));
     start_round_record(run);
 }
 
@@ -178,6 +201,7 @@ int mail_nodes(RunState& run) {
     // question ends the program at once.
     run.platform.stop.catch_signals();
     int with_points = run_nodelist_walk(run, run.settings.nodelist_name, run.points_read);
+    check_reminder_met_round(run);
     if (run.round_words.resume) {
         report_resume_end(run);
     }

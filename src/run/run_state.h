@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "common/reporter.h"
 #include "config/options.h"
 #include "config/settings.h"
@@ -42,7 +44,9 @@ struct RunState {
                 platform.files,
                 dry_run ? &ledger : nullptr,
                 &round_record,
-                round_words.resume ? &mailed_before : nullptr};
+                round_words.resume ? &mailed_before : nullptr,
+                nullptr,
+                round_words.remind ? &round_nodes : nullptr};
     }
 
     Platform& platform;
@@ -62,6 +66,9 @@ struct RunState {
 
     PointTable point_table;
     int points_read = 0;
+    // The file's own numbers of the pointlist lines skipped ("Error in
+    // number."), for the check of a dry run.
+    std::vector<int> skipped_point_lines;
 
     // The MSGID serials of this run, kept apart from other runs' in the
     // netmail directory (SerialStore::keep_in, once the settings are
@@ -74,6 +81,8 @@ struct RunState {
     // run publishes gets its line in the record of the rounds.
     RoundWords round_words;
     RoundRecorder round_record{platform.files, reporter};
+    // --remind: the nodes the round mailed, sorted; the walk mails no other.
+    std::vector<NodeAddress> round_nodes;
     // --resume: the nodes the stopped run mailed, and when it started.
     AddressList mailed_before;
     LocalTime resumed_run_time;

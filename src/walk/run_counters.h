@@ -16,6 +16,8 @@ struct RunCounters {
     int messages_written = 0;
     int first_message_written = 0;
     int last_message_written = 0;
+    // --remind: the nodes met that the round mailed.
+    int round_nodes_met = 0;
 };
 
 }  // namespace tallyrun

@@ -47,6 +47,12 @@ void start_walk_counters(const WalkContext& walk) {
 }
 
 std::optional<NodeOutcome> listed_out(const WalkContext& walk, const NodeAddress& node) {
+    if (walk.round_nodes != nullptr) {
+        if (!std::binary_search(walk.round_nodes->begin(), walk.round_nodes->end(), node)) {
+            return NodeOutcome::not_in_round;
+        }
+        ++walk.counters.round_nodes_met;
+    }
     if (is_excluded(walk.exclude_list, node)) {
         return NodeOutcome::excluded;
     }

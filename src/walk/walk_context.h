@@ -47,6 +47,9 @@ struct WalkContext {
     // order, and nothing is written, reported or recorded (the netmail
     // directory is not even listed).
     std::vector<NodeAddress>* planned = nullptr;
+    // --remind: the nodes that the round being reminded mailed, sorted; no
+    // other node gets a message. None: every node may.
+    const std::vector<NodeAddress>* round_nodes = nullptr;
 };
 
 }  // namespace tallyrun

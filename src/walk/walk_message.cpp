@@ -26,8 +26,8 @@ void send_walk_message(const WalkContext& walk, const WalkMessage& message, cons
     }
     counters.last_message_written = counters.message_number;
     if (walk.round_record != nullptr) {
-        walk.round_record->note_published(counters.message_number, to, message.kind, points, walk.settings.own_address,
-                                          walk.writer.last_msgid_serial());
+        walk.round_record->note_published(counters.message_number, to, message.kind, points,
+                                          walk.writer.last_message_id());
     }
     std::string line;
     append_report_line(line, counters.message_number, to.name, to.address);
