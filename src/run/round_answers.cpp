@@ -237,14 +237,14 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
                 return;
             }
         }
-        if (!subject_is_reply(message.subject) || to_address(message, own.zone) != own) {
+        if (!subject_is_reply(message.subject) || to_address(message, own.node_address.zone) != own) {
             return;
         }
-        const FtnAddress from = from_address(message, own.zone);
+        const FtnAddress from = from_address(message, own.node_address.zone);
         if (from.point != 0) {
             return;  // a point of the node: not the node's own answer
         }
-        auto sender = round.node_index.find(from.node_address());
+        auto sender = round.node_index.find(from.node_address);
         if (sender == round.node_index.end()) {
             return;
         }
@@ -256,7 +256,12 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
     // A directory that cannot be read to its end may hide answers: a
     // reminder would go to nodes that did answer.
     if (listing != FileStatus::ok) {
-        reporter.fatal_message_write(netmail_dir, 0);
+        const std::string reason = files.listing_failure_reason(listed);
+        reporter.fatal_message_write(
+            netmail_dir, 0,
+            format("The netmail directory %s cannot be listed for the answers%s%s; without them a reminder would go "
+                   "to nodes that did answer. Check m= and the directory's permissions.",
+                   netmail_dir.c_str(), reason.empty() ? "" : ": ", reason.c_str()));
     }
 
     std::sort(round.nodes.begin(), round.nodes.end(),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "common/reporter.h"
 #include "config/options.h"
 #include "config/settings.h"
@@ -10,7 +12,8 @@
 #include "message/serial_store.h"
 #include "platform/platform.h"
 #include "run/round_words.h"
-#include "walk/walk.h"
+#include "walk/run_counters.h"
+#include "walk/walk_context.h"
 #include "walk/walk_ledger.h"
 
 namespace tallyrun {
@@ -63,9 +66,13 @@ struct RunState {
 
     PointTable point_table;
     int points_read = 0;
+    // The file's own numbers of the pointlist lines skipped ("Error in
+    // number."), for the check of a dry run.
+    std::vector<int> skipped_point_lines;
 
     // The MSGID serials of this run, kept apart from other runs' in the
-    // current directory.
+    // netmail directory (SerialStore::keep_in, once the settings are
+    // complete).
     SerialStore serials{platform.files, platform.processes, reporter};
     MessageWriter writer{reporter, platform.clock, platform.files, platform.processes,
                          settings, texts,          &serials,       &platform.stop};

@@ -68,6 +68,37 @@ TEST_F(MisreadInputsTest, ANodelistGivenAsThePointlistIsError30) {
     EXPECT_EQ(messages().size(), 3u);
 }
 
+// A number field read by its leading digits alone: ",1x3," would be node 1
+// (node 3's points lost, node 1 told of none), ",x3," the node of the line
+// before, "Host,28O1," a net in which no node is mailed. Each is refused
+// by the pass before the walk, naming the file and line, before any message.
+TEST_F(MisreadInputsTest, ANumberThatIsNoNumberEndsTheRunBeforeAnyMessage) {
+    const std::string original = test::read_file(work.file("REGION28.123"));
+    struct Case {
+        std::string from, to;
+        int line;
+        std::string what;
+    } cases[] = {
+        {",3,", ",1x3,", 5, "the number 1x3 holds characters other than digits"},
+        {",3,", ",x3,", 5, "the number x3 holds characters other than digits"},
+        {",3,", ",3x,", 5, "the number 3x holds characters other than digits"},
+        {",3,", ",,", 5, "the number field (the second) is empty"},
+        {"Host,2801,", "Host,28O1,", 2, "the number 28O1 holds characters other than digits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string changed = original;
+        changed.replace(changed.find(c.from), c.from.size(), c.to);
+        test::write_file(work.file("REGION28.123"), changed);
+        const BinaryResult result = run({"-a"});
+        EXPECT_EQ(result.exit_code, 14) << result.output;
+        EXPECT_TRUE(result.output.ends_with("Error reading nodelist segment.\nREGION28.123 line " +
+                                            std::to_string(c.line) + ": " + c.what + ".\n" + ABORTED))
+            << result.output;
+        EXPECT_TRUE(messages().empty());
+    }
+}
+
 // Read with the CRs dropped, each of these files is one line. Each is
 // refused with the error of its file, naming it, before any message.
 TEST_F(MisreadInputsTest, AFileWhoseLinesEndInCrAloneIsRefused) {
@@ -139,12 +170,13 @@ TEST_F(MisreadInputsTest, ANumberAbove65535InAPointlistLineIsAnErrorOfThatLine) 
                      "Other, Net  67338/1.1\r\n");
     const BinaryResult result = run({"-a"});
     EXPECT_EQ(result.exit_code, 5) << result.output;
-    EXPECT_NE(result.output.find("Line number 2 : Error in number.\nStray, Point  2:2801/65537.9 \n" +
+    // The file's own line numbers, the comment line counted.
+    EXPECT_NE(result.output.find("Line number 3 : Error in number.\nStray, Point  2:2801/65537.9 \n" +
                                  std::string(25, ' ') + "^\n"),
               std::string::npos)
         << result.output;
     EXPECT_NE(
-        result.output.find("Line number 2 : Error in number.\nOther, Net  67338/1.1 \n" + std::string(16, ' ') + "^\n"),
+        result.output.find("Line number 4 : Error in number.\nOther, Net  67338/1.1 \n" + std::string(16, ' ') + "^\n"),
         std::string::npos)
         << result.output;
     EXPECT_NE(result.output.find("\n1 Points read.\n"), std::string::npos) << result.output;
