@@ -143,14 +143,14 @@ TEST(SerialStore, FirstSerialByWhatTheFileHoldsAndWhatEarlierRunsLeft) {
         {"behind the clock", holds("6553f000\n"), NONE, NOW, "", serial_text(block_end)},
         {"exactly at the clock's second: one above it", holds("6553f100\n"), NONE, NOW + 1, "",
          serial_text(NOW + SerialStore::FIRST_BLOCK)},
-        {"earlier runs exactly at the clock's second: one above it", [](auto&) {},
-         SerialFloor{NOW, "TALLYRUN.RND"}, NOW + 1, "", serial_text(NOW + SerialStore::FIRST_BLOCK)},
+        {"earlier runs exactly at the clock's second: one above it", [](auto&) {}, SerialFloor{NOW, "TALLYRUN.RND"},
+         NOW + 1, "", serial_text(NOW + SerialStore::FIRST_BLOCK)},
         {"ahead of the clock: one above it", holds("6553f200\n"), NONE, 0x6553f201, "",
          serial_text(0x6553f201 + SerialStore::FIRST_BLOCK - 1)},
         {"written by hand", holds(" 0X6553F200 \r\n"), NONE, 0x6553f201, "",
          serial_text(0x6553f201 + SerialStore::FIRST_BLOCK - 1)},
-        {"found in lower case and kept so", [](auto& f) { f.add_file("tallyrun.seq", "6553f200\n"); }, NONE,
-         0x6553f201, "", std::nullopt},
+        {"found in lower case and kept so", [](auto& f) { f.add_file("tallyrun.seq", "6553f200\n"); }, NONE, 0x6553f201,
+         "", std::nullopt},
         {"malformed: warning, the clock, and replaced", holds("6553f200 and more\n"), NONE, NOW,
          repaired("holds no serial"), serial_text(block_end)},
         {"too long to be ours", holds(std::string(100, '0') + "1\n"), NONE, NOW, repaired("holds no serial"),
@@ -467,8 +467,9 @@ TEST(SerialStore, KeptInTheNetmailDirectoryAboveAnEarlierVersionsFile) {
     h.store.keep_in("mail/");
     h.store.set_floor(SerialFloor{0x6553f000, "TALLYRUN.RND"});
     EXPECT_EQ(h.take_next(), NOW);
-    EXPECT_EQ(h.console.text(), "Warning: mail/.tallyrun.seq cannot be read; MSGID serials go on above 6553f000, the "
-                                "highest of TALLYRUN.RND.\n");
+    EXPECT_EQ(h.console.text(),
+              "Warning: mail/.tallyrun.seq cannot be read; MSGID serials go on above 6553f000, the "
+              "highest of TALLYRUN.RND.\n");
 
     // An earlier file at the highest serial is named as such.
     StoreFixture top;

@@ -237,14 +237,14 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
                 return;
             }
         }
-        if (!subject_is_reply(message.subject) || to_address(message, own.zone) != own) {
+        if (!subject_is_reply(message.subject) || to_address(message, own.node_address.zone) != own) {
             return;
         }
-        const FtnAddress from = from_address(message, own.zone);
+        const FtnAddress from = from_address(message, own.node_address.zone);
         if (from.point != 0) {
             return;  // a point of the node: not the node's own answer
         }
-        auto sender = round.node_index.find(from.node_address());
+        auto sender = round.node_index.find(from.node_address);
         if (sender == round.node_index.end()) {
             return;
         }
