@@ -26,6 +26,9 @@ public:
 
     DirectoryListing list_directory(const std::string& directory) override;
     DirectoryListing list_names(const std::string& directory) override { return files_.list_names(directory); }
+    std::string listing_failure_reason(const std::string& directory) override {
+        return files_.listing_failure_reason(directory);
+    }
     FileStatus visit_names(const std::string& directory,
                            const std::function<void(const DirectoryEntry&)>& visit) override {
         return files_.visit_names(directory, visit);
@@ -34,7 +37,6 @@ public:
     OpenedInput open_for_reading(const std::string& path) override;
     OpenedInput open_own_file_for_reading(const std::string& path) override;
     NameKind name_kind(const std::string& path) override { return files_.name_kind(path); }
-    std::string listing_failure(const std::string& directory) override { return files_.listing_failure(directory); }
 
     std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) override;
     CreateResult create_new(const std::string& path) override;

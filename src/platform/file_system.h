@@ -178,6 +178,12 @@ public:
         }
         return listing.status;
     }
+    // Why the directory cannot be listed, as the system says it ("Permission
+    // denied"); empty when it can be opened, or when no reason is known.
+    virtual std::string listing_failure_reason(const std::string& directory) {
+        static_cast<void>(directory);
+        return {};
+    }
     // Links followed, so a dangling link is missing. Any kind is ok.
     virtual PathInfo stat(const std::string& path) = 0;
     // Only a regular file is opened; it never waits (a FIFO is unreadable).
@@ -191,12 +197,6 @@ public:
     // that is none. This default, for file systems without links, asks
     // stat().
     virtual NameKind name_kind(const std::string& path);
-    // Why the directory cannot be listed to its end, as the system says
-    // it; empty when it can, or when the file system does not say.
-    virtual std::string listing_failure(const std::string& directory) {
-        (void)directory;
-        return {};
-    }
 };
 
 // All the file access of a run. Files are created readable and writable as

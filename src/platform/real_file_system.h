@@ -25,13 +25,13 @@ public:
     // after, and gets its size and time.
     DirectoryListing list_names(const std::string& directory) override;
     // readdir() as it goes, the same kinds as list_names().
+    std::string listing_failure_reason(const std::string& directory) override;
     FileStatus visit_names(const std::string& directory,
                            const std::function<void(const DirectoryEntry&)>& visit) override;
     PathInfo stat(const std::string& path) override;
     OpenedInput open_for_reading(const std::string& path) override;
     OpenedInput open_own_file_for_reading(const std::string& path) override;
     NameKind name_kind(const std::string& path) override;
-    std::string listing_failure(const std::string& directory) override;
     std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) override;
     CreateResult create_new(const std::string& path) override;
     std::unique_ptr<OutputFile> open_for_appending(const std::string& path) override;

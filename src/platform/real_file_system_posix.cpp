@@ -116,6 +116,15 @@ FileStatus RealFileSystem::visit_names(const std::string& directory,
     return visit(directory, false, [&take](DirectoryEntry&& entry) { take(entry); });
 }
 
+std::string RealFileSystem::listing_failure_reason(const std::string& directory) {
+    DIR* dir = opendir(system_path(directory));
+    if (dir == nullptr) {
+        return std::strerror(errno);
+    }
+    closedir(dir);
+    return {};
+}
+
 PathInfo RealFileSystem::stat(const std::string& path) {
     PathInfo found;
     struct stat info {};
@@ -158,19 +167,6 @@ OpenedInput RealFileSystem::open_for_reading(const std::string& path) { return o
 
 // A link there fails with ELOOP: something, not nothing, so unreadable.
 OpenedInput RealFileSystem::open_own_file_for_reading(const std::string& path) { return open_input(path, O_NOFOLLOW); }
-
-std::string RealFileSystem::listing_failure(const std::string& directory) {
-    std::unique_ptr<DIR, int (*)(DIR*)> open_dir(opendir(system_path(directory)), closedir);
-    if (open_dir == nullptr) {
-        return std::strerror(errno);
-    }
-    for (;;) {
-        errno = 0;
-        if (readdir(open_dir.get()) == nullptr) {
-            return errno != 0 ? std::strerror(errno) : std::string();
-        }
-    }
-}
 
 NameKind RealFileSystem::name_kind(const std::string& path) {
     struct stat info {};

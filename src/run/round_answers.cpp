@@ -241,14 +241,14 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
                 return;
             }
         }
-        if (!subject_is_reply(message.subject) || to_address(message, own.zone) != own) {
+        if (!subject_is_reply(message.subject) || to_address(message, own.node_address.zone) != own) {
             return;
         }
-        const FtnAddress from = from_address(message, own.zone);
+        const FtnAddress from = from_address(message, own.node_address.zone);
         if (from.point != 0) {
             return;  // a point of the node: not the node's own answer
         }
-        auto sender = round.node_index.find(from.node_address());
+        auto sender = round.node_index.find(from.node_address);
         if (sender == round.node_index.end()) {
             return;
         }
@@ -260,12 +260,13 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
     // A directory that cannot be read to its end may hide answers: a
     // reminder would go to nodes that did answer.
     if (listing != FileStatus::ok) {
-        const std::string reason = files.listing_failure(listed);
+        // Read, not written: the error says so, with the system's reason.
+        const std::string reason = files.listing_failure_reason(listed);
         reporter.fatal_with_message(
             ERROR_MESSAGE_WRITE, "Can't list the netmail directory " + netmail_dir + ".",
             (reason.empty() ? std::string("It cannot be read to its end") : "The system says: " + reason) +
-                ". The answers are read there: correct m= (option m, or the mailer's configuration), or let the "
-                "run read the directory.");
+                ". The answers are read there, and without them a reminder would go to nodes that did answer: "
+                "correct m= (option m, or the mailer's configuration), or let the run read the directory.");
     }
 
     std::sort(round.nodes.begin(), round.nodes.end(),

@@ -57,6 +57,22 @@ std::string reply(std::uint16_t from, const std::string& kludges, const std::str
     return test::stored_message_bytes(m);
 }
 
+// A message without INTL from node `from` of net `net` to the own node,
+// the zone the own one.
+std::string from_net(std::uint16_t net, std::uint16_t from, const std::string& kludges) {
+    test::StoredMessageFile m;
+    m.from = "Someone";
+    m.to = "Hal Hostley";
+    m.subject = "Re: your points";
+    m.date = "27 Dec 26  10:11:12";
+    m.orig_net = net;
+    m.orig_node = from;
+    m.dest_net = 2801;
+    m.dest_node = 0;
+    m.text = kludges + "Fine.\r";
+    return test::stored_message_bytes(m);
+}
+
 std::string intl(std::uint16_t from) { return "\x01INTL 2:2801/0 2:2801/" + std::to_string(from) + "\r\x01TOPT 9\r"; }
 
 std::string reply_to(std::uint32_t serial) {
@@ -124,12 +140,83 @@ TEST(RoundAnswers, WhatIsNoAnswer) {
                                               "\x01INTL 2:2801/2 2:2801/0\r\x01"
                                               "FMPT 9\r",
                                               "Re: x")},
+        {"from a point of the node, FMPT written with a colon", reply(2,
+                                                                     intl(2) + "\x01"
+                                                                               "FMPT: 3\r",
+                                                                     "Re: x")},
+        // Without INTL the header's origin net is the sender's: this is
+        // 2:2802/2, whose net is not the destination's.
+        {"node 2 of another net, without INTL", from_net(2802, 2, "\x01TOPT 9\r")},
+        // The round started 04:00 UTC (09:00 five hours east of UTC).
+        {"without TZUTC, dated before the round's local start", reply(2, intl(2), "Re: x", "20 Dec 26  08:59:59")},
+        {"after the round by its header, before it in UTC (TZUTC)",
+         reply(2, intl(2) + "\x01TZUTC: 1000\r", "Re: x", "20 Dec 26  13:59:59")},
     };
     for (const auto& c : cases) {
         AnswersFixture f;
         f.files.add_file("TALLYRUN.RND", ROUND);
         f.files.add_file("netmail/20.msg", c.message);
         EXPECT_EQ(f.report().at(1), "No answer  2:2801/2  Bram Tolk\n") << c.why;
+    }
+}
+
+// Answers as the readers of other systems write them: each gives Bram's
+// answer, not linked unless it says so.
+TEST(RoundAnswers, WhatIsAnAnswer) {
+    const std::string not_linked = "Answered  2:2801/2  Bram Tolk  20.msg  27 Dec 26  10:11:12  (not linked)\n";
+    const struct {
+        const char* why;
+        std::string message;
+        std::string bram;
+    } cases[] = {
+        {"Re: in capitals", reply(2, intl(2), "RE: your points"), not_linked},
+        {"re: in lower case", reply(2, intl(2), "re: your points"), not_linked},
+        {"a REPLY line after a line ended by CR alone", reply(2, intl(2) + "Hi\r" + reply_to(0x101), "no re"),
+         "Answered  2:2801/2  Bram Tolk  20.msg  27 Dec 26  10:11:12\n"},
+        {"a REPLY line after a line ended by LF alone", reply(2, intl(2) + "Hi\n" + reply_to(0x101), "no re"),
+         "Answered  2:2801/2  Bram Tolk  20.msg  27 Dec 26  10:11:12\n"},
+        {"INTL and TOPT written with a colon", from_net(2801, 99, "\x01INTL: 2:2801/0 2:2801/2\r\x01TOPT: 9\r"),
+         not_linked},
+        {"node 2 of the net, without INTL", from_net(2801, 2, "\x01TOPT 9\r"), not_linked},
+        {"before the round by its header, after it in UTC (TZUTC)",
+         reply(2, intl(2) + "\x01TZUTC: -0500\r", "Re: x", "19 Dec 26  23:00:00"),
+         "Answered  2:2801/2  Bram Tolk  20.msg  19 Dec 26  23:00:00  (not linked)\n"},
+    };
+    for (const auto& c : cases) {
+        AnswersFixture f;
+        f.files.add_file("TALLYRUN.RND", ROUND);
+        f.files.add_file("netmail/20.msg", c.message);
+        EXPECT_EQ(f.report().at(1), c.bram) << c.why;
+        EXPECT_EQ(f.console.text(), "") << c.why;
+    }
+    // A line of those that cannot be read makes the message malformed.
+    AnswersFixture f;
+    f.files.add_file("TALLYRUN.RND", ROUND);
+    f.files.add_file("netmail/20.msg", reply(2, "\x01INTL: 2:2801/0 2:2801/2\r\x01TOPT: nine\r", "Re: x"));
+    EXPECT_EQ(f.report().at(1), "No answer  2:2801/2  Bram Tolk\n");
+    EXPECT_EQ(f.console.text(), "Warning: netmail/20.msg is no readable message; it is not taken for an answer.\n");
+}
+
+// A mailing within 24 hours of the round's last run belongs to the round,
+// so an answer to the message of either counts; one later starts a round.
+TEST(RoundAnswers, AMailingWithinADayOfTheRoundJoinsIt) {
+    const struct {
+        const char* when;
+        bool joins;
+    } cases[] = {
+        {"2026-12-20 15:00:00", true},
+        {"2026-12-21 09:00:00", true},
+        {"2026-12-21 09:00:01", false},
+    };
+    for (const auto& c : cases) {
+        AnswersFixture f;
+        f.files.add_file("TALLYRUN.RND", ROUND + line(c.when, 51, false, 9, 2, "Bram Tolk", 0x500));
+        f.files.add_file("netmail/20.msg", reply(1, intl(1) + reply_to(0x100), "no re"));  // to the first
+        const std::vector<std::string> report = f.report();
+        EXPECT_EQ(report.front(), c.joins ? "Answered  2:2801/1  Anna Ober  20.msg  27 Dec 26  10:11:12\n"
+                                          : "No answer  2:2801/2  Bram Tolk\n")
+            << c.when;
+        EXPECT_EQ(report.size(), c.joins ? 4u : 2u) << c.when;
     }
 }
 
@@ -162,15 +249,26 @@ TEST(RoundAnswers, TheLastRoundReachesBackThroughItsReminders) {
     f.files.add_file("TALLYRUN.RND", record);
     f.files.add_file("netmail/40.msg", reply(2, intl(2) + reply_to(0x200)));  // to the first reminder
     f.files.add_file("netmail/41.msg", reply(7, intl(7) + reply_to(0x10)));   // to the old round
+    // After the mailing, before the reminders: the round first mailed Cor
+    // on 20 December.
+    f.files.add_file("netmail/42.msg", reply(3, intl(3), "Re: x", "22 Dec 26  10:00:00"));
     EXPECT_EQ(f.report(), (std::vector<std::string>{
                               "No answer  2:2801/1  Anna Ober\n",
                               "Answered  2:2801/2  Bram Tolk  40.msg  27 Dec 26  10:11:12\n",
-                              "No answer  2:2801/3  Cor Vink\n",
-                              "1 of 3 nodes answered.\n",
+                              "Answered  2:2801/3  Cor Vink  42.msg  22 Dec 26  10:00:00  (not linked)\n",
+                              "2 of 3 nodes answered.\n",
                           }));
     EXPECT_EQ(f.console.text(), "Warning: 1 lines of TALLYRUN.RND cannot be read; they are passed over.\n");
     EXPECT_EQ(f.report(RoundScope::every).front(), "No answer  2:2801/1  Anna Ober\n");
     EXPECT_EQ(f.report(RoundScope::every).at(3), "Answered  2:2801/7  Old Node  41.msg  27 Dec 26  10:11:12\n");
+
+    // A line of the mailing that comes after a later round's (a run still
+    // appending when the next began) is none of the later round's.
+    AnswersFixture late;
+    late.files.add_file("TALLYRUN.RND", ROUND + line("2027-02-01 09:00:00", 70, false, 8, 1, "Anna Ober", 0x400) +
+                                            line("2026-12-20 09:00:00", 50, false, 5, 4, "Dirk Stille", 0x103));
+    EXPECT_EQ(late.report(),
+              (std::vector<std::string>{"No answer  2:2801/1  Anna Ober\n", "0 of 1 nodes answered.\n"}));
 
     // A plain run after the reminders starts a round of its own.
     f.files.add_file("tallyrun.rnd", record + line("2027-02-01 09:00:00", 70, false, 8, 1, "Anna Ober", 0x400));
@@ -216,7 +314,8 @@ TEST(RoundAnswers, NoRoundToLookAtEndsWithItsOwnCode) {
     // It is read, not written: the error says so, and what to change.
     EXPECT_EQ(f.console.text(),
               "Can't list the netmail directory netmail/.\nIt cannot be read to its end. The answers are read "
-              "there: correct m= (option m, or the mailer's configuration), or let the run read the directory.\n"
+              "there, and without them a reminder would go to nodes that did answer: correct m= (option m, or the "
+              "mailer's configuration), or let the run read the directory.\n"
               "Processing aborted.\n");
 }
 

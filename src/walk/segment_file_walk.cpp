@@ -18,7 +18,7 @@
 #include "platform/text_file.h"
 #include "walk/node_cursor.h"
 #include "walk/segment_file.h"
-#include "walk/walk.h"
+#include "walk/segment_file_walk.h"
 #include "walk/walk_common.h"
 #include "walk/walk_ledger.h"
 #include "walk/walk_message.h"

@@ -344,7 +344,8 @@ TEST_F(FaultTest, AMissingNetmailDirectoryNamesItAndOptionM) {
     EXPECT_EQ(replies.exit_code, 10) << replies.output;
     EXPECT_TRUE(replies.output.ends_with(
         "Can't list the netmail directory netmail/.\nThe system says: No such file or directory. The answers are "
-        "read there: correct m= (option m, or the mailer's configuration), or let the run read the directory.\n" +
+        "read there, and without them a reminder would go to nodes that did answer: correct m= (option m, or the "
+        "mailer's configuration), or let the run read the directory.\n" +
         ABORTED))
         << replies.output;
 }
