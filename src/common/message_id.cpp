@@ -12,7 +12,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 void append_message_id(std::string& out, const MessageId& id) {
-    append_node_address(out, id.address.node_address());
+    append_node_address(out, id.address.node_address);
     out += '.';
     append_unsigned(out, id.address.point);
     out += ' ';

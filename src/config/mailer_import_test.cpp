@@ -81,7 +81,7 @@ TEST_F(MailerFileImportTest, AFileTooShortForTheFieldsImportsNothing) {
         } else {
             EXPECT_EQ(fresh.netmail_dir, "") << c.size;
             EXPECT_EQ(fresh.own_address_text, "") << c.size;
-            EXPECT_EQ(fresh.own_address.net, 2) << c.size;
+            EXPECT_EQ(fresh.own_address.node_address.net, 2) << c.size;
             EXPECT_EQ(fresh.sysop_name, "") << c.size;
             EXPECT_EQ(console.text(),
                       "\n" + path + " is too short to hold the settings, nothing imported.\n")

@@ -10,13 +10,13 @@ bool AddressList::contains(const NodeAddress& address) const {
     return std::find(entries.begin(), entries.end(), address) != entries.end();
 }
 
-void AddressList::complete(std::uint16_t default_zone, std::uint16_t default_net) {
+void AddressList::complete(const NodeAddress& default_net) {
     for (NodeAddress& entry : entries) {
         if (entry.zone == 0) {
-            entry.zone = default_zone;
+            entry.zone = default_net.zone;
         }
         if (entry.net == 0) {
-            entry.net = default_net;
+            entry.net = default_net.net;
         }
     }
 }

@@ -24,9 +24,10 @@ struct AddressList {
     // node 0 (the zone, region or host line itself).
     bool contains(const NodeAddress& address) const;
     // Gives the entries written without zone or net (zone 0, net 0) the
-    // defaults; before sort(), so that they take their places among the
-    // entries that came whole.
-    void complete(std::uint16_t default_zone, std::uint16_t default_net);
+    // zone or the net of default_net (the address of a net, its node is
+    // not looked at); before sort(), so that they take their places among
+    // the entries that came whole.
+    void complete(const NodeAddress& default_net);
     // Sorts the entries by address (for the report).
     void sort();
 };

@@ -259,7 +259,7 @@ NodelistFormLine parse_nodelist_form_line(std::string_view line, NodelistFormSta
 
     NodelistFormLine result;
     result.kind = NodelistFormKind::point;
-    result.address = FtnAddress{state.node.zone, state.node.net, state.node.node, number};
+    result.address = FtnAddress{state.node, number};
     std::string_view sysop = text.substr(sysop_start);
     sysop = sysop.substr(0, sysop.find(','));
     for (char c : sysop.substr(0, POINT_NAME_MAX)) {

@@ -364,9 +364,9 @@ Step read_nodelist_form_line(PointEntry& entry, Reporter& reporter, TextFile& fi
         case NodelistFormKind::point:
             entry = PointEntry{};
             put_point_name(entry, parsed.name.c_str());
-            entry.zone = parsed.address.zone;
-            entry.net = parsed.address.net;
-            entry.node = parsed.address.node;
+            entry.zone = parsed.address.node_address.zone;
+            entry.net = parsed.address.node_address.net;
+            entry.node = parsed.address.node_address.node;
             entry.point = parsed.address.point;
             return ReadResult::stored;
         case NodelistFormKind::context: return PASSED_OVER;

@@ -8,7 +8,7 @@ namespace tallyrun {
 
 KludgeLines::KludgeLines(const FtnAddress& own) : own_(own) {
     intl_end_ += ' ';
-    append_node_address(intl_end_, own.node_address());
+    append_node_address(intl_end_, own.node_address);
     intl_end_ += "\r\n";
     if (own.point != 0) {
         intl_end_ +=

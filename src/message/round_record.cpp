@@ -140,7 +140,7 @@ std::optional<RoundLine> parse_round_line(std::string_view text) {
     if (!node || node->point != 0 || columns[4].find_first_of(".@") != std::string_view::npos) {
         return std::nullopt;
     }
-    line.node = NodeAddress{node->zone, node->net, node->node};
+    line.node = node->node_address;
     line.sysop = columns[5];
     if (columns[6] == POINTS_WORD) {
         line.kind = POINTS_MESSAGE;
@@ -189,7 +189,7 @@ void RoundRecorder::note_published(int number, const Recipient& to, MessageKind 
         }
     }
     line_.file_name = message_file_name(number);
-    line_.node = NodeAddress{to.zone, to.net, to.node};
+    line_.node = to.address;
     assign_name_with_blanks(line_.sysop, to.name);
     line_.kind = kind;
     line_.points = points;

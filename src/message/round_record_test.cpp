@@ -105,7 +105,7 @@ struct RecorderFixture {
     RoundRecorder recorder{files, reporter};
 
     void publish(int number, std::uint16_t node, const char* name) {
-        recorder.note_published(number, Recipient{name, 2, 2801, node}, POINTS_MESSAGE, 1,
+        recorder.note_published(number, Recipient{name, {2, 2801, node}}, POINTS_MESSAGE, 1,
                                 MessageId{{2, 2801, 0, 0}, 0x100 + static_cast<std::uint32_t>(number)});
     }
 };

@@ -46,7 +46,7 @@ void load_point_table(RunState& run) {
     // A Boss address without zone is in the own zone; points listed under
     // their node's own line before any Zone line are in the zone that the
     // walk gives their node.
-    NodelistFormState state(run.settings.own_address.zone, run.settings.walk_zone);
+    NodelistFormState state(run.settings.own_address.node_address.zone, run.settings.walk_zone);
     std::size_t slot = 0;
     bool rejected = false;
     while (slot < capacity) {

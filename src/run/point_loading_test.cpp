@@ -175,7 +175,7 @@ TEST(PointLoadingOnFakeDisk, AReadThatFailsIsError15NeverTheEndOfTheList) {
 // The run hands the reader its own zone, for Boss addresses without one,
 // and the zone the walk starts in, for points under their node's line.
 TEST_F(PointLoadingTest, NodelistFormPointsTakeTheOwnZoneAndTheWalksZone) {
-    run.settings.own_address.zone = 3;
+    run.settings.own_address.node_address.zone = 3;
     run.settings.walk_zone = 4;
     EXPECT_EQ(load("Boss,512/34\r\nPoint,1,A,B,Ann_Ek\r\nHost,600,A,B,C\r\n,7,A,B,C\r\nPoint,2,A,B,Bo_Ek\r\n"
                    "Ek, Cy  512/34.3\r\n",

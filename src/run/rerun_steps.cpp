@@ -8,6 +8,8 @@
 #include "common/format.h"
 #include "message/round_history.h"
 #include "run/run_state.h"
+#include "walk/point_table_walk.h"
+#include "walk/segment_file_walk.h"
 
 namespace tallyrun {
 namespace {

@@ -1,5 +1,6 @@
 #include "run/run_sequence.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "config/config_file.h"
 #include "config/options.h"
 #include "lists/list_files.h"
+#include "message/serial_floor.h"
 #include "platform/dos_file_name.h"
 #include "platform/dry_run_file_system.h"
 #include "run/dry_run.h"
@@ -18,14 +20,16 @@
 #include "run/long_options.h"
 #include "run/nodelist_age_check.h"
 #include "run/point_loading.h"
-#include "message/serial_floor.h"
 #include "run/rerun_steps.h"
 #include "run/round_steps.h"
 #include "run/run_reports.h"
 #include "run/run_setup.h"
 #include "run/run_state.h"
 #include "walk/list_check.h"
-#include "walk/walk.h"
+#include "walk/point_table_walk.h"
+#include "walk/segment_file_walk.h"
+#include "walk/walk_check.h"
+#include "walk/walk_message.h"
 
 namespace tallyrun {
 namespace {
@@ -36,24 +40,25 @@ constexpr const char* OPTION_HELP_POINTER = "see tallyrun --help\n";
 // Sorts and shows the two address lists. Entries given without zone or
 // net are completed first: those that --remind adds come whole.
 void report_lists(RunState& run) {
-    const Settings& s = run.settings;
-    run.exclude_list.complete(s.own_address.zone, s.own_address.net);
-    run.recent_list.complete(s.own_address.zone, run.include_nets.slots[0]);
+    // The net whose zone and net complete the entries of each list.
+    const NodeAddress& own = run.settings.own_address.node_address;
+    const NodeAddress exclude_net{own.zone, own.net, 0};
+    const NodeAddress recent_net{own.zone, run.include_nets.slots[0], 0};
+    run.exclude_list.complete(exclude_net);
+    run.recent_list.complete(recent_net);
     if (run.exclude_list.count() > 1) {
         run.reporter.report_line("Sorting excludes...\n", LEVEL_PROGRESS);
         run.exclude_list.sort();
     }
     if (run.exclude_list.count() > 0) {
-        report_address_list(run.reporter, run.exclude_list, "Excluded from mailing list are:", s.own_address.zone,
-                            s.own_address.net);
+        report_address_list(run.reporter, run.exclude_list, "Excluded from mailing list are:", exclude_net);
     }
     if (run.recent_list.count() > 1) {
         run.reporter.report_line("Sorting nodes with a recent list...\n", LEVEL_PROGRESS);
         run.recent_list.sort();
     }
     if (run.recent_list.count() > 0) {
-        report_address_list(run.reporter, run.recent_list, "Recent list found (not mailed) for:", s.own_address.zone,
-                            run.include_nets.slots[0]);
+        report_address_list(run.reporter, run.recent_list, "Recent list found (not mailed) for:", recent_net);
     }
 }
 
@@ -83,6 +88,15 @@ void report_list_check(RunState& run) {
     for (const std::string& line : lines) {
         run.reporter.report_line(line, LEVEL_PROGRESS);
     }
+    // A subject left unset goes out empty in every message of its kind.
+    if (run.settings.subject.empty()) {
+        run.reporter.report_line("Warning: the subject of the points messages is empty: give it with r=subject.\n",
+                                 LEVEL_ERROR);
+    }
+    if (run.settings.no_points_subject.empty()) {
+        run.reporter.report_line(
+            "Warning: the subject of the no-points messages is empty: give it with -r=subject.\n", LEVEL_ERROR);
+    }
     // The points of skipped lines are in no message, and in no count of
     // the check above: each line is named.
     const std::vector<int>& skipped = run.skipped_point_lines;
@@ -99,7 +113,10 @@ void report_list_check(RunState& run) {
     }
 }
 
-int run_steps(RunState& run, const LongOptionWords& long_options, int argc, const char* const* argv) {
+// The steps before the settings are read: the banner, the refusal of a
+// misspelt long option, the mailer's settings and a request for help. The
+// exit code when the run ends there.
+std::optional<int> start_run(RunState& run, const LongOptionWords& long_options, int argc, const char* const* argv) {
     Reporter& reporter = run.reporter;
     reporter.console(format("\nTallyrun %s, Pointlist verify mail sender\n", VERSION_TEXT));
     // A misspelt long option is refused before anything is read: read as
@@ -120,7 +137,14 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
         case HelpRequest::full_help: reporter.console(help_text()); return 0;
         case HelpRequest::none: break;
     }
+    return std::nullopt;
+}
 
+// The option words of the configuration file, then those of the command
+// line. The exit code when either holds one that is refused (or the file
+// cannot be read).
+std::optional<int> read_options(RunState& run, int argc, const char* const* argv) {
+    Reporter& reporter = run.reporter;
     const ConfigFileResult config = read_config_file(run.option_target());
     switch (config.status) {
         case ConfigFileResult::read: break;
@@ -146,13 +170,16 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
             return EXIT_ARGUMENT_REJECTED;
         }
     }
+    return std::nullopt;
+}
 
-    if (run.round_words.replies) {
-        complete_settings(run);
-        return report_replies(run);
-    }
+// What a mailing reads and settles before the walk: the log, the settings
+// completed, the body texts, the point table, the age of the nodelist
+// segment, the address lists and the record of the round.
+void prepare_mailing(RunState& run) {
     open_log(run);
     complete_settings(run);
+    check_netmail_directory(run);
     run.serials.keep_in(run.settings.netmail_dir);
     run.texts.points_body = read_body_text(run, run.settings.points_body_file, ERROR_BODY_FILE_MISSING);
     run.texts.no_points_body = read_body_text(run, run.settings.no_points_body_file, ERROR_NO_POINTS_FILE_MISSING);
@@ -160,7 +187,7 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
         load_point_table(run);
     }
     check_nodelist_age(run);
-    reporter.report_line(format("Reading nodelist: %s\n", run.settings.nodelist_name.c_str()), LEVEL_PROGRESS);
+    run.reporter.report_line(format("Reading nodelist: %s\n", run.settings.nodelist_name.c_str()), LEVEL_PROGRESS);
     if (run.round_words.remind) {
         exclude_answered_nodes(run);
     }
@@ -173,7 +200,10 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
     run.serials.set_floor(
         find_serial_floor(run.platform.files, ROUND_FILE_NAME, run.settings.netmail_dir, run.settings.own_address));
     start_round_record(run);
+}
 
+// The walk, up to its messages on the disk. Returns the walk's result.
+int mail_nodes(RunState& run) {
     // From the first message on, a run asked to stop (SIGTERM, SIGINT,
     // SIGHUP) ends itself between two messages, with every message named
     // reported and on the disk; before it, nothing is written that a
@@ -186,15 +216,21 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
         report_resume_end(run);
     }
     // The lines of the walk are out while the disk takes its messages.
-    reporter.flush();
+    run.reporter.flush();
     // The run is not over before its messages are on the disk: a power
     // failure after it has ended must find none of them empty. A disk that
     // cannot take them is a message that cannot be written.
     if (!run.writer.sync_messages()) {
-        reporter.fatal_message_write(run.settings.netmail_dir, 0);
+        run.reporter.fatal_message_write(run.settings.netmail_dir, 0);
     }
     run.serials.finish();
+    return with_points;
+}
 
+// The summary from the counters the walk left; with_points is the walk's
+// result.
+void report_summary(RunState& run, int with_points) {
+    Reporter& reporter = run.reporter;
     reporter.report_line(format("%d Nodes read, %d of them have points.\n", run.counters.nodes_read, with_points),
                          LEVEL_PROGRESS);
     if (run.counters.no_points_sent != 0) {
@@ -205,7 +241,12 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
         report_list_check(run);
     }
     reporter.console("Ready...\n\n");
+}
 
+// The end of a mailing: the point table released, the log's last lines
+// written and the log closed. Returns the exit code.
+int end_run(RunState& run) {
+    Reporter& reporter = run.reporter;
     if (run.settings.pointlist_mode) {
         release_point_table(run.point_table);
     }
@@ -216,6 +257,23 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
         reporter.close_log();
     }
     return reporter.exit_code();
+}
+
+int run_steps(RunState& run, const LongOptionWords& long_options, int argc, const char* const* argv) {
+    if (const std::optional<int> ended = start_run(run, long_options, argc, argv)) {
+        return *ended;
+    }
+    if (const std::optional<int> refused = read_options(run, argc, argv)) {
+        return *refused;
+    }
+    if (run.round_words.replies) {
+        complete_settings(run);
+        return report_replies(run);
+    }
+    prepare_mailing(run);
+    const int with_points = mail_nodes(run);
+    report_summary(run, with_points);
+    return end_run(run);
 }
 
 // The run on the platform given, its arguments without the long options.

@@ -61,9 +61,9 @@ TEST(ParseOwnAddress, TakesFourOrThreeNumbersEachWithin16Bits) {
         FtnAddress address{9, 9, 9, 9};
         EXPECT_EQ(parse_own_address(c.text, address), c.result) << c.text;
         const FtnAddress expected = c.result == read ? c.address : FtnAddress{9, 9, 9, 9};
-        EXPECT_EQ(address.zone, expected.zone) << c.text;
-        EXPECT_EQ(address.net, expected.net) << c.text;
-        EXPECT_EQ(address.node, expected.node) << c.text;
+        EXPECT_EQ(address.node_address.zone, expected.node_address.zone) << c.text;
+        EXPECT_EQ(address.node_address.net, expected.node_address.net) << c.text;
+        EXPECT_EQ(address.node_address.node, expected.node_address.node) << c.text;
         EXPECT_EQ(address.point, expected.point) << c.text;
     }
 }
@@ -98,21 +98,26 @@ TEST_F(RunSetupTest, CompletesTheSettings) {
 }
 
 TEST_F(RunSetupTest, MissingSettingsEndTheRun) {
-    // Error 11 says where the address could have come from, and how to
-    // give it.
+    // Error 11 says whether a TALLYRUN.CFG is in the current directory
+    // (a run in the wrong directory has no settings at all), where else
+    // the address could have come from, and how to give it.
     const std::string error_11 = "FD.SYS not found and no sender's address specified.\n";
     EXPECT_EQ(fatal_code(complete_settings), 11);
     EXPECT_EQ(fake.console.text(), error_11 +
-                                       "Neither TALLYRUN.CFG nor the command line gives the own address, and "
+                                       "No TALLYRUN.CFG is in the current directory (run Tallyrun in the "
+                                       "directory of its TALLYRUN.CFG), the command line gives none, and "
                                        "neither IM nor FD names a mailer's configuration: give it with "
                                        "s=zone:net/node.\nProcessing aborted.\n");
-    fake.console.clear();
-    run.settings.mailer_config_kind = MailerConfigKind::from_fd;
-    EXPECT_EQ(fatal_code(complete_settings), 11);
-    EXPECT_EQ(fake.console.text(), error_11 +
-                                       "Neither TALLYRUN.CFG, the command line nor the mailer's configuration "
-                                       "that IM or FD names gives the own address: give it with "
-                                       "s=zone:net/node.\nProcessing aborted.\n");
+    test::FakeFileSystem disk;
+    disk.add_file("tallyrun.cfg", "m=netmail\n");
+    FakePlatform with_config(disk);
+    RunState in_its_directory{with_config.platform};
+    in_its_directory.settings.mailer_config_kind = MailerConfigKind::from_fd;
+    EXPECT_EQ(test::fatal_code([&] { complete_settings(in_its_directory); }), 11);
+    EXPECT_EQ(with_config.console.text(), error_11 +
+                                       "TALLYRUN.CFG in the current directory gives no own address, and neither "
+                                       "the command line nor the mailer's configuration that IM or FD names "
+                                       "gives one: give it with s=zone:net/node.\nProcessing aborted.\n");
     fake.console.clear();
     run.settings.own_address_text = "2:512";
     EXPECT_EQ(fatal_code(complete_settings), 11);
@@ -260,8 +265,8 @@ protected:
         EXPECT_EQ(run.settings.netmail_dir, "");
         EXPECT_EQ(run.settings.own_address_text, "");
         EXPECT_EQ(run.settings.sysop_name, "");
-        EXPECT_EQ(run.settings.own_address.zone, 2);  // the default 2:2/0.0
-        EXPECT_EQ(run.settings.own_address.net, 2);
+        EXPECT_EQ(run.settings.own_address.node_address.zone, 2);  // the default 2:2/0.0
+        EXPECT_EQ(run.settings.own_address.node_address.net, 2);
     }
 
     TempDir dir;
@@ -279,9 +284,9 @@ TEST_F(MailerImportTest, ReadsTheSixFieldsOfSetupFd) {
     EXPECT_EQ(run.settings.mailer_config_kind, MailerConfigKind::from_fd);
     EXPECT_EQ(run.settings.netmail_dir, "/var/spool/ftn/netmail/");
     EXPECT_EQ(run.settings.own_address_text, "2:512/1.0");
-    EXPECT_EQ(run.settings.own_address.zone, 2);
-    EXPECT_EQ(run.settings.own_address.net, 512);
-    EXPECT_EQ(run.settings.own_address.node, 1);
+    EXPECT_EQ(run.settings.own_address.node_address.zone, 2);
+    EXPECT_EQ(run.settings.own_address.node_address.net, 512);
+    EXPECT_EQ(run.settings.own_address.node_address.node, 1);
     EXPECT_EQ(run.settings.own_address.point, 0);
     EXPECT_EQ(run.settings.sysop_name, "Joe Sysop");
     EXPECT_EQ(fake.console.text(), "\n" + dir.file("SETUP.FD") + " found and read.\n");
@@ -394,9 +399,9 @@ TEST_F(MailerImportTest, OptionsMSAndFOverrideWhatWasImported) {
     EXPECT_EQ(apply_option(run.option_target(), "+f=Net_Coordinator"), 0);
     complete_settings(run);
     EXPECT_EQ(run.settings.netmail_dir, "/given/");
-    EXPECT_EQ(run.settings.own_address.zone, 1);
-    EXPECT_EQ(run.settings.own_address.net, 234);
-    EXPECT_EQ(run.settings.own_address.node, 5);
+    EXPECT_EQ(run.settings.own_address.node_address.zone, 1);
+    EXPECT_EQ(run.settings.own_address.node_address.net, 234);
+    EXPECT_EQ(run.settings.own_address.node_address.node, 5);
     EXPECT_EQ(run.settings.own_address.point, 6);
     EXPECT_EQ(run.texts.sender_name, "Net Coordinator");
 
@@ -409,7 +414,7 @@ TEST_F(MailerImportTest, OptionsMSAndFOverrideWhatWasImported) {
     EXPECT_EQ(apply_option(other.option_target(), "+f"), 0);
     complete_settings(other);
     EXPECT_EQ(other.settings.netmail_dir, "/imported/");
-    EXPECT_EQ(other.settings.own_address.net, 512);
+    EXPECT_EQ(other.settings.own_address.node_address.net, 512);
     EXPECT_EQ(other.include_nets.slots[0], 512);  // the own net
     EXPECT_EQ(other.texts.sender_name, "Joe Sysop");
 }

@@ -12,7 +12,8 @@
 #include "message/serial_store.h"
 #include "platform/platform.h"
 #include "run/round_words.h"
-#include "walk/walk.h"
+#include "walk/run_counters.h"
+#include "walk/walk_context.h"
 #include "walk/walk_ledger.h"
 
 namespace tallyrun {
@@ -70,7 +71,8 @@ struct RunState {
     std::vector<int> skipped_point_lines;
 
     // The MSGID serials of this run, kept apart from other runs' in the
-    // current directory.
+    // netmail directory (SerialStore::keep_in, once the settings are
+    // complete).
     SerialStore serials{platform.files, platform.processes, reporter};
     MessageWriter writer{reporter, platform.clock, platform.files, platform.processes,
                          settings, texts,          &serials,       &platform.stop};

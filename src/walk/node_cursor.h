@@ -12,7 +12,7 @@
 #include "common/ftn_address.h"
 #include "message/recipient.h"
 #include "walk/nodelist_line.h"
-#include "walk/walk.h"
+#include "walk/walk_context.h"
 #include "walk/walk_ledger.h"
 
 namespace tallyrun {
@@ -78,7 +78,7 @@ public:
     }
     // The entry's sysop (underscores as blanks) at the current address;
     // valid until the next move.
-    Recipient recipient() const { return {line_.sysop_name, address_.zone, address_.net, address_.node}; }
+    Recipient recipient() const { return {line_.sysop_name, address_}; }
 
 private:
     // Reads the next entry that is no comment and no POINT line into line_.

@@ -33,7 +33,7 @@ struct CursorWalk {
             const NodeAddress& at = nodes.address();
             const Recipient to = nodes.recipient();
             std::string text = format("%u:%u/%u %s", at.zone, at.net, at.node, std::string(to.name).c_str());
-            EXPECT_EQ(to.address(), at) << text;
+            EXPECT_EQ(to.address, at) << text;
             text += nodes.line().zone_line ? " zone" : "";
             text += nodes.line().net_line ? " net" : "";
             text += nodes.line().hub_line ? " hub" : "";

@@ -10,7 +10,7 @@
 #include "lists/point_table.h"
 #include "message/message_writer.h"
 #include "walk/node_cursor.h"
-#include "walk/walk.h"
+#include "walk/point_table_walk.h"
 #include "walk/walk_common.h"
 #include "walk/walk_ledger.h"
 #include "walk/walk_message.h"
@@ -93,12 +93,47 @@ private:
     std::size_t count_;
 };
 
+// A node of which the table holds points: its points message, one line a
+// point (none when -i mails only the nodes without points).
+void mail_points(const WalkContext& walk, const NodeCursor& nodes, const TableCursor& table, const PointSpan& span) {
+    const Settings& s = walk.settings;
+    const int points = static_cast<int>(span.end - span.first);
+    walk.counters.points_handled += points;
+    note_outcome(walk.ledger, nodes.address(), s.only_no_points ? NodeOutcome::points_not_mailed : NodeOutcome::mailed);
+    if (s.only_no_points) {
+        return;
+    }
+    send_walk_message(walk, WalkMessage(nodes.recipient(), POINTS_MESSAGE), [&] {
+        for (std::size_t p = span.first; p < span.end; ++p) {
+            const PointEntry& entry = table.at(p);
+            char name[POINT_NAME_MAX + 1];
+            get_point_name(entry, name);
+            walk.writer.write_message_text(compose_point_line(name, entry.address()));
+        }
+        return points;
+    });
+}
+
+// A node of which the table holds no point: the no-points message when
+// it is one of the included nets of the query zone (node 0 only when
+// asked for).
+void mail_no_points(const WalkContext& walk, const NodeCursor& nodes) {
+    const Settings& s = walk.settings;
+    const NodeAddress& at = nodes.address();
+    note_outcome(walk.ledger, at, NodeOutcome::none_found);
+    if (is_included_net(walk.include_nets, at.net) && at.zone == s.query_zone && (at.node != 0 || s.query_node_zero)) {
+        WalkMessage message(nodes.recipient(), NO_POINTS_MESSAGE);
+        message.count = ReportedCount::no_points;
+        send_walk_message(walk, message, nullptr);
+        ++walk.counters.no_points_sent;
+    }
+}
+
 }  // namespace
 
 int walk_point_table(const WalkContext& walk, const PointTable& point_table, const std::string& nodelist_path,
                      int point_count) {
     const Settings& s = walk.settings;
-    RunCounters& counters = walk.counters;
     NodeCursor nodes(walk, nodelist_path);
     start_walk_counters(walk);
 
@@ -129,33 +164,12 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
             note_outcome(walk.ledger, at, nodes.coordinator_outcome());
             continue;
         }
-
         const PointSpan span = table.points_of(net_start, at);
-        const int points = static_cast<int>(span.end - span.first);
-        if (points > 0) {
+        if (span.end > span.first) {
             ++with_points;
-            counters.points_handled += points;
-            note_outcome(walk.ledger, at, s.only_no_points ? NodeOutcome::points_not_mailed : NodeOutcome::mailed);
-            if (!s.only_no_points) {
-                send_walk_message(walk, WalkMessage(nodes.recipient(), POINTS_MESSAGE), [&] {
-                    for (std::size_t p = span.first; p < span.end; ++p) {
-                        const PointEntry& entry = table.at(p);
-                        char name[POINT_NAME_MAX + 1];
-                        get_point_name(entry, name);
-                        walk.writer.write_message_text(compose_point_line(name, entry.address()));
-                    }
-                    return points;
-                });
-            }
-            continue;
-        }
-        note_outcome(walk.ledger, at, NodeOutcome::none_found);
-        if (is_included_net(walk.include_nets, at.net) && at.zone == s.query_zone &&
-            (at.node != 0 || s.query_node_zero)) {
-            WalkMessage message(nodes.recipient(), NO_POINTS_MESSAGE);
-            message.count = ReportedCount::no_points;
-            send_walk_message(walk, message, nullptr);
-            ++counters.no_points_sent;
+            mail_points(walk, nodes, table, span);
+        } else {
+            mail_no_points(walk, nodes);
         }
     }
     return with_points;

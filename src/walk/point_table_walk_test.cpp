@@ -5,7 +5,8 @@
 
 #include "support/fatal_code.h"
 #include "support/walk_fixture.h"
-#include "walk/walk.h"
+#include "walk/point_table_walk.h"
+#include "walk/walk_check.h"
 
 namespace tallyrun {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/text_file.h"
 #include "walk/node_cursor.h"
 #include "walk/segment_file.h"
-#include "walk/walk.h"
+#include "walk/segment_file_walk.h"
 #include "walk/walk_common.h"
 #include "walk/walk_ledger.h"
 #include "walk/walk_message.h"
@@ -146,8 +146,16 @@ struct SegmentPlace {
 // have a file and every node would be told that it has no points: a
 // mistake in the settings, stopped before anything is read or written.
 void require_node_number_place(const WalkContext& walk) {
-    if (!has_node_number_place(walk.settings.recent_spec)) {
-        walk.reporter.fatal(ERROR_NO_SEGMENT_PATTERN);
+    const std::string& pattern = walk.settings.recent_spec;
+    if (!has_node_number_place(pattern)) {
+        walk.reporter.fatal(
+            ERROR_NO_SEGMENT_PATTERN,
+            pattern.empty()
+                ? std::string("No e=-age,pattern is given: give one, such as e=-30,segments/PNT?????.TXT (a run of "
+                              "? stands for the node number), or p=pointlist for pointlist mode.")
+                : format("The pattern %s has no ? in its file name: write the node number's place as a run of ? "
+                         "(PNT?????.TXT), or give p=pointlist for pointlist mode.",
+                         pattern.c_str()));
     }
 }
 

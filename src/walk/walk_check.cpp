@@ -1,12 +1,13 @@
 // The pass before the walk: the inputs read through as the walk will read
 // them, so that an error in them ends the run before its first message.
 
+#include "walk/walk_check.h"
 #include "common/format.h"
 #include "common/reporter.h"
 #include "config/settings.h"
 #include "platform/dos_file_name.h"
 #include "walk/node_cursor.h"
-#include "walk/walk.h"
+#include "walk/segment_file_walk.h"
 
 namespace tallyrun {
 

@@ -11,7 +11,7 @@
 #include "platform/dos_file_name.h"
 #include "platform/dos_wildcard.h"
 #include "platform/text_file.h"
-#include "walk/walk.h"
+#include "walk/walk_context.h"
 
 namespace tallyrun {
 namespace {
@@ -89,7 +89,7 @@ void append_point_line(std::string& out, std::string_view name, const FtnAddress
     out += c_text(name);
     std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '_', ' ');
     pad_to(out, start + POINT_NAME_COLUMNS);
-    append_node_address(out, point.node_address());
+    append_node_address(out, point.node_address);
     out += '.';
     append_unsigned(out, point.point);
     out += "\r\n";

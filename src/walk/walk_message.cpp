@@ -5,7 +5,6 @@
 #include "common/reporter.h"
 #include "config/settings.h"
 #include "message/round_record.h"
-#include "walk/walk.h"
 #include "walk/walk_common.h"
 
 namespace tallyrun {
@@ -14,7 +13,7 @@ void send_walk_message(const WalkContext& walk, const WalkMessage& message, cons
     RunCounters& counters = walk.counters;
     const Recipient& to = message.to;
     if (walk.planned != nullptr) {
-        walk.planned->push_back(to.address());
+        walk.planned->push_back(to.address);
         return;
     }
     walk.writer.begin_message(counters.message_number, to, message.kind, message.segment_file_name, message.date);
@@ -31,7 +30,7 @@ void send_walk_message(const WalkContext& walk, const WalkMessage& message, cons
                                           walk.writer.last_message_id());
     }
     std::string line;
-    append_report_line(line, counters.message_number, to.name, to.address());
+    append_report_line(line, counters.message_number, to.name, to.address);
     if (message.count == ReportedCount::no_points) {
         line += " No points.\n";
     } else {
