@@ -155,8 +155,8 @@ FileStatus RealFileSystem::visit_names(const std::string& directory,
 
 std::string RealFileSystem::listing_failure_reason(const std::string& directory) {
     WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileExA(every_name_in(directory).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                     nullptr, 0);
+    HANDLE search =
+        FindFirstFileExA(every_name_in(directory).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND && is_directory(directory) ? std::string() : reason_of_error(error);
@@ -184,11 +184,32 @@ OpenedInput RealFileSystem::open_for_reading(const std::string& path) { return o
 
 OpenedInput RealFileSystem::open_own_file_for_reading(const std::string& path) { return open_input(path, true); }
 
+NameKind RealFileSystem::name_kind(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(system_path(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return status_of_error(GetLastError()) == FileStatus::missing ? NameKind::none : NameKind::other;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return NameKind::symbolic_link;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return NameKind::directory;
+    }
+    return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? NameKind::device : NameKind::regular;
+}
+
+// The log, a file of the run's own: never through a reparse point, and
+// emptied only once it is known to be a regular file.
 std::unique_ptr<OutputFile> RealFileSystem::open_log(const std::string& path, LogOpenMode mode) {
-    HANDLE file = mode == LogOpenMode::truncate
-                      ? open_handle(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES, CREATE_ALWAYS)
-                      : open_handle(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, OPEN_ALWAYS);
+    const DWORD access = mode == LogOpenMode::truncate ? GENERIC_WRITE | FILE_READ_ATTRIBUTES
+                                                       : FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+    HANDLE file = only_regular(
+        open_handle(path, access, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT), true);
     if (file == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+    if (mode == LogOpenMode::truncate && !SetEndOfFile(file)) {
+        CloseHandle(file);
         return nullptr;
     }
     return std::make_unique<WindowsOutputFile>(file);
@@ -210,8 +231,9 @@ CreateResult RealFileSystem::create_new(const std::string& path) {
 
 std::unique_ptr<OutputFile> RealFileSystem::open_for_appending(const std::string& path) {
     // Append data only: every write lands whole at the end of the file.
-    HANDLE file =
-        only_regular(open_handle(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, OPEN_ALWAYS), false);
+    HANDLE file = only_regular(open_handle(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, OPEN_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT),
+                               true);
     if (file == INVALID_HANDLE_VALUE) {
         return nullptr;
     }

@@ -233,7 +233,8 @@ protected:
             return 1;
         }
         EXPECT_FALSE(std::filesystem::exists(mark()));
-        return test::publishes_unnamed_files_in(work.path()) ? 0 : 1;
+        // A Windows program publishes by a hidden name everywhere.
+        return !test::runs_windows_program() && test::publishes_unnamed_files_in(work.path()) ? 0 : 1;
     }
 };
 
@@ -338,9 +339,10 @@ TEST_F(FaultTest, AMissingNetmailDirectoryNamesItAndOptionM) {
         const BinaryResult result = run({"-a", dry});
         EXPECT_EQ(result.exit_code, 10) << result.output;
         EXPECT_EQ(result.output.substr(0, result.output.find("Processing aborted.\n")),
-                  START + "Can't open netmail/*.MSG for write.\nThe netmail directory netmail/ is not there: create "
-                          "it (it is the tosser's netmail directory), or correct m= (option m, or the mailer's "
-                          "configuration) to name it.\n")
+                  START +
+                      "Can't open netmail/*.MSG for write.\nThe netmail directory netmail/ is not there: create "
+                      "it (it is the tosser's netmail directory), or correct m= (option m, or the mailer's "
+                      "configuration) to name it.\n")
             << result.output;
     }
     EXPECT_FALSE(std::filesystem::exists(netmail()));
@@ -364,6 +366,8 @@ TEST_F(FaultTest, AMissingNetmailDirectoryNamesItAndOptionM) {
 // any message, with a line that says what it is, and nothing of it is
 // touched.
 TEST_F(FaultTest, ALogThatIsNoRegularFileOfItsOwnIsError4) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "its cases are POSIX symbolic links and FIFOs, which Wine follows or shows as files");
     write_net(MadeUpNet{3, {{2, 1}}});
     test::write_file(work.file("target"), "someone else's\n");
     struct Case {
@@ -371,7 +375,8 @@ TEST_F(FaultTest, ALogThatIsNoRegularFileOfItsOwnIsError4) {
         std::function<void(const std::string&)> make;
     } cases[] = {
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
-        {"a symbolic link", [&](const std::string& path) { std::filesystem::create_symlink(work.file("target"), path); }},
+        {"a symbolic link",
+         [&](const std::string& path) { std::filesystem::create_symlink(work.file("target"), path); }},
         {"a directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
     };
     for (const Case& c : cases) {
@@ -388,7 +393,8 @@ TEST_F(FaultTest, ALogThatIsNoRegularFileOfItsOwnIsError4) {
             EXPECT_EQ(result.exit_code, 4) << result.output;
             EXPECT_NE(result.output.find("Error opening logfile.\nTALLYRUN.LOG is " + std::string(c.what) +
                                          ", not a regular file: the log is written only into a file of its own. "
-                                         "Remove it, or name another file with option l.\n" + ABORTED),
+                                         "Remove it, or name another file with option l.\n" +
+                                         ABORTED),
                       std::string::npos)
                 << result.output;
             EXPECT_TRUE(test::message_names(netmail()).empty());
@@ -401,6 +407,8 @@ TEST_F(FaultTest, ALogThatIsNoRegularFileOfItsOwnIsError4) {
 // A link in the place of TALLYRUN.RND was appended through. It is not
 // followed: the round is mailed, said to be unrecorded, and ends with 28.
 TEST_F(FaultTest, ARecordThatIsALinkIsNotWrittenThrough) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "the link is a POSIX symbolic link, which Wine follows where Windows would show a reparse point");
     write_net(MadeUpNet{3, {{2, 1}}});
     test::write_file(work.file("target"), "someone else's\n");
     std::filesystem::create_symlink(work.file("target"), work.file("TALLYRUN.RND"));
