@@ -376,7 +376,7 @@ inline void check_message(const WalkSetup& setup, const ExpectedMessage& expecte
     const std::string kludges = format(
         "\x01INTL %u:%u/%u 2:2448/44\r\n\x01"
         "FMPT 1\r\n\x01MSGID: 2:2448/44.1 %08x\r\n"
-        "\x01PID: Tallyrun %s\r\n",
+        "\x01TZUTC: 0000\r\n\x01PID: Tallyrun %s\r\n",
         zone, net, node, serial, VERSION_TEXT);
     check(text.starts_with(kludges));
     const std::string_view body = text.substr(kludges.size());

@@ -186,6 +186,11 @@ void Reporter::fatal_stopped(int signal_number, std::string_view signal_name) {
     report_line(format("Stopped by %.*s (signal %d).\n", static_cast<int>(signal_name.size()), signal_name.data(),
                        signal_number),
                 LEVEL_ERROR);
+    if (fatal_note_) {
+        if (std::string note = fatal_note_(); !note.empty()) {
+            report_line(note + "\n", LEVEL_ERROR);
+        }
+    }
     report_line("Processing aborted.\n", LEVEL_ERROR);
     close_log();
     console_.flush();

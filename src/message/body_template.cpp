@@ -54,6 +54,7 @@ BodyTemplate::BodyTemplate(std::string_view body, const Settings& settings)
     if (!split) {
         tail_start_ = pieces_.size();
     }
+    character_set_ = body_character_set(texts_);
 }
 
 bool BodyTemplate::made_from(std::string_view body, const Settings& settings) const {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "message/character_set.h"
 #include "message/segment_file_date.h"
 
 namespace tallyrun {
@@ -33,6 +34,10 @@ public:
     void append_head(std::string& out, std::string_view to_name, const SegmentFileDate& date) const;
     void append_tail(std::string& out, std::string_view to_name, const SegmentFileDate& date) const;
 
+    // The character set of what it writes into every message (its own
+    // text and the codes expanded once), a CHRS line of its own included.
+    BodyCharacterSet character_set() const { return character_set_; }
+
 private:
     // Text of its own (code 0), or a code that is written anew for every
     // message ('1', '2' or '6').
@@ -47,6 +52,7 @@ private:
     std::string texts_;  // of the pieces of text
     std::vector<Piece> pieces_;
     std::size_t tail_start_ = 0;  // first piece behind the split mark
+    BodyCharacterSet character_set_ = BodyCharacterSet::ascii;
     // What it was made from.
     std::string body_;
     std::string own_address_text_;

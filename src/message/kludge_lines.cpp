@@ -21,19 +21,23 @@ KludgeLines::KludgeLines(const FtnAddress& own) : own_(own) {
     msgid_start_ += '.';
     append_unsigned(msgid_start_, own.point);
     msgid_start_ += ' ';
-    msgid_end_ = "\r\n\x01PID: Tallyrun ";
-    msgid_end_ += VERSION_TEXT;
-    msgid_end_ += "\r\n";
+    pid_line_ = "\x01PID: Tallyrun ";
+    pid_line_ += VERSION_TEXT;
+    pid_line_ += "\r\n";
 }
 
-void KludgeLines::append(std::string& out, const NodeAddress& destination, std::uint32_t serial) const {
+void KludgeLines::append(std::string& out, const NodeAddress& destination, std::uint32_t serial,
+                         std::string_view utc_offset) const {
     out += "\x01INTL ";
     append_node_address(out, destination);
     out += intl_end_;
     out += msgid_start_;
     append_hex4(out, static_cast<std::uint16_t>(serial >> 16));
     append_hex4(out, static_cast<std::uint16_t>(serial & 0xFFFF));
-    out += msgid_end_;
+    out += "\r\n\x01TZUTC: ";
+    out += utc_offset;
+    out += "\r\n";
+    out += pid_line_;
 }
 
 }  // namespace tallyrun

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/ftn_address.h"
 
@@ -10,23 +11,25 @@ namespace tallyrun {
 // The kludge lines that open every message's text, each begun with the
 // byte 0x01 and ended in CR LF: INTL to the destination from the own node,
 // FMPT with the own point when it is not 0, MSGID with the own address and
-// the message's serial as eight lower-case hexadecimal digits, and PID.
-// What comes from the own address and the version is made once, when the
-// lines are made for an address; a message adds only its destination and
-// serial.
+// the message's serial as eight lower-case hexadecimal digits, TZUTC with
+// the offset from UTC of the message's date, and PID. What comes from the
+// own address and the version is made once, when the lines are made for an
+// address; a message adds only its destination, serial and offset.
 class KludgeLines {
 public:
     explicit KludgeLines(const FtnAddress& own);
 
     const FtnAddress& own() const { return own_; }
 
-    void append(std::string& out, const NodeAddress& destination, std::uint32_t serial) const;
+    // utc_offset is the offset as TZUTC writes it (append_utc_offset).
+    void append(std::string& out, const NodeAddress& destination, std::uint32_t serial,
+                std::string_view utc_offset) const;
 
 private:
     FtnAddress own_;
     std::string intl_end_;     // " zone:net/node\r\n" of the own node, then FMPT
     std::string msgid_start_;  // "\x01MSGID: zone:net/node.point "
-    std::string msgid_end_;    // "\r\n" and the PID line
+    std::string pid_line_;     // "\x01PID: Tallyrun <version>\r\n"
 };
 
 }  // namespace tallyrun

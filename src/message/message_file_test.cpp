@@ -60,11 +60,7 @@ TEST_P(RealMessageFile, TheWayChosenIsTheOneAsked) {
     ASSERT_TRUE(file.create(dir.path()));
     // Unnamed files where asked for and the directory's file system makes
     // them (ext4, tmpfs, XFS, Btrfs; not every overlay or network one).
-    const int probe = open(dir.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    const bool system_has_them = probe >= 0;
-    if (probe >= 0) {
-        close(probe);
-    }
+    const bool system_has_them = test::publishes_unnamed_files_in(dir.path());
     EXPECT_EQ(unnamed(), system_has_them && GetParam() == RealFileSystem::Publishing::unnamed_where_possible);
     EXPECT_EQ(names_in(dir), while_written());
 }

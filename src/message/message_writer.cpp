@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "common/reporter.h"
+#include "common/utc_offset.h"
 #include "config/settings.h"
 #include "message/body_codes.h"
 #include "message/body_template.h"
+#include "message/character_set.h"
 #include "message/kludge_lines.h"
 #include "message/message_header.h"
 #include "message/message_number.h"
@@ -25,6 +27,10 @@ const std::string& body_of(const MessageTexts& texts, MessageKind kind) {
 
 // Where the writer keeps the taken-apart body text of the kind.
 std::size_t body_index(MessageKind kind) { return kind == POINTS_MESSAGE ? 1 : 0; }
+
+const std::string& body_file_of(const Settings& settings, MessageKind kind) {
+    return kind == POINTS_MESSAGE ? settings.points_body_file : settings.no_points_body_file;
+}
 
 const std::string& subject_template_of(const Settings& settings, MessageKind kind) {
     if (kind == NO_POINTS_MESSAGE && !settings.no_points_subject.empty()) {
@@ -99,8 +105,32 @@ const BodyTemplate& MessageWriter::body_template(MessageKind kind) {
     BodyTemplate& made = bodies_[body_index(kind)];
     if (!made.made_from(body, settings_)) {
         made = BodyTemplate(body, settings_);
+        // Told where the body is first used, in a real run and a dry one.
+        bool& warned = warned_of_body_[body_index(kind)];
+        if (made.character_set() == BodyCharacterSet::unknown && !warned) {
+            warned = true;
+            reporter_.report_line(unknown_body_set_warning(body_file_of(settings_, kind)), LEVEL_ERROR);
+        }
     }
     return made;
+}
+
+// A sysop's name goes into the header and into the greeting: 8-bit text in
+// a set the bytes do not tell shows as wrong as a body would. Once a run,
+// with the first node it concerns; a body that names its own set is taken
+// to name that of the nodelist as well.
+bool MessageWriter::needs_chrs_line(const Recipient& to, MessageKind kind, BodyCharacterSet body) {
+    if (body == BodyCharacterSet::declared) {
+        return false;
+    }
+    const TextBytes name = text_bytes(to_name_);
+    if (name == TextBytes::other_8bit && body != BodyCharacterSet::unknown && !warned_of_to_name_) {
+        warned_of_to_name_ = true;
+        reporter_.report_line(unknown_name_set_warning(to.address(), settings_.nodelist_name,
+                                                       body_file_of(settings_, kind), body == BodyCharacterSet::utf8),
+                              LEVEL_ERROR);
+    }
+    return needs_utf8_line(body, name);
 }
 
 // The kludges' parts of the own address, made again only when it changed.
@@ -112,14 +142,18 @@ const KludgeLines& MessageWriter::kludge_lines() {
     return *kludges_;
 }
 
-// A large run writes hundreds of messages a second, all with the same date.
-const std::string& MessageWriter::date_text() {
-    const LocalTime now = clock_.now_local();
+// A large run writes hundreds of messages a second, all with the same date
+// and offset. Both come from one reading of the clock, and both are made
+// anew when either changes: at the end of summer time the same local
+// second comes twice, an hour apart, with two offsets.
+void MessageWriter::take_date() {
+    const ZonedTime now = clock_.now_zoned();
     if (date_time_ != now) {
-        date_text_ = message_date_text(now);
+        date_text_ = message_date_text(now.local);
+        utc_offset_text_.clear();
+        append_utc_offset(utc_offset_text_, now.utc_offset_minutes);
         date_time_ = now;
     }
-    return date_text_;
 }
 
 // A run asked to stop ends between messages: those named are complete and
@@ -168,7 +202,8 @@ void MessageWriter::begin_message(int number, const Recipient& to, MessageKind k
     header_.from_name = texts_.sender_name;
     header_.to_name = to_name_;
     std::uint32_t serial = take_msgid_serial();
-    header_.date_text = date_text();
+    take_date();
+    header_.date_text = date_text_;
     header_.destination_node = to.node;
     header_.origin_node = settings_.own_address.node;
     header_.origin_net = settings_.own_address.net;
@@ -177,7 +212,10 @@ void MessageWriter::begin_message(int number, const Recipient& to, MessageKind k
     const std::array<unsigned char, HEADER_SIZE> header_bytes = encode_header(header_);
 
     text_.assign(reinterpret_cast<const char*>(header_bytes.data()), header_bytes.size());
-    kludge_lines().append(text_, to.address(), serial);
+    kludge_lines().append(text_, to.address(), serial, utc_offset_text_);
+    if (needs_chrs_line(to, kind, body.character_set())) {
+        text_ += CHRS_UTF8_LINE;
+    }
     body.append_head(text_, to_name_, date);
     write_or_fail(text_);
 }

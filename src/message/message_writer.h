@@ -103,10 +103,14 @@ private:
     // Discards the open message, then error 10 for the number tried last.
     [[noreturn]] void fail_message();
     std::string failure_detail() const;
-    // The header's date text of the clock's current second, made anew only
-    // when the second has changed.
-    const std::string& date_text();
+    // Sets the header's date text and the TZUTC offset to the clock's
+    // current second, made anew only when the second has changed.
+    void take_date();
     const BodyTemplate& body_template(MessageKind kind);
+    // The character set of the message to that name, of a body text in
+    // that state: true when it gets CHRS_UTF8_LINE. Warns (once a run) of
+    // a to name of 8-bit text of no known set.
+    bool needs_chrs_line(const Recipient& to, MessageKind kind, BodyCharacterSet body);
     const KludgeLines& kludge_lines();
     void write_or_fail(std::string_view bytes);
 
@@ -119,9 +123,12 @@ private:
     MessageFile current_message_;
     int number_ = -1;  // the number chosen or tried last; -1 before the first
     std::uint32_t msgid_serial_ = 1;
-    std::optional<LocalTime> date_time_;  // of date_text_
+    std::optional<ZonedTime> date_time_;  // of date_text_ and utc_offset_text_
     std::string date_text_;
-    BodyTemplate bodies_[2];  // by kind: no-points, points
+    std::string utc_offset_text_;              // as TZUTC writes it
+    BodyTemplate bodies_[2];                   // by kind: no-points, points
+    bool warned_of_body_[2] = {false, false};  // 8-bit text of no known set
+    bool warned_of_to_name_ = false;
     std::optional<KludgeLines> kludges_;
     // Kept from message to message for their room.
     StoredMessageHeader header_;

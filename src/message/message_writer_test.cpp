@@ -16,6 +16,7 @@
 #include "common/reporter.h"
 #include "common/version.h"
 #include "config/settings.h"
+#include "message/character_set.h"
 #include "message/message_header.h"
 #include "message/message_number.h"
 #include "message/serial_store.h"
@@ -118,6 +119,7 @@ TEST(MessageWriter, WritesAPointsMessageByteForByte) {
     expected +=
         "\x01INTL 2:2448/56 2:2448/44\r\n"
         "\x01MSGID: 2:2448/44.0 6553f100\r\n"
+        "\x01TZUTC: 0000\r\n"
         "\x01PID: Tallyrun 1.0c 2000-05-02\r\n"
         "Hello Zive,\r\nyour points:\r\n"
         "Ann Point                                    2:2448/56.1\r\n"
@@ -144,6 +146,7 @@ TEST(MessageWriter, OwnPointHoldCrashAndTheNoPointsSubject) {
                                                     "\x01"
                                                     "FMPT 7\r\n"
                                                     "\x01MSGID: 2:2448/44.7 6553f100\r\n"
+                                                    "\x01TZUTC: 0000\r\n"
                                                     "\x01PID: Tallyrun 1.0c 2000-05-02\r\n"
                                                     "Hello Zive Vever, none here.\r\n") +
                                             '\0');
@@ -214,6 +217,99 @@ TEST(MessageWriter, EachMessageIsDatedByTheClockAsItIsWritten) {
         f.no_points_message("A", 1);
         EXPECT_EQ(f.message(f.message_number).substr(144, 20), nul_filled(dates[i], 20)) << i;
         f.message_number += 1;
+    }
+}
+
+// The TZUTC line gives the offset of the message's own date: on both
+// sides of a change of summer time, and at its end, when the same local
+// second comes twice (Central European time: 01:00 UTC on 29 March and
+// 25 October 2026).
+TEST(MessageWriter, EachMessageTellsTheOffsetFromUtcOfItsDate) {
+    constexpr std::int64_t SUMMER_TIME_STARTS = 1774746000;
+    constexpr std::int64_t SUMMER_TIME_ENDS = 1792890000;
+    WriterFixture f;
+    f.fake.clock.set_utc_offset(60);
+    f.fake.clock.set_utc_offset(120, SUMMER_TIME_STARTS);
+    f.fake.clock.set_utc_offset(60, SUMMER_TIME_ENDS);
+    const struct {
+        std::int64_t seconds;
+        const char* date;
+        const char* kludge;
+    } cases[] = {
+        {SUMMER_TIME_STARTS - 1, "29 Mar 26  01:59:59", "\x01TZUTC: 0100\r\n"},
+        {SUMMER_TIME_STARTS, "29 Mar 26  03:00:00", "\x01TZUTC: 0200\r\n"},
+        {SUMMER_TIME_ENDS - 1800, "25 Oct 26  02:30:00", "\x01TZUTC: 0200\r\n"},
+        {SUMMER_TIME_ENDS + 1800, "25 Oct 26  02:30:00", "\x01TZUTC: 0100\r\n"},
+        {SUMMER_TIME_ENDS + 1800, "25 Oct 26  02:30:00", "\x01TZUTC: 0100\r\n"},
+    };
+    for (const auto& c : cases) {
+        f.fake.clock.set(c.seconds);
+        f.no_points_message("A", 1);
+        const std::string text = f.message(f.message_number);
+        EXPECT_EQ(text.substr(144, 20), nul_filled(c.date, 20)) << c.seconds;
+        // Right after the MSGID line, before PID.
+        const std::size_t msgid_end = text.find("\r\n", text.find("\x01MSGID: ")) + 2;
+        EXPECT_EQ(text.substr(msgid_end, std::string_view(c.kludge).size() + 5), std::string(c.kludge) + "\x01PID:")
+            << c.seconds;
+        f.message_number += 1;
+    }
+}
+
+// A message whose text is UTF-8 says so after its PID line; one whose
+// body brings its own CHRS line keeps that one alone; 8-bit text of no
+// known set (in a body, or in a sysop's name from the nodelist) goes as
+// it is, and the run is told once what to do.
+TEST(MessageWriter, TellsTheCharacterSetOfItsTextWhereItIsKnown) {
+    const std::string utf8 = "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82";  // "Привет"
+    const std::string cp866 = "\x8f\xe0\xa8\xa2\xa5\xe2";                         // the same in CP866
+    const std::string own_line =
+        "\x01"
+        "CHRS: CP866 2\r\n";
+    const std::string body_warning =
+        "TALLYRUN.MSG holds 8-bit text of no known character set; put a line ^ACHRS: CP866 2 (or your set) at its "
+        "top\n";
+    const std::string name_warning =
+        "The sysop name of 2:2448/1 in NODELIST.122 holds 8-bit text of no known character set; put a line ^ACHRS: "
+        "CP866 2 (or your set) at the top of TALLYRUN.MSG\n";
+    const struct {
+        const char* what;
+        std::string body;
+        std::string to_name;
+        bool utf8_line;
+        std::string console;
+    } cases[] = {
+        {"ASCII", "Hello %1\r\n", "Zive_Rizad", false, ""},
+        {"a UTF-8 body", utf8 + " %1\r\n", "Zive_Rizad", true, ""},
+        {"a UTF-8 name", "Hello %1\r\n", "Zive_" + utf8, true, ""},
+        {"a body of its own set", own_line + cp866 + " %1\r\n", "Zive_" + cp866, false, ""},
+        {"a body of no known set", cp866 + " %1\r\n", "Zive_Rizad", false, body_warning},
+        {"a name of no known set", "Hello %1\r\n", "Zive_" + cp866, false, name_warning},
+        {"a UTF-8 body to such a name", utf8 + " %1\r\n", "Zive_" + cp866, false,
+         "The sysop name of 2:2448/1 in NODELIST.122 holds 8-bit text that is not UTF-8 as TALLYRUN.MSG is; messages "
+         "to such names go without a CHRS line\n"},
+    };
+    for (const auto& c : cases) {
+        WriterFixture f;
+        f.settings.nodelist_name = "NODELIST.122";
+        f.texts.points_body = c.body;
+        for (int k = 0; k < 2; ++k) {  // told once, not for every message
+            SegmentFileDate date;
+            f.begin(c.to_name, 2, 2448, 1, POINTS_MESSAGE, "", date);
+            f.finish(c.to_name, POINTS_MESSAGE, date);
+            const std::string text = f.message(f.message_number).substr(HEADER_SIZE);
+            const std::size_t body_start = text.find("\x01PID: ");
+            ASSERT_NE(body_start, std::string::npos) << c.what;
+            std::string after_pid = text.substr(text.find("\r\n", body_start) + 2);
+            if (c.utf8_line) {
+                EXPECT_TRUE(after_pid.starts_with(CHRS_UTF8_LINE)) << c.what;
+                after_pid.erase(0, CHRS_UTF8_LINE.size());
+            }
+            // The body follows as it is, with its own line if it has one.
+            EXPECT_EQ(after_pid.substr(0, 6), c.body.substr(0, 6)) << c.what;
+            EXPECT_EQ(text.find("CHRS:"), text.rfind("CHRS:")) << c.what << ": a second CHRS line";
+            f.message_number += 1;
+        }
+        EXPECT_EQ(f.fake.console.text(), c.console) << c.what;
     }
 }
 

@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* MAIL_WORD = "mail";
 constexpr const char* REMIND_WORD = "remind";
+constexpr const char* RESUME_WORD = "resume";
 constexpr const char* POINTS_WORD = "points";
 constexpr const char* NO_POINTS_WORD = "no-points";
 
@@ -117,7 +118,7 @@ std::string round_line_text(const RoundLine& line) {
     text += '\t';
     append_unsigned(text, line.run_id);
     text += '\t';
-    text += line.reminder ? REMIND_WORD : MAIL_WORD;
+    text += line.resumed ? RESUME_WORD : line.reminder ? REMIND_WORD : MAIL_WORD;
     text += '\t';
     text += line.file_name;
     text += '\t';
@@ -163,6 +164,8 @@ std::optional<RoundLine> parse_round_line(std::string_view text) {
     line.run_id = *run_id;
     if (columns[2] == REMIND_WORD) {
         line.reminder = true;
+    } else if (columns[2] == RESUME_WORD) {
+        line.resumed = true;
     } else if (columns[2] != MAIL_WORD) {
         return std::nullopt;
     }
@@ -208,10 +211,11 @@ RoundRecorder::RoundRecorder(FileSystem& files, Reporter& reporter, std::string 
 
 RoundRecorder::~RoundRecorder() = default;
 
-void RoundRecorder::start_round(const LocalTime& run_time, std::uint32_t run_id, bool reminder) {
+void RoundRecorder::start_round(const LocalTime& run_time, std::uint32_t run_id, bool reminder, bool resumed) {
     line_.run_time = run_time;
     line_.run_id = run_id;
-    line_.reminder = reminder;
+    line_.reminder = reminder && !resumed;
+    line_.resumed = resumed;
 }
 
 void RoundRecorder::note_published(int number, const Recipient& to, MessageKind kind, int points,

@@ -27,11 +27,13 @@ inline constexpr const char* ROUND_FILE_NAME = "TALLYRUN.RND";
 
 // One line of the record, one published message. A run's lines share its
 // start (run_time) and its process number (run_id), which together tell
-// one run's lines from another's; a reminder run marks its lines.
+// one run's lines from another's; a reminder run marks its lines, and so
+// does a run that resumes a stopped one (it belongs to that run's round).
 struct RoundLine {
     LocalTime run_time;
     std::uint32_t run_id = 0;
     bool reminder = false;
+    bool resumed = false;  // --resume; not a reminder then, whatever it resumes
     std::string file_name;  // as the message was named, "12.msg"
     NodeAddress node;
     std::string sysop;  // blanks for the nodelist's underscores
@@ -45,7 +47,7 @@ struct RoundLine {
 // separated by one TAB each,
 //   2026-12-25 17:20:03 <TAB> 4711 <TAB> mail <TAB> 2.msg <TAB> 2:2801/1
 //   <TAB> Anna Ober <TAB> points <TAB> 3 <TAB> 2:2801/0.0 6b2a16f9 LF
-// (run date and time, run's process number, "mail" or "remind", message
+// (run date and time, run's process number, "mail", "remind" or "resume", message
 // file, node, sysop, "points" or "no-points", points shown, MSGID). A TAB
 // or other control byte of the sysop's name becomes a blank, so that each
 // line keeps its columns.
@@ -71,9 +73,9 @@ public:
     RoundRecorder(const RoundRecorder&) = delete;
     RoundRecorder& operator=(const RoundRecorder&) = delete;
 
-    // What every line of this run carries: its start, its process number
-    // and whether it is a reminder.
-    void start_round(const LocalTime& run_time, std::uint32_t run_id, bool reminder);
+    // What every line of this run carries: its start, its process number,
+    // whether it is a reminder and whether it resumes a stopped run.
+    void start_round(const LocalTime& run_time, std::uint32_t run_id, bool reminder, bool resumed = false);
 
     // The line of one published message: the number it got, whom it went
     // to, its kind and points shown, and its MSGID.

@@ -43,7 +43,13 @@ TEST(RoundLine, IsWrittenInItsColumnsAndReadBack) {
               "2026-12-05 07:08:09\t4711\tremind\t12.msg\t2:2801/1\tTab here\tno-points\t0\t"
               "2:2801/0.9 6b2a16f9\n");
 
-    for (const RoundLine& line : {anna(), reminder}) {
+    RoundLine resumed = anna();
+    resumed.resumed = true;
+    EXPECT_EQ(round_line_text(resumed),
+              "2026-12-05 07:08:09\t4711\tresume\t12.msg\t2:2801/1\tAnna Ober\tpoints\t3\t"
+              "2:2801/0.9 6b2a16f9\n");
+
+    for (const RoundLine& line : {anna(), reminder, resumed}) {
         std::string text = round_line_text(line);
         text.pop_back();
         std::optional<RoundLine> back = parse_round_line(text);
@@ -51,6 +57,7 @@ TEST(RoundLine, IsWrittenInItsColumnsAndReadBack) {
         EXPECT_EQ(back->run_time, line.run_time);
         EXPECT_EQ(back->run_id, line.run_id);
         EXPECT_EQ(back->reminder, line.reminder);
+        EXPECT_EQ(back->resumed, line.resumed);
         EXPECT_EQ(back->file_name, line.file_name);
         EXPECT_EQ(back->node, line.node);
         EXPECT_EQ(back->kind, line.kind);

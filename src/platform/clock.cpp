@@ -2,19 +2,42 @@
 
 #include <ctime>
 
-namespace tallyrun {
+#include "platform/local_reading.h"
 
-LocalTime local_time_of(std::int64_t seconds) {
-    std::time_t t = seconds;
-    std::tm parts{};
-    if (localtime_r(&t, &parts) == nullptr) {
-        return LocalTime{};
+namespace tallyrun {
+namespace {
+
+// Days from 1 January 1970 to the date of the proleptic Gregorian calendar.
+std::int64_t days_from_civil(std::int64_t year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t year_of_era = year - era * 400;
+    const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + day_of_era - 719468;
+}
+
+}  // namespace
+
+LocalTime local_time_of(std::int64_t seconds) { return zoned_time_of(seconds).local; }
+
+ZonedTime zoned_time_of(std::int64_t seconds) {
+    const std::optional<LocalTime> reading = local_reading_of(seconds);
+    if (!reading) {
+        return ZonedTime{};
     }
-    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+    const LocalTime& local = *reading;
+    // The offset is what the local reading is ahead of UTC, worked out
+    // from the reading itself rather than from a field that not every C
+    // library has; whole minutes, as offsets are told (the odd seconds of
+    // old local mean times are dropped).
+    const std::int64_t local_seconds = days_from_civil(local.year, local.month, local.day) * 86400 + local.hour * 3600 +
+                                       local.minute * 60 + local.second;
+    return ZonedTime{local, static_cast<int>((local_seconds - seconds) / 60)};
 }
 
 std::int64_t RealClock::now_seconds() { return std::time(nullptr); }
 
-LocalTime RealClock::now_local() { return local_time_of(now_seconds()); }
+ZonedTime RealClock::now_zoned() { return zoned_time_of(now_seconds()); }
 
 }  // namespace tallyrun

@@ -19,23 +19,39 @@ struct LocalTime {
     friend auto operator<=>(const LocalTime&, const LocalTime&) = default;
 };
 
+// A local moment together with the offset from UTC in force at it, as a
+// message dated in local time tells its readers: minutes east of
+// Greenwich, negative to the west. A change of summer time shows in the
+// offset, also when the local time itself repeats.
+struct ZonedTime {
+    LocalTime local;
+    int utc_offset_minutes = 0;
+
+    friend bool operator==(const ZonedTime&, const ZonedTime&) = default;
+};
+
 // The clock of the machine. Tests pass a fake that moves only when told.
 class Clock {
 public:
     virtual ~Clock() = default;
     // Calendar time in whole seconds since 1 January 1970 (UTC).
     virtual std::int64_t now_seconds() = 0;
+    // The current local date and time of day with the offset from UTC in
+    // force, taken together so that they belong to the same moment.
+    virtual ZonedTime now_zoned() = 0;
     // The current local date and time of day.
-    virtual LocalTime now_local() = 0;
+    LocalTime now_local() { return now_zoned().local; }
 };
 
-// Local date and time of a calendar moment, in the machine's time zone.
+// Local date and time of a calendar moment, in the machine's time zone,
+// and the same with that zone's offset at the moment.
 LocalTime local_time_of(std::int64_t seconds);
+ZonedTime zoned_time_of(std::int64_t seconds);
 
 class RealClock final : public Clock {
 public:
     std::int64_t now_seconds() override;
-    LocalTime now_local() override;
+    ZonedTime now_zoned() override;
 };
 
 }  // namespace tallyrun

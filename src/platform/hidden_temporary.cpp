@@ -65,7 +65,10 @@ private:
 }  // namespace
 
 UnpublishedResult create_hidden_temporary(FileSystem& files, const std::string& path) {
-    CreateResult created = files.create_new(path);
+    return hidden_temporary_of(files, path, files.create_new(path));
+}
+
+UnpublishedResult hidden_temporary_of(FileSystem& files, const std::string& path, CreateResult created) {
     UnpublishedResult result;
     result.status = created.status;
     result.reason = std::move(created.reason);

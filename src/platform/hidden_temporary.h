@@ -12,4 +12,8 @@ namespace tallyrun {
 // the file under that name for a later run to remove.
 UnpublishedResult create_hidden_temporary(FileSystem& files, const std::string& path);
 
+// The same for a file that the caller has created new under the hidden
+// path already, its own way (one forced onto the disk when it is closed).
+UnpublishedResult hidden_temporary_of(FileSystem& files, const std::string& path, CreateResult created);
+
 }  // namespace tallyrun

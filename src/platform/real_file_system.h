@@ -4,9 +4,12 @@
 
 namespace tallyrun {
 
-// The machine's own file system through POSIX calls. Its only state is the
-// way it publishes files, chosen at the first create_unpublished(), so any
-// number of instances may be used side by side.
+// The machine's own file system: POSIX calls (real_file_system_posix.cpp,
+// with Linux's own calls where it has them) or the Windows API
+// (real_file_system_windows.cpp), whichever the build is for. Its only
+// state is the way it publishes files, chosen at the first
+// create_unpublished(), so any number of instances may be used side by
+// side.
 class RealFileSystem final : public FileSystem {
 public:
     // unnamed_where_possible: unnamed files (O_TMPFILE) wherever the file
@@ -30,9 +33,9 @@ public:
     std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) override;
     CreateResult create_new(const std::string& path) override;
     std::unique_ptr<OutputFile> open_for_appending(const std::string& path) override;
-    // Where the file system refuses a rename that never replaces, a hard
-    // link to the new name (which refuses the same way) and the old name
-    // removed.
+    // Where the system or the file system has no rename that never
+    // replaces, a hard link to the new name (which refuses the same way)
+    // and the old name removed.
     RenameResult rename_without_replacing(const std::string& from, const std::string& to) override;
     // The first call chooses the way for all that follow: an unnamed file
     // of the directory (O_TMPFILE), linked under its name when published
@@ -43,6 +46,9 @@ public:
     UnpublishedResult create_unpublished(const std::string& directory, const std::string& hidden_name) override;
     // True once create_unpublished() has chosen unnamed files.
     bool publishes_unnamed() const { return way_ == Way::unnamed; }
+    // True when this build makes unnamed files where the file system has
+    // them (Linux); false where it always publishes by a hidden name.
+    static bool builds_unnamed_files();
     bool remove(const std::string& path) override;
     bool rename_replacing(const std::string& from, const std::string& to) override;
     // flock(), which every open of the file holds on its own (two locks in
@@ -50,8 +56,10 @@ public:
     // also keeps across NFS clients. While the lock is busy it is tried
     // again every few milliseconds until patience is used up.
     std::unique_ptr<FileLock> lock_exclusive(const std::string& path, std::chrono::milliseconds patience) override;
-    // syncfs() on the directory's descriptor, then fsync() of it, the
-    // second even when the first fails.
+    // On Linux syncfs() on the directory's descriptor, then fsync() of it,
+    // the second even when the first fails. Where syncfs() is not to be
+    // had, every published file was forced onto the disk as it was closed,
+    // and only the directory is left to fsync().
     bool sync_to_disk(const std::string& directory) override;
 
 private:

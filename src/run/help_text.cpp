@@ -12,10 +12,10 @@
 namespace tallyrun {
 namespace {
 
-// The words that spell help: "help" behind no prefix, "-", "/" or "--",
-// in any letter case.
+// The words that spell help as the one argument: "help" behind no
+// prefix, "-" or "/", in any letter case (--help is a long option).
 bool spells_help(std::string_view word) {
-    for (std::string_view prefix : {"", "-", "/", "--"}) {
+    for (std::string_view prefix : {"", "-", "/"}) {
         if (word.starts_with(prefix) &&
             std::ranges::equal(word.substr(prefix.size()), std::string_view("HELP"), {}, upper_ascii)) {
             return true;
@@ -57,7 +57,7 @@ constexpr std::array EXIT_CODES{
     ExitCodeMeaning{ERROR_MAILER_CONFIG_UNREADABLE, "the mailer's configuration file is there but cannot be read"},
     ExitCodeMeaning{ERROR_POINTLIST_NOT_UNDERSTOOD,
                     "pointlist not understood: no point read from its lines, or a nodelist"},
-    ExitCodeMeaning{ERROR_NO_ROUND_RECORDED, "--replies or --remind: TALLYRUN.RND is missing, empty or unreadable"},
+    ExitCodeMeaning{ERROR_NO_ROUND_RECORDED, "--replies, --remind, --resume: TALLYRUN.RND missing, empty, unreadable"},
     ExitCodeMeaning{ERROR_USER_ABORT, "the operator did not confirm an old nodelist segment, or did not answer"},
     ExitCodeMeaning{ERROR_NO_MEMORY, "not enough memory"},
     // 128 + the signal's number, as a shell shows a program that it ended.
@@ -76,15 +76,21 @@ constexpr std::string_view HELP_BEFORE_EXIT_CODES =
     "                                shell); its e=zone,net,node is written\n"
     "                                e=zone:net/node,... (below)\n"
     "        tallyrun --version      the version\n"
-    "The help words count in any letter case, and only as the one argument: among\n"
-    "others they are option words (help and /help are option h, -help and --help\n"
-    "are -h).\n"
+    "The help words count in any letter case. --help and --version do their job\n"
+    "anywhere among the arguments, and nothing else; the others only as the one\n"
+    "argument: among others they are option words (help and /help are option h,\n"
+    "-help is -h).\n"
     "\n"
     "--dry-run, anywhere among the arguments (not in TALLYRUN.CFG): the same run,\n"
     "with every check, question and report line, but no file is made or changed;\n"
     "after the summary it lists the points, or point segment files, that no\n"
-    "message carried, and why. Any other word of -- and two letters (--dryrun) is\n"
-    "refused with exit code 20, before anything is written.\n"
+    "message carried, and why.\n"
+    "Long options are written with exactly two dashes, in any letter case. Any\n"
+    "other word of -- and two letters (--dryrun), and every word that, its leading\n"
+    "-, + and / set aside, is a long option other than --help or within two typos\n"
+    "of one (-dry-run, dryrun, +remind, -version), is refused with exit code 20\n"
+    "before anything is read. A letter with its value after = or : stays an\n"
+    "option word (r=Remind).\n"
     "\n"
     "After the mailing (these words too only on the command line, anywhere):\n"
     "  Each real run appends a line per message to TALLYRUN.RND, the record of\n"
@@ -97,6 +103,10 @@ constexpr std::string_view HELP_BEFORE_EXIT_CODES =
     "  --remind            a run like any other that passes over (excludes) the\n"
     "                      nodes that answered the last round; give b= and -b= for\n"
     "                      the reminder's texts\n"
+    "  --resume            after a run that stopped part-way (a signal, a write\n"
+    "                      error): the same run, which mails only the nodes that\n"
+    "                      the stopped run had not mailed; says so and mails\n"
+    "                      nothing when the last run finished\n"
     "\n"
     "Settings, a later one overriding an earlier one: the built-in defaults, the\n"
     "mailer's configuration (IM or FD, below), TALLYRUN.CFG in the current\n"

@@ -33,8 +33,6 @@ TEST(HelpRequest, OnlyALoneHelpWordAsksForHelp) {
         {{"-Help"}, HelpRequest::full_help},
         {{"/help"}, HelpRequest::full_help},
         {{"/HELP"}, HelpRequest::full_help},
-        {{"--help"}, HelpRequest::full_help},
-        {{"--HeLP"}, HelpRequest::full_help},
         {{"-?"}, HelpRequest::full_help},
         {{"?"}, HelpRequest::usage},
         {{"?x"}, HelpRequest::usage},
@@ -56,7 +54,6 @@ TEST(HelpRequest, OnlyALoneHelpWordAsksForHelp) {
         {{"--version"}, HelpRequest::none},
         // Among other arguments every word is an option word.
         {{"help", "-a"}, HelpRequest::none},
-        {{"-a", "--help"}, HelpRequest::none},
         {{"?", "-a"}, HelpRequest::none},
         {{"-?", "-?"}, HelpRequest::none},
         {{}, HelpRequest::none},

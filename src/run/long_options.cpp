@@ -1,7 +1,6 @@
 #include "run/long_options.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/dos_wildcard.h"
 
@@ -11,6 +10,11 @@ namespace {
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Longer words are no typo of a long option; the bound also keeps the
+// table below small whatever the argument's length.
+constexpr std::size_t TYPO_MAX = 2;
+constexpr std::size_t COMPARED_LENGTH_MAX = 40;
 
 // The optimal string alignment distance, letter case not counted: a
 // swapped pair of neighbours is one typo, as "--dyr-run" is.
@@ -36,44 +40,73 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
     return at(a.size(), b.size());
 }
 
-// Longer words are no typo of a known option; the bound also keeps the
-// table above small whatever the argument's length.
-constexpr std::size_t TYPO_MAX = 2;
-constexpr std::size_t COMPARED_LENGTH_MAX = 40;
-
-}  // namespace
-
-bool is_long_option_word(std::string_view word) {
+// "--" and two letters: the form of a long option, refused unless known.
+bool has_long_option_form(std::string_view word) {
     return word.size() >= 4 && word[0] == '-' && word[1] == '-' && is_letter(word[2]) && is_letter(word[3]);
 }
 
-std::optional<std::string_view> known_long_option(std::string_view word) {
-    for (std::string_view known : LONG_OPTIONS) {
-        if (equal_ignoring_case(word, known)) {
-            return known;
+// The word without its leading prefix signs.
+std::string_view letters_of(std::string_view word) {
+    const std::size_t start = word.find_first_not_of("-+/");
+    return start == std::string_view::npos ? std::string_view() : word.substr(start);
+}
+
+std::string_view name_of(const LongOptionName& known) { return known.word.substr(2); }
+
+// The letters of an option word that names a letter and its value.
+bool is_letter_with_value(std::string_view letters) {
+    return letters.size() >= 2 && (letters[1] == '=' || letters[1] == ':');
+}
+
+// The closest long option to the letters, of the guarded ones only or of
+// all, within TYPO_MAX.
+std::optional<std::string_view> closest(std::string_view letters, bool guarded_only) {
+    if (letters.empty() || letters.size() > COMPARED_LENGTH_MAX) {
+        return std::nullopt;
+    }
+    std::optional<std::string_view> found;
+    std::size_t best = TYPO_MAX + 1;
+    for (const LongOptionName& known : LONG_OPTIONS) {
+        if (guarded_only && !known.guarded) {
+            continue;
+        }
+        const std::size_t distance = edit_distance(letters, name_of(known));
+        if (distance < best) {
+            best = distance;
+            found = known.word;
+        }
+    }
+    return found;
+}
+
+bool is_refused(std::string_view word) {
+    if (known_long_option(word)) {
+        return false;
+    }
+    if (has_long_option_form(word)) {
+        return true;
+    }
+    const std::string_view letters = letters_of(word);
+    return !is_letter_with_value(letters) && closest(letters, true).has_value();
+}
+
+}  // namespace
+
+std::optional<LongOption> known_long_option(std::string_view word) {
+    for (const LongOptionName& known : LONG_OPTIONS) {
+        if (equal_ignoring_case(word, known.word)) {
+            return known.option;
         }
     }
     return std::nullopt;
 }
 
 std::optional<std::string_view> closest_long_option(std::string_view word) {
-    if (word.size() > COMPARED_LENGTH_MAX) {
-        return std::nullopt;
-    }
-    std::optional<std::string_view> closest;
-    std::size_t best = TYPO_MAX + 1;
-    for (std::string_view known : LONG_OPTIONS) {
-        const std::size_t distance = edit_distance(word, known);
-        if (distance < best) {
-            best = distance;
-            closest = known;
-        }
-    }
-    return closest;
+    return closest(letters_of(word), !has_long_option_form(word));
 }
 
-std::string unknown_long_option_text(std::string_view word) {
-    if (!is_long_option_word(word) || known_long_option(word)) {
+std::string refused_word_text(std::string_view word) {
+    if (!is_refused(word)) {
         return {};
     }
     std::string text = "Unknown option ";
@@ -86,6 +119,44 @@ std::string unknown_long_option_text(std::string_view word) {
     }
     text += "see tallyrun --help\n";
     return text;
+}
+
+LongOptionWords take_long_options(std::vector<const char*>& arguments) {
+    LongOptionWords words;
+    if (arguments.empty()) {
+        return words;
+    }
+    auto kept = std::remove_if(arguments.begin() + 1, arguments.end(), [&words](const char* word) {
+        if (word == nullptr) {
+            return false;
+        }
+        const std::optional<LongOption> option = known_long_option(word);
+        if (!option) {
+            if (words.refusal.empty()) {
+                words.refusal = refused_word_text(word);
+            }
+            return false;
+        }
+        switch (*option) {
+            case LongOption::help:
+            case LongOption::version:
+                if (!words.alone) {
+                    words.alone = *option;
+                }
+                break;
+            case LongOption::dry_run: words.dry_run = true; break;
+            case LongOption::replies: words.round.replies = true; break;
+            case LongOption::replies_all:
+                words.round.replies = true;
+                words.round.replies_all = true;
+                break;
+            case LongOption::remind: words.round.remind = true; break;
+            case LongOption::resume: words.round.resume = true; break;
+        }
+        return true;
+    });
+    arguments.erase(kept, arguments.end());
+    return words;
 }
 
 }  // namespace tallyrun

@@ -10,6 +10,7 @@
 #include "common/reporter.h"
 #include "lists/address_lists.h"
 #include "message/incoming_message.h"
+#include "message/round_history.h"
 #include "message/round_record.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
@@ -19,48 +20,10 @@
 namespace tallyrun {
 namespace {
 
-// A line of the record longer than this is none that a run wrote.
-constexpr std::size_t RECORD_LINE_MAX = 1024;
-constexpr std::size_t READ_PIECE = 8192;
-
 // What tells one run's lines from another's.
 using RunKey = std::pair<LocalTime, std::uint32_t>;
 
 RunKey run_key(const RoundLine& line) { return {line.run_time, line.run_id}; }
-
-// Hands each line of the file (without its LF) to take; a line longer
-// than RECORD_LINE_MAX is handed on empty, so that it reads as none of the
-// record's. False when a read fails.
-template <typename Take>
-bool read_lines(InputFile& file, Take&& take) {
-    char piece[READ_PIECE];
-    std::string line;
-    bool overlong = false;
-    for (;;) {
-        const long got = file.read(piece, sizeof piece);
-        if (got < 0) {
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        for (long i = 0; i < got; ++i) {
-            if (piece[i] == '\n') {
-                take(overlong ? std::string_view() : std::string_view(line));
-                line.clear();
-                overlong = false;
-            } else if (line.size() < RECORD_LINE_MAX) {
-                line += piece[i];
-            } else {
-                overlong = true;
-            }
-        }
-    }
-    if (!line.empty() || overlong) {
-        take(overlong ? std::string_view() : std::string_view(line));
-    }
-    return true;
-}
 
 bool ends_in_msg(std::string_view name) {
     return name.size() >= 5 && equal_ignoring_case(name.substr(name.size() - 4), ".MSG");
@@ -124,7 +87,7 @@ Round read_round(FileSystem& files, Reporter& reporter, const std::string& recor
     std::vector<std::pair<RunKey, bool>> runs;
     std::map<RunKey, std::size_t> run_index;
     int unread_lines = 0;
-    const bool read = read_lines(file, [&](std::string_view text) {
+    const bool read = read_record_lines(file, [&](std::string_view text) {
         std::optional<RoundLine> line = parse_round_line(text);
         if (!line) {
             ++unread_lines;
@@ -132,7 +95,9 @@ Round read_round(FileSystem& files, Reporter& reporter, const std::string& recor
         }
         const RunKey key = run_key(*line);
         if (run_index.emplace(key, runs.size()).second) {
-            runs.emplace_back(key, line->reminder);
+            // A resumed run is part of the run it resumes, as a reminder
+            // is part of the mailing it reminds of.
+            runs.emplace_back(key, line->reminder || line->resumed);
         }
     });
     if (!read || !file.seek(0)) {
@@ -159,7 +124,7 @@ Round read_round(FileSystem& files, Reporter& reporter, const std::string& recor
     }
 
     Round round;
-    const bool read_again = read_lines(file, [&](std::string_view text) {
+    const bool read_again = read_record_lines(file, [&](std::string_view text) {
         std::optional<RoundLine> line = parse_round_line(text);
         if (!line) {
             return;

@@ -18,7 +18,8 @@ std::vector<RoundNode> answers(RunState& run, RoundScope scope) {
 
 void start_round_record(RunState& run) {
     run.round_record.start_round(run.platform.clock.now_local(),
-                                 static_cast<std::uint32_t>(run.platform.processes.own_id()), run.round_words.remind);
+                                 static_cast<std::uint32_t>(run.platform.processes.own_id()), run.round_words.remind,
+                                 run.round_words.resume);
 }
 
 void exclude_answered_nodes(RunState& run) {

@@ -148,19 +148,78 @@ TEST(RoundSteps, ARemindMailsTheSilentAndIsARoundOfItsOwn) {
     EXPECT_EQ(r.record().size(), 7u);
 }
 
-TEST(RoundWords, AreTakenInAnyCaseAndOnlyAsWholeWords) {
-    std::vector<const char*> arguments = {"tallyrun", "--REPLIES=All", "-a", "--remind", "--replies-x", "--replies"};
-    RoundWords words = take_round_words(arguments);
-    EXPECT_TRUE(words.replies && words.replies_all && words.remind);
-    ASSERT_EQ(arguments.size(), 3u);
-    EXPECT_EQ(std::string(arguments[0]), "tallyrun");
-    EXPECT_EQ(std::string(arguments[1]), "-a");
-    EXPECT_EQ(std::string(arguments[2]), "--replies-x");
+TEST(Reruns, ARunThatMailsNodesMailedLatelyIsWarnedAndGoesOn) {
+    RoundOnFakeDisk r;
+    ASSERT_EQ(r.run({}), 0);
+    EXPECT_EQ(r.fake.console.text().find("Warning:"), std::string::npos) << r.fake.console.text();
 
-    std::vector<const char*> none = {"tallyrun", "--dry-run"};
-    words = take_round_words(none);
-    EXPECT_FALSE(words.replies || words.replies_all || words.remind);
-    EXPECT_EQ(none.size(), 2u);
+    const std::string warning = "Warning: 3 of the nodes to mail were mailed 2 minutes ago (TALLYRUN.RND).\n";
+    r.fake.clock.advance(150);
+    for (const char* word : {"--dry-run", "-a"}) {
+        ASSERT_EQ(r.run({word}), 0) << word;
+        const std::string& console = r.fake.console.text();
+        const std::size_t at = console.find(warning);
+        ASSERT_NE(at, std::string::npos) << console;
+        EXPECT_LT(at, console.find(".MSG to:")) << "the warning comes before the first message";
+    }
+    // The real run went on: three more messages; only the nodes to mail
+    // count, and the time since the latest run that mailed them.
+    EXPECT_EQ(r.record().size(), 6u);
+    r.fake.clock.advance(3 * 3600);
+    ASSERT_EQ(r.run({"e=2801/1"}), 0);
+    EXPECT_NE(r.fake.console.text().find(
+                  "Warning: 2 of the nodes to mail were mailed 3 hours ago (TALLYRUN.RND).\n"),
+              std::string::npos)
+        << r.fake.console.text();
+    // A day later it is a new round.
+    r.fake.clock.advance(24 * 3600 + 1);
+    ASSERT_EQ(r.run({}), 0);
+    EXPECT_EQ(r.fake.console.text().find("Warning:"), std::string::npos) << r.fake.console.text();
+}
+
+TEST(Reruns, ResumeMailsWhatTheStoppedRunDidNotAndJoinsItsRound) {
+    RoundOnFakeDisk r;
+    ASSERT_EQ(r.run({}), 0);
+    // As if the run had stopped after its first message.
+    std::vector<RoundLine> first = r.record();
+    r.files.add_file(ROUND_FILE_NAME, round_line_text(first[0]));
+    r.fake.clock.advance(60);
+    ASSERT_EQ(r.run({"--resume"}), 0);
+    const std::string& console = r.fake.console.text();
+    EXPECT_NE(console.find("Resuming the run of "), std::string::npos) << console;
+    EXPECT_NE(console.find(": the 1 node it mailed is passed over.\n"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Sysop 1 "), std::string::npos) << console;
+    EXPECT_NE(console.find("  5.MSG to:  Sysop 2 "), std::string::npos) << console;
+    EXPECT_NE(console.find("  6.MSG to:  Sysop 3 "), std::string::npos) << console;
+    EXPECT_EQ(console.find("Warning:"), std::string::npos) << console;
+    std::vector<RoundLine> lines = r.record();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].resumed && lines[2].resumed);
+    EXPECT_FALSE(lines[1].reminder);
+
+    // The resumed run is part of the round: --replies sees all three nodes.
+    r.answer(lines[1], "9.msg");
+    ASSERT_EQ(r.run({"--replies"}), 0);
+    EXPECT_TRUE(r.fake.console.text().ends_with("1 of 3 nodes answered.\n")) << r.fake.console.text();
+
+    // A resume of a resumed run goes back to the run first stopped; with
+    // every node mailed it says so and mails nothing.
+    const std::size_t created = r.files.created().size();
+    ASSERT_EQ(r.run({"--resume"}), 0);
+    EXPECT_NE(r.fake.console.text().find(": the 3 nodes it mailed are passed over.\n"), std::string::npos);
+    EXPECT_NE(r.fake.console.text().find("Nothing to resume: the run of "), std::string::npos)
+        << r.fake.console.text();
+    EXPECT_EQ(r.files.created().size(), created);
+}
+
+TEST(Reruns, ResumeWithoutARecordEndsBeforeAnyMessage) {
+    RoundOnFakeDisk r;
+    EXPECT_EQ(r.run({"--resume"}), 31);
+    EXPECT_NE(r.fake.console.text().find("No round recorded: TALLYRUN.RND is missing or holds no line of a round.\n"
+                                         "--resume goes on from the last run"),
+              std::string::npos)
+        << r.fake.console.text();
+    EXPECT_FALSE(r.files.exists("netmail/2.msg"));
 }
 
 }  // namespace

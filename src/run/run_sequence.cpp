@@ -18,8 +18,8 @@
 #include "run/long_options.h"
 #include "run/nodelist_age_check.h"
 #include "run/point_loading.h"
+#include "run/rerun_steps.h"
 #include "run/round_steps.h"
-#include "run/round_words.h"
 #include "run/run_reports.h"
 #include "run/run_setup.h"
 #include "run/run_state.h"
@@ -57,6 +57,7 @@ int run_nodelist_walk(RunState& run, const std::string& nodelist_path, int point
     // All or nothing: what the inputs can stop the run for stops it here,
     // before the first message.
     check_walk_inputs(run.walk_context(), nodelist_path);
+    warn_of_recent_mailing(run, nodelist_path);
     // From here an error can only be one that writing meets (a full disk),
     // and the messages before it stay: the operator is told which.
     if (!run.dry_run) {
@@ -80,12 +81,22 @@ void report_list_check(RunState& run) {
     }
 }
 
-int run_steps(RunState& run, int argc, const char* const* argv) {
+int run_steps(RunState& run, const LongOptionWords& long_options, int argc, const char* const* argv) {
     Reporter& reporter = run.reporter;
     reporter.console(format("\nTallyrun %s, Pointlist verify mail sender\n", VERSION_TEXT));
+    // A misspelt long option is refused before anything is read: read as
+    // option words, "-dryrun" would mail for real.
+    if (!long_options.refusal.empty()) {
+        reporter.console("\n" + long_options.refusal);
+        return EXIT_ARGUMENT_REJECTED;
+    }
     import_from_environment(run);
     // Asking for help must never mail the net: it ends here, before the
     // settings are read and before the log is opened.
+    if (long_options.alone == LongOption::help) {
+        reporter.console(help_text());
+        return 0;
+    }
     switch (help_request(argc, argv)) {
         case HelpRequest::usage: reporter.print_usage(); return 0;
         case HelpRequest::full_help: reporter.console(help_text()); return 0;
@@ -112,14 +123,6 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
             return EXIT_CONFIG_LINE_REJECTED;
     }
     if (argc > 1) {
-        // A long option that is not known is refused before any word is
-        // applied: "--dryrun" read as option d would mail for real.
-        for (int i = 1; i < argc; ++i) {
-            if (std::string refused = unknown_long_option_text(argv[i]); !refused.empty()) {
-                reporter.console("\n" + refused);
-                return EXIT_ARGUMENT_REJECTED;
-            }
-        }
         if (char offending = apply_arguments(run.option_target(), argc, argv)) {
             reporter.console(format("\nUnknown option or illegal character '%c'\n%s", offending, OPTION_HELP_POINTER));
             return EXIT_ARGUMENT_REJECTED;
@@ -144,6 +147,9 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
         exclude_answered_nodes(run);
     }
     report_lists(run);
+    if (run.round_words.resume) {
+        take_over_stopped_run(run);
+    }
     start_round_record(run);
 
     // From the first message on, a run asked to stop (SIGTERM, SIGINT,
@@ -153,6 +159,9 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     // question ends the program at once.
     run.platform.stop.catch_signals();
     int with_points = run_nodelist_walk(run, run.settings.nodelist_name, run.points_read);
+    if (run.round_words.resume) {
+        report_resume_end(run);
+    }
     // The lines of the walk are out while the disk takes its messages.
     reporter.flush();
     // The run is not over before its messages are on the disk: a power
@@ -186,20 +195,15 @@ int run_steps(RunState& run, int argc, const char* const* argv) {
     return reporter.exit_code();
 }
 
-// The run on the platform given, its arguments without the dry-run word
-// and the round words.
-int run_on(Platform& platform, bool dry_run, const RoundWords& round_words, const std::vector<const char*>& arguments) {
+// The run on the platform given, its arguments without the long options.
+int run_on(Platform& platform, const LongOptionWords& long_options, const std::vector<const char*>& arguments) {
     const int argc = static_cast<int>(arguments.size());
     const char* const* argv = arguments.data();
-    if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        platform.console.write(format("Tallyrun %s\n", VERSION_TEXT));
-        return 0;
-    }
     RunState run(platform);
-    run.dry_run = dry_run;
-    run.round_words = round_words;
+    run.dry_run = long_options.dry_run;
+    run.round_words = long_options.round;
     try {
-        return run_steps(run, argc, argv);
+        return run_steps(run, long_options, argc, argv);
     } catch (const FatalError& error) {
         // The messages written before the error stay and will be sent, so
         // they go to the disk as well (error 10 after some messages).
@@ -212,10 +216,15 @@ int run_on(Platform& platform, bool dry_run, const RoundWords& round_words, cons
 
 int run_tallyrun(Platform& platform, int argc, const char* const* argv) {
     std::vector<const char*> arguments(argv, argv + argc);
-    const RoundWords round_words = take_round_words(arguments);
-    const bool dry_run = take_dry_run_word(arguments);
-    if (!dry_run && !round_words.replies) {
-        const int exit_code = run_on(platform, false, round_words, arguments);
+    const LongOptionWords long_options = take_long_options(arguments);
+    if (long_options.alone == LongOption::version) {
+        platform.console.write(format("Tallyrun %s\n", VERSION_TEXT));
+        platform.console.flush();
+        return 0;
+    }
+    const bool dry_run = long_options.dry_run;
+    if (!dry_run && !long_options.round.replies) {
+        const int exit_code = run_on(platform, long_options, arguments);
         platform.console.flush();
         return exit_code;
     }
@@ -229,7 +238,7 @@ int run_tallyrun(Platform& platform, int argc, const char* const* argv) {
                  platform.stop};
     // The report of the answers writes nothing either; it reads the
     // messages without touching them.
-    const int exit_code = run_on(dry, dry_run, round_words, arguments);
+    const int exit_code = run_on(dry, long_options, arguments);
     if (dry_run) {
         platform.console.write(DRY_RUN_LAST_LINE);
     }

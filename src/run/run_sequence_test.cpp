@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,8 @@ constexpr std::int64_t NOW = 1700000000;
 const test::MadeUpNet NET{3, {{2, 1}}};  // three messages: 2.msg to 4.msg
 
 struct RunOnFakeDisk {
-    RunOnFakeDisk() {
-        for (const auto& [name, bytes] : test::made_up_net_files(NET)) {
+    explicit RunOnFakeDisk(const test::MadeUpNet& net = NET) {
+        for (const auto& [name, bytes] : test::made_up_net_files(net)) {
             files.add_file(name, bytes, NOW);
         }
         files.add_directory("netmail");
@@ -52,8 +54,8 @@ struct RunOnFakeDisk {
 TEST(RunSequence, TheMessagesAreForcedToTheDiskOnceBeforeTheRunEnds) {
     const std::string ABORTED = "Processing aborted.\n";
     const std::string WRITTEN_2_3 =
-        "Written before the error: 2 messages, 2.MSG to 3.MSG (their lines are above); a "
-        "rerun sends them again unless their nodes are excluded (e=).\n";
+        "Written before the run ended: 2 messages, 2.MSG to 3.MSG (their lines are above); "
+        "tallyrun --resume, with the same settings, mails the nodes not mailed yet.\n";
     // Where node 3's line begins: a read from there fails.
     const std::string nodelist = test::made_up_net_files(NET).at("REGION28.123");
     const std::uint64_t node_3_line = nodelist.find(",3,System_3");
@@ -101,8 +103,8 @@ TEST(RunSequence, TheMessagesAreForcedToTheDiskOnceBeforeTheRunEnds) {
         {"a disk that cannot take the messages",
          [](test::FakeFileSystem& f) { f.fail_sync("netmail"); },
          10,
-         "Can't open netmail/*.MSG for write.\nWritten before the error: 3 messages, 2.MSG to 4.MSG (their lines "
-         "are above); a rerun sends them again unless their nodes are excluded (e=).\n" +
+         "Can't open netmail/*.MSG for write.\nWritten before the run ended: 3 messages, 2.MSG to 4.MSG (their "
+         "lines are above); tallyrun --resume, with the same settings, mails the nodes not mailed yet.\n" +
              ABORTED,
          {"netmail/2.msg", "netmail/3.msg", "netmail/4.msg"},
          1,
@@ -124,6 +126,44 @@ TEST(RunSequence, TheMessagesAreForcedToTheDiskOnceBeforeTheRunEnds) {
             EXPECT_EQ(r.messages_named(sync.after_renames), c.named) << "a message named after the sync";
         }
     }
+}
+
+// A run that goes on while summer time ends (Central European time,
+// 01:00 UTC on 25 October 2026, when 03:00 becomes 02:00 again): each
+// message is dated in the local time of the moment it is written and
+// tells the offset of that moment, those before the change 0200, those
+// after it 0100, though the local hours after it repeat those before.
+TEST(RunSequence, MessagesWrittenAcrossAChangeOfSummerTimeEachTellTheirOwnOffset) {
+    constexpr std::int64_t SUMMER_TIME_ENDS = 1792890000;
+    const test::MadeUpNet net{12, {{3, 2}, {7, 1}}};
+    RunOnFakeDisk r(net);
+    test::FakeClock& clock = r.fake.clock;
+    clock.set_utc_offset(120);
+    clock.set_utc_offset(60, SUMMER_TIME_ENDS);
+    clock.set(SUMMER_TIME_ENDS - 2 * 3600);
+    // Every reading of the clock is ten minutes later than the one before.
+    clock.move_on_each_reading(600);
+    ASSERT_EQ(r.run(), 0) << r.fake.console.text();
+
+    std::int64_t previous = 0;
+    std::set<std::string> offsets;
+    for (int number = 2; number <= net.nodes + 1; ++number) {
+        const std::optional<std::string> bytes = r.files.contents("netmail/" + std::to_string(number) + ".msg");
+        ASSERT_TRUE(bytes.has_value()) << number;
+        const std::size_t at = bytes->find("\x01TZUTC: ");
+        ASSERT_NE(at, std::string::npos) << number;
+        const std::string tzutc = bytes->substr(at + 8, bytes->find('\r', at) - at - 8);
+        offsets.insert(tzutc);
+        ASSERT_TRUE(tzutc == "0200" || tzutc == "0100") << number << ": " << tzutc;
+        // The moment the date and the offset tell together.
+        std::tm local{};
+        ASSERT_NE(strptime(bytes->substr(144, 19).c_str(), "%d %b %y %H:%M:%S", &local), nullptr) << number;
+        const std::int64_t moment = timegm(&local) - (tzutc == "0200" ? 7200 : 3600);
+        EXPECT_EQ(tzutc, moment < SUMMER_TIME_ENDS ? "0200" : "0100") << number << " " << bytes->substr(144, 19);
+        EXPECT_GT(moment, previous) << number;
+        previous = moment;
+    }
+    EXPECT_EQ(offsets, (std::set<std::string>{"0100", "0200"}));
 }
 
 // Into a file or a pipe the console and the log hold their texts back;

@@ -31,10 +31,17 @@ struct RunState {
 
     // What the nodelist walk of this run reads, keeps and writes through.
     WalkContext walk_context() {
-        return {settings,     exclude_list,   recent_list,
-                include_nets, reporter,       counters,
-                writer,       platform.files, dry_run ? &ledger : nullptr,
-                &round_record};
+        return {settings,
+                exclude_list,
+                recent_list,
+                include_nets,
+                reporter,
+                counters,
+                writer,
+                platform.files,
+                dry_run ? &ledger : nullptr,
+                &round_record,
+                round_words.resume ? &mailed_before : nullptr};
     }
 
     Platform& platform;
@@ -65,6 +72,9 @@ struct RunState {
     // run publishes gets its line in the record of the rounds.
     RoundWords round_words;
     RoundRecorder round_record{platform.files, reporter};
+    // --resume: the nodes the stopped run mailed, and when it started.
+    AddressList mailed_before;
+    LocalTime resumed_run_time;
 };
 
 }  // namespace tallyrun

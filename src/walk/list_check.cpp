@@ -41,6 +41,7 @@ const char* reason_text(NodeOutcome outcome, const char* none_found) {
         case NodeOutcome::hub_skipped: return "Hub, skipped (x mails it)";
         case NodeOutcome::excluded: return "Excluded (e)";
         case NodeOutcome::recent: return "In the recent list (e=-age)";
+        case NodeOutcome::mailed_before: return "Mailed by the stopped run (--resume)";
         case NodeOutcome::points_not_mailed: return "Left out by -i (no-points only)";
         case NodeOutcome::none_found: return none_found;
         case NodeOutcome::mailed: break;

@@ -5,9 +5,13 @@
 // themselves.
 
 #include <string>
+#include <vector>
+
+#include "common/ftn_address.h"
 
 namespace tallyrun {
 
+struct AddressList;
 class FileReader;
 class MessageWriter;
 class Reporter;
@@ -58,6 +62,13 @@ struct WalkContext {
     // Where each published message gets its line of the round (none in
     // the tests of the walks that do not look at it).
     RoundRecorder* round_record = nullptr;
+    // --resume: the nodes that the stopped run mailed, passed over as the
+    // excluded are.
+    const AddressList* mailed_before = nullptr;
+    // A walk that only plans: each node it would mail is noted here, in
+    // order, and nothing is written, reported or recorded (the netmail
+    // directory is not even listed).
+    std::vector<NodeAddress>* planned = nullptr;
 };
 
 // Pointlist mode: every node with points in the first point_count entries

@@ -36,6 +36,10 @@ void start_walk_counters(const WalkContext& walk) {
     RunCounters& counters = walk.counters;
     counters.points_handled = 0;
     counters.nodes_read = 0;
+    if (walk.planned != nullptr) {
+        counters.message_number = 1;
+        return;
+    }
     counters.message_number = walk.writer.start_walk();
     if (counters.message_number < 1) {
         walk.reporter.fatal_message_write(walk.settings.netmail_dir, counters.message_number);
@@ -48,6 +52,9 @@ std::optional<NodeOutcome> listed_out(const WalkContext& walk, const NodeAddress
     }
     if (is_recent(walk.recent_list, node)) {
         return NodeOutcome::recent;
+    }
+    if (walk.mailed_before != nullptr && walk.mailed_before->contains(node)) {
+        return NodeOutcome::mailed_before;
     }
     return std::nullopt;
 }

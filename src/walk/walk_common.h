@@ -17,10 +17,12 @@ namespace tallyrun {
 // Clears nodes_read and points_handled and takes the first free message
 // number into the counters' message_number, from the writer's one listing
 // of the netmail directory for the walk (MessageWriter::start_walk);
-// error 10 (fatal) below 1.
+// error 10 (fatal) below 1. A walk that only plans takes 1 and lists
+// nothing.
 void start_walk_counters(const WalkContext& walk);
 
-// Whether the exclusion list (first) or the recent list holds the node.
+// Whether the exclusion list (first), the recent list or the nodes that a
+// resumed run mailed hold the node.
 std::optional<NodeOutcome> listed_out(const WalkContext& walk, const NodeAddress& node);
 
 // The report line of a message up to its count part: "%3d.MSG to:  %s"

@@ -20,6 +20,7 @@ enum class NodeOutcome {
     hub_skipped,          // a Hub entry, without x
     excluded,             // in the exclusion list
     recent,               // in the recent list
+    mailed_before,        // --resume: the stopped run mailed it
     points_not_mailed,    // option -i: only the nodes without points are mailed
     none_found,           // the walk found none of its points, or could not read its file
     mailed,               // a message carried its points or quoted its file

@@ -13,6 +13,10 @@ namespace tallyrun {
 void send_walk_message(const WalkContext& walk, const WalkMessage& message, const std::function<int()>& write_lines) {
     RunCounters& counters = walk.counters;
     const Recipient& to = message.to;
+    if (walk.planned != nullptr) {
+        walk.planned->push_back(to.address());
+        return;
+    }
     walk.writer.begin_message(counters.message_number, to, message.kind, message.segment_file_name, message.date);
     const int points = write_lines ? write_lines() : 0;
     // The number can differ from the one begun with when another program
@@ -42,14 +46,14 @@ std::string written_messages_note(const RunCounters& counters) {
     if (counters.messages_written == 0) {
         return {};
     }
-    std::string note = "Written before the error: ";
+    std::string note = "Written before the run ended: ";
     if (counters.messages_written == 1) {
         note += format("1 message, %d.MSG", counters.first_message_written);
     } else {
         note += format("%d messages, %d.MSG to %d.MSG", counters.messages_written, counters.first_message_written,
                        counters.last_message_written);
     }
-    note += " (their lines are above); a rerun sends them again unless their nodes are excluded (e=).";
+    note += " (their lines are above); tallyrun --resume, with the same settings, mails the nodes not mailed yet.";
     return note;
 }
 

@@ -94,15 +94,15 @@ TEST(WalkMessage, KeepsWhichMessagesItWroteForARunThatEndsAfterThem) {
     EXPECT_EQ(written_messages_note(w.setup.counters), "");
     send_walk_message(w.setup.walk(), WalkMessage({"Ann Ek", 2, 2801, 1}, NO_POINTS_MESSAGE), nullptr);
     EXPECT_EQ(written_messages_note(w.setup.counters),
-              "Written before the error: 1 message, 2.MSG (their lines are above); a rerun sends them again unless "
-              "their nodes are excluded (e=).");
+              "Written before the run ended: 1 message, 2.MSG (their lines are above); tallyrun --resume, with the "
+              "same settings, mails the nodes not mailed yet.");
     // Number 3 is taken by another program meanwhile: the range runs over it.
     w.files.add_file("netmail/3.msg", "a tosser's");
     send_walk_message(w.setup.walk(), WalkMessage({"Bo Berg", 2, 2801, 2}, NO_POINTS_MESSAGE), nullptr);
     EXPECT_EQ(w.setup.counters.messages_written, 2);
     EXPECT_EQ(written_messages_note(w.setup.counters),
-              "Written before the error: 2 messages, 2.MSG to 4.MSG (their lines are above); a rerun sends them "
-              "again unless their nodes are excluded (e=).");
+              "Written before the run ended: 2 messages, 2.MSG to 4.MSG (their lines are above); tallyrun --resume, "
+              "with the same settings, mails the nodes not mailed yet.");
 }
 
 }  // namespace

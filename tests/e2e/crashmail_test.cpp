@@ -153,15 +153,45 @@ TEST_F(CrashmailTest, PacksOurMessagesAsWritten) {
         // The tosser keeps our text whole and only adds its own lines.
         EXPECT_TRUE(m.text.starts_with(stored.text)) << e.to << "\n" << m.text;
         std::vector<std::string> kludges = test::kludge_lines(m.text);
-        ASSERT_GE(kludges.size(), 4u) << e.to;
+        ASSERT_GE(kludges.size(), 5u) << e.to;
         EXPECT_EQ(kludges[0], "INTL 2:2801/" + std::to_string(e.node) + " 2:2801/0") << e.to;
         EXPECT_EQ(kludges[1], "FMPT 9") << e.to;
         EXPECT_TRUE(kludges[2].starts_with("MSGID: 2:2801/0.9 ")) << kludges[2];
         EXPECT_EQ(kludges[2], test::kludge_lines(stored.text).at(2)) << e.to;
-        EXPECT_EQ(kludges[3], "PID: Tallyrun 1.0c 2000-05-02") << e.to;
+        EXPECT_EQ(kludges[3], "TZUTC: 0000") << e.to;  // the program runs with TZ=UTC
+        EXPECT_EQ(kludges[4], "PID: Tallyrun 1.0c 2000-05-02") << e.to;
         EXPECT_TRUE(test::text_after_kludges(m.text).starts_with(e.body)) << e.to << "\n" << m.text;
     }
     EXPECT_NE(test::kludge_lines(packed["Anna Ober"].text)[2], test::kludge_lines(packed["Bram Tolk"].text)[2]);
+}
+
+// A body in UTF-8: the tosser reads the CHRS line that tallyrun adds, and
+// the TZUTC line, as kludges like the others, and the text after them
+// begins with the body's own first line.
+TEST_F(CrashmailTest, ReadsTheCharacterSetAndTheOffsetAsKludges) {
+    const std::string greeting = "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 %1,\r\n";  // "Привет"
+    test::write_file(dir.file("TALLYRUN.MSG"), greeting + "%0-- \r\n");
+    run_tallyrun();
+    std::map<std::string, StoredMessageFile> written = written_messages();
+    ASSERT_EQ(written.count("Anna Ober"), 1u);
+    run_crashmail();
+    std::map<std::string, PackedMessage> packed = packed_messages();
+    ASSERT_EQ(packed.count("Anna Ober"), 1u) << test::read_file(dir.file("crashmail.log"));
+    const PackedMessage& m = packed["Anna Ober"];
+    EXPECT_TRUE(m.text.starts_with(written["Anna Ober"].text)) << m.text;
+    const std::vector<std::string> kludges = test::kludge_lines(m.text);
+    ASSERT_GE(kludges.size(), 6u) << m.text;
+    EXPECT_EQ(kludges[3], "TZUTC: 0000");
+    EXPECT_EQ(kludges[4], "PID: Tallyrun 1.0c 2000-05-02");
+    EXPECT_EQ(kludges[5], "CHRS: UTF-8 4");
+    EXPECT_TRUE(
+        test::text_after_kludges(m.text).starts_with("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 Anna,\r\n"))
+        << m.text;
+    // The no-points message is ASCII: no CHRS line.
+    ASSERT_EQ(packed.count("Bram Tolk"), 1u);
+    for (const std::string& line : test::kludge_lines(packed["Bram Tolk"].text)) {
+        EXPECT_FALSE(line.starts_with("CHRS")) << line;
+    }
 }
 
 // Pointlist mode with a pointlist in the nodelist format (Boss layout):

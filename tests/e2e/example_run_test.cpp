@@ -50,7 +50,7 @@ std::string point_line(const std::string& name, const std::string& address) {
 std::string kludges(const std::string& destination) {
     return "\x01INTL " + destination +
            " 2:2801/0\r\n\x01MSGID: 2:2801/0.0 ########\r\n"
-           "\x01PID: Tallyrun 1.0c 2000-05-02\r\n";
+           "\x01TZUTC: 0000\r\n\x01PID: Tallyrun 1.0c 2000-05-02\r\n";
 }
 
 // One stamped line of the log: its mark and its text.

@@ -1,9 +1,11 @@
-// The three tables of exit codes a person reads, the help of the built
-// program (--help), the README's "Exit codes" and the manual page's EXIT
-// STATUS, list the same codes, each once: a code added to one of them and
-// not to the others fails here.
+// The four tables of exit codes a person reads, the help of the built
+// program (--help), the README's "Exit codes" in brief, the one of
+// doc/manual.md in full and the manual page's EXIT STATUS, list the same
+// codes, each once: a code added to one of them and not to the others
+// fails here.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
 #include <sstream>
 #include <string>
@@ -71,13 +73,22 @@ Codes help_codes() {
     return codes;
 }
 
-// The first cell of each row of the table under "## Exit codes".
-Codes readme_codes() {
+// Markdown heading level of a line ("### Exit codes" is 3), 0 for no heading.
+std::size_t heading_level(const std::string& line) {
+    const std::size_t hashes = line.find_first_not_of('#');
+    return hashes != std::string::npos && hashes > 0 && line[hashes] == ' ' ? hashes : 0;
+}
+
+// The first cell of each row of the table under the heading given (the
+// README's brief one, the manual's in full), up to the next heading of the
+// same level or above.
+Codes markdown_codes(const std::string& file, const std::string& heading) {
     Codes codes;
     bool inside = false;
-    for (const std::string& line : lines_of(test::read_file(SOURCE + "/README.md"))) {
-        if (line.starts_with("## ")) {
-            inside = line == "## Exit codes";
+    for (const std::string& line : lines_of(test::read_file(SOURCE + "/" + file))) {
+        const std::size_t level = heading_level(line);
+        if (level != 0 && (inside ? level <= heading_level(heading) : line == heading)) {
+            inside = line == heading;
             continue;
         }
         if (inside && line.starts_with("| ") && !line.starts_with("| code")) {
@@ -110,7 +121,8 @@ Codes manual_codes() {
 TEST(ExitCodeTables, TheHelpTheReadmeAndTheManualListTheSameCodes) {
     const Codes help = help_codes();
     ASSERT_GE(help.size(), 20u) << "the help lists too few exit codes";
-    EXPECT_EQ(readme_codes(), help) << "README.md, \"Exit codes\"";
+    EXPECT_EQ(markdown_codes("README.md", "## Exit codes"), help) << "README.md, \"Exit codes\"";
+    EXPECT_EQ(markdown_codes("doc/manual.md", "### Exit codes"), help) << "doc/manual.md, \"Exit codes\"";
     EXPECT_EQ(manual_codes(), help) << "doc/tallyrun.1, EXIT STATUS";
     for (const auto& [code, times] : help) {
         EXPECT_EQ(times, 1) << "exit code " << code << " listed " << times << " times";

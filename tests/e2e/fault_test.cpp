@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/real_file_system.h"
 #include "support/made_up_net.h"
 #include "support/pseudo_terminal.h"
 #include "support/run_binary.h"
@@ -176,9 +177,9 @@ TEST_F(FaultTest, ADiskThatFillsUpEndsTheRunWithError10AndKeepsTheMessagesBefore
         EXPECT_TRUE(
             result.output.ends_with(" No points.\nCan't open netmail/5.MSG for write.\n"
                                     "The system says: File too large.\n"
-                                    "Written before the error: 3 messages, 2.MSG to 4.MSG (their lines are "
-                                    "above); a rerun sends them again unless their nodes are excluded "
-                                    "(e=).\n" +
+                                    "Written before the run ended: 3 messages, 2.MSG to 4.MSG (their lines "
+                                    "are above); tallyrun --resume, with the same settings, mails the nodes "
+                                    "not mailed yet.\n" +
                                     ABORTED))
             << result.output;
         // Nothing of the message that did not fit is left, not even its
@@ -196,6 +197,11 @@ TEST_F(FaultTest, ADiskThatFillsUpEndsTheRunWithError10AndKeepsTheMessagesBefore
 class KilledRunTest : public FaultTest, public testing::WithParamInterface<bool> {
 protected:
     bool without_unnamed_files() const { return GetParam(); }
+    void SetUp() override {
+        if (without_unnamed_files() && !RealFileSystem::builds_unnamed_files()) {
+            GTEST_SKIP() << "this build publishes by a hidden name only, as the other run does";
+        }
+    }
     std::map<std::string, std::string> environment() const {
         if (!without_unnamed_files()) {
             return {};
@@ -214,14 +220,7 @@ protected:
             return 1;
         }
         EXPECT_FALSE(std::filesystem::exists(mark()));
-        // Not every file system under the tests' temporary directories
-        // makes unnamed files (an older overlay one does not).
-        const int probe = open(work.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (probe < 0) {
-            return 1;
-        }
-        close(probe);
-        return 0;
+        return test::publishes_unnamed_files_in(work.path()) ? 0 : 1;
     }
 };
 
@@ -339,6 +338,7 @@ TEST_F(FaultTest, ALogThatFillsUpIsReportedOnceAndTheMailingGoesOn) {
         const BinaryResult roomy = run({"-a", "l=ROOMY.LOG"});
         std::filesystem::remove_all(netmail());
         std::filesystem::create_directory(netmail());
+        std::filesystem::remove(work.file("TALLYRUN.RND"));  // no second run of the same nodes
         test::write_file(work.file("TALLYRUN.LOG"), earlier);
 
         BinaryResult result = run({"-a", "l"}, test::FileSizeLimit{CAP, true});
@@ -379,6 +379,7 @@ TEST_F(FaultTest, AConsolePipeClosedEarlyStopsNeitherTheLogNorTheMessages) {
         SCOPED_TRACE(std::to_string(lines_read) + " lines read");
         std::filesystem::remove_all(netmail());
         std::filesystem::create_directory(netmail());
+        std::filesystem::remove(work.file("TALLYRUN.RND"));  // no second run of the same nodes
         BinaryRun piped{work.path(), {"-a", "-l"}, {}, ""};
         piped.output_lines_read = lines_read;
         BinaryResult result = test::run_tallyrun_binary(piped);

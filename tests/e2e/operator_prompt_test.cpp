@@ -56,7 +56,7 @@ std::string message_to_node_2() {
     m.attribute = 0x0181;  // private, kill/sent, local
     m.text =
         "\x01INTL 2:512/2 2:512/1\r\n\x01MSGID: 2:512/1.0 ########\r\n"
-        "\x01PID: Tallyrun 1.0c 2000-05-02\r\nNo points.\r\n";
+        "\x01TZUTC: 0000\r\n\x01PID: Tallyrun 1.0c 2000-05-02\r\nNo points.\r\n";
     return test::stored_message_bytes(m);
 }
 
@@ -106,7 +106,8 @@ protected:
     }
 
     // A run that went on has written the one message; one that ended at the
-    // question has written nothing. The directory is emptied for the next run.
+    // question has written nothing. The directory and the record of the
+    // rounds are emptied for the next run.
     void expect_messages_of_a_run_that(bool went_on, const std::string& answer) const {
         std::vector<std::string> names = test::message_names(netmail.path());
         if (!went_on) {
@@ -120,6 +121,8 @@ protected:
         ASSERT_TRUE(masked.has_value()) << answer << ": no complete message (" << bytes.size() << " bytes)";
         EXPECT_EQ(*masked, message_to_node_2()) << answer;
         std::filesystem::remove(netmail.file("2.msg"));
+        // The next run mails the node anew, not a second time.
+        std::filesystem::remove(work.file("TALLYRUN.RND"));
     }
 
     TempDir work, mailer, netmail;

@@ -308,6 +308,7 @@ TEST_F(SerialsTest, ALinkInTheStoresPlaceIsNotFollowed) {
         std::filesystem::remove_all(work.file("netmail"));
         std::filesystem::create_directory(work.file("netmail"));
         std::filesystem::remove(work.file("target"));
+        std::filesystem::remove(work.file("TALLYRUN.RND"));  // no second run of the same nodes
         if (!dangling) {
             test::write_file(work.file("target"), "00000010\n");
         }

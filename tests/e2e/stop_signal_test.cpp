@@ -3,8 +3,11 @@
 // it ends with 128 + 15 after the message it was writing, which it does
 // not name, and leaves only complete messages, no hidden file, and a
 // console text and a log that report every message on the disk and no
-// other. Run on a file system with unnamed files and, through a preloaded
-// library that refuses them, as on one without.
+// other. Its last line before the end names --resume, and the run with
+// --resume mails the nodes it did not: the two together mail every node
+// once, numbered on; a third finds nothing to resume. Run on a file system
+// with unnamed files and, through a preloaded library that refuses them,
+// as on one without.
 #include <signal.h>
 #include <time.h>
 
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/real_file_system.h"
 #include "support/made_up_net.h"
 #include "support/run_binary.h"
 #include "support/stored_message_reader.h"
@@ -67,7 +71,14 @@ void wait_for_messages(const std::string& directory, std::size_t count) {
     }
 }
 
-class StoppedRunTest : public testing::TestWithParam<bool> {};
+class StoppedRunTest : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam() && !RealFileSystem::builds_unnamed_files()) {
+            GTEST_SKIP() << "this build publishes by a hidden name only, as the other run does";
+        }
+    }
+};
 
 INSTANTIATE_TEST_SUITE_P(BothWays, StoppedRunTest, testing::Bool(), [](const testing::TestParamInfo<bool>& way) {
     return way.param ? std::string("WithoutUnnamedFiles") : std::string("WithUnnamedFiles");
@@ -94,10 +105,15 @@ TEST_P(StoppedRunTest, ARunSentSigtermMidWalkLeavesOnlyCompleteReportedMessages)
     ASSERT_EQ(result.exit_code, 128 + SIGTERM) << result.output.substr(0, 2000);
     EXPECT_EQ(std::filesystem::exists(work.file("refused")), GetParam());
 
-    const std::string stopped = "Stopped by SIGTERM (signal 15).\nProcessing aborted.\n";
-    ASSERT_TRUE(result.output.ends_with(stopped)) << tail_of(result.output);
+    const std::string resume_line =
+        "(their lines are above); tallyrun --resume, with the same settings, mails the nodes not mailed yet.\n";
+    ASSERT_TRUE(result.output.ends_with(resume_line + "Processing aborted.\n")) << tail_of(result.output);
+    EXPECT_NE(result.output.find("Stopped by SIGTERM (signal 15).\nWritten before the run ended: "),
+              std::string::npos)
+        << tail_of(result.output);
     const std::string log = test::read_file(work.file("TALLYRUN.LOG"));
     EXPECT_NE(log.find("Stopped by SIGTERM (signal 15).\n"), std::string::npos);
+    EXPECT_NE(log.find(resume_line), std::string::npos) << tail_of(log);
     EXPECT_TRUE(log.ends_with("Processing aborted.\n")) << tail_of(log);
 
     // Nothing but messages, numbered from 2 without a gap, each complete.
@@ -124,6 +140,39 @@ TEST_P(StoppedRunTest, ARunSentSigtermMidWalkLeavesOnlyCompleteReportedMessages)
     EXPECT_EQ(std::set<int>(in_log.begin(), in_log.end()), on_disk);
     EXPECT_EQ(in_log.size(), on_disk.size());
     EXPECT_EQ(on_console, in_log);
+
+    // The same run with --resume mails the rest, numbered on: every node
+    // has exactly one message, message N going to node N - 1.
+    test::BinaryRun resume{work.path(), {"-a", "-l=TALLYRUN.LOG", "--resume"}, environment, ""};
+    resume.watchdog_seconds = 600;
+    const test::BinaryResult resumed = test::run_tallyrun_binary(resume);
+    ASSERT_EQ(resumed.exit_code, 0) << tail_of(resumed.output);
+    EXPECT_NE(resumed.output.find(
+                  "the " + std::to_string(on_disk.size()) + " nodes it mailed are passed over.\n"),
+              std::string::npos)
+        << resumed.output.substr(0, 2000);
+    EXPECT_EQ(resumed.output.find("Warning:"), std::string::npos) << resumed.output.substr(0, 2000);
+    const std::vector<std::string> names = test::message_names(netmail);
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(NODES));
+    for (int node = 1; node <= NODES; ++node) {
+        const std::string name = std::to_string(node + 1) + ".msg";
+        std::string bytes = test::read_file(netmail + "/" + name);
+        std::uint32_t serial = 0;
+        std::optional<std::string> masked = test::mask_date_and_serial(bytes, serial);
+        ASSERT_TRUE(masked.has_value()) << name << " is no complete message";
+        ASSERT_EQ(*masked, test::expected_message(net, node)) << name;
+    }
+    const std::vector<int> resumed_numbers = reported_numbers(resumed.output);
+    ASSERT_FALSE(resumed_numbers.empty());
+    EXPECT_EQ(resumed_numbers.front(), *on_disk.rbegin() + 1);
+    EXPECT_EQ(resumed_numbers.size(), NODES - on_disk.size());
+
+    // Now the last run has finished: nothing is left to resume.
+    const test::BinaryResult again = test::run_tallyrun_binary(resume);
+    EXPECT_EQ(again.exit_code, 0) << tail_of(again.output);
+    EXPECT_TRUE(reported_numbers(again.output).empty());
+    EXPECT_NE(again.output.find("Nothing to resume: the run of "), std::string::npos) << tail_of(again.output);
+    EXPECT_EQ(test::message_names(netmail).size(), static_cast<std::size_t>(NODES));
 }
 
 }  // namespace

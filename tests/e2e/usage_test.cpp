@@ -42,15 +42,21 @@ const std::string HELP =
     "                                shell); its e=zone,net,node is written\n"
     "                                e=zone:net/node,... (below)\n"
     "        tallyrun --version      the version\n"
-    "The help words count in any letter case, and only as the one argument: among\n"
-    "others they are option words (help and /help are option h, -help and --help\n"
-    "are -h).\n"
+    "The help words count in any letter case. --help and --version do their job\n"
+    "anywhere among the arguments, and nothing else; the others only as the one\n"
+    "argument: among others they are option words (help and /help are option h,\n"
+    "-help is -h).\n"
     "\n"
     "--dry-run, anywhere among the arguments (not in TALLYRUN.CFG): the same run,\n"
     "with every check, question and report line, but no file is made or changed;\n"
     "after the summary it lists the points, or point segment files, that no\n"
-    "message carried, and why. Any other word of -- and two letters (--dryrun) is\n"
-    "refused with exit code 20, before anything is written.\n"
+    "message carried, and why.\n"
+    "Long options are written with exactly two dashes, in any letter case. Any\n"
+    "other word of -- and two letters (--dryrun), and every word that, its leading\n"
+    "-, + and / set aside, is a long option other than --help or within two typos\n"
+    "of one (-dry-run, dryrun, +remind, -version), is refused with exit code 20\n"
+    "before anything is read. A letter with its value after = or : stays an\n"
+    "option word (r=Remind).\n"
     "\n"
     "After the mailing (these words too only on the command line, anywhere):\n"
     "  Each real run appends a line per message to TALLYRUN.RND, the record of\n"
@@ -63,6 +69,10 @@ const std::string HELP =
     "  --remind            a run like any other that passes over (excludes) the\n"
     "                      nodes that answered the last round; give b= and -b= for\n"
     "                      the reminder's texts\n"
+    "  --resume            after a run that stopped part-way (a signal, a write\n"
+    "                      error): the same run, which mails only the nodes that\n"
+    "                      the stopped run had not mailed; says so and mails\n"
+    "                      nothing when the last run finished\n"
     "\n"
     "Settings, a later one overriding an earlier one: the built-in defaults, the\n"
     "mailer's configuration (IM or FD, below), TALLYRUN.CFG in the current\n"
@@ -149,7 +159,7 @@ const std::string HELP =
     "   27  a number of the own address (option s) beyond 65535\n"
     "   29  the mailer's configuration file is there but cannot be read\n"
     "   30  pointlist not understood: no point read from its lines, or a nodelist\n"
-    "   31  --replies or --remind: TALLYRUN.RND is missing, empty or unreadable\n"
+    "   31  --replies, --remind, --resume: TALLYRUN.RND missing, empty, unreadable\n"
     "   98  the operator did not confirm an old nodelist segment, or did not answer\n"
     "   99  not enough memory\n"
     "  129  stopped by SIGHUP while writing; the messages before it are whole\n"
@@ -276,7 +286,7 @@ TEST(Usage, WordsThatLookLikeHelpAreOptionHWhereTheyAskForNoHelp) {
     } cases[] = {
         {{"-h"}, "h\r\n", false},  // -h alone turns the Hold of the configuration off
         {{"-H"}, "h\r\n", false},    {{"help", "-a"}, "", true},         {{"-a", "HELP"}, "", true},
-        {{"/help", "-a"}, "", true}, {{"--help", "-a"}, "h\r\n", false}, {{"-a", "-help"}, "h\r\n", false},
+        {{"/help", "-a"}, "", true}, {{"-a", "-help"}, "h\r\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front() + " " + (c.arguments.size() > 1 ? c.arguments[1] : ""));
@@ -301,12 +311,14 @@ TEST(Usage, AQuestionMarkAmongOtherWordsIsRejected) {
     }
 }
 
-TEST(Usage, UnknownLongOptionsAreRefusedBeforeAnythingIsWritten) {
-    // A typo of the preview word must not mail the net: each is refused
-    // with exit code 20, wherever it stands, and nothing is written.
+TEST(Usage, MisspeltLongOptionsAreRefusedBeforeAnythingIsRead) {
+    // A typo of a long option must not mail the net as option words
+    // ("-remind" is option r with the subject "emind", "-dryrun" option d):
+    // each is refused with exit code 20, wherever it stands, before the
+    // configuration file is read, and nothing is written.
     struct Case {
         std::vector<std::string> arguments;
-        std::string refusal;  // after the config file line
+        std::string refusal;
     } cases[] = {
         {{"--dryrun"}, "Unknown option --dryrun\ndid you mean --dry-run?\n"},
         {{"-a", "--DRY_RUN"}, "Unknown option --DRY_RUN\ndid you mean --dry-run?\n"},
@@ -315,6 +327,19 @@ TEST(Usage, UnknownLongOptionsAreRefusedBeforeAnythingIsWritten) {
         {{"--hepl", "-a"}, "Unknown option --hepl\ndid you mean --help?\n"},
         {{"--preview", "-a"}, "Unknown option --preview\n"},
         {{"--dry-run", "--dry-rn"}, "Unknown option --dry-rn\ndid you mean --dry-run?\n"},
+        {{"-dryrun"}, "Unknown option -dryrun\ndid you mean --dry-run?\n"},
+        {{"-dry-run"}, "Unknown option -dry-run\ndid you mean --dry-run?\n"},
+        {{"---dry-run"}, "Unknown option ---dry-run\ndid you mean --dry-run?\n"},
+        {{"+--dry-run"}, "Unknown option +--dry-run\ndid you mean --dry-run?\n"},
+        {{"+dry-run"}, "Unknown option +dry-run\ndid you mean --dry-run?\n"},
+        {{"-a", "dry-run"}, "Unknown option dry-run\ndid you mean --dry-run?\n"},
+        {{"dryrun", "-a"}, "Unknown option dryrun\ndid you mean --dry-run?\n"},
+        {{"-replies"}, "Unknown option -replies\ndid you mean --replies?\n"},
+        {{"replies"}, "Unknown option replies\ndid you mean --replies?\n"},
+        {{"-remind", "-a"}, "Unknown option -remind\ndid you mean --remind?\n"},
+        {{"remind"}, "Unknown option remind\ndid you mean --remind?\n"},
+        {{"-Resume"}, "Unknown option -Resume\ndid you mean --resume?\n"},
+        {{"-version"}, "Unknown option -version\ndid you mean --version?\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -323,17 +348,59 @@ TEST(Usage, UnknownLongOptionsAreRefusedBeforeAnythingIsWritten) {
         BinaryResult result = net.run(c.arguments);
         EXPECT_EQ(result.exit_code, 20);
         const std::string dry_tail = c.arguments.front() == "--dry-run" ? "Dry run: nothing written.\n" : "";
-        EXPECT_EQ(result.output,
-                  BANNER + "\nReading config file.\n\n" + c.refusal + "see tallyrun --help\n" + dry_tail);
+        EXPECT_EQ(result.output, BANNER + "\n" + c.refusal + "see tallyrun --help\n" + dry_tail);
         EXPECT_EQ(tree(net.work.path()), before);
     }
+}
 
+TEST(Usage, OptionWordsBesideTheLongOptionsKeepTheirMeaning) {
+    // The rule that refuses a misspelt long option leaves the words of the
+    // option language alone: each of these mails the net as before.
     // One letter after the dashes is still an option word, as in
     // TALLYRUN.CFG: "--h" is -h and turns the Hold set there off again.
     RunnableNet net("h\r\n");
-    BinaryResult result = net.run({"--d", "--h"});
+    BinaryResult result = net.run({"--d", "--h", "-d", "-a"});
     EXPECT_EQ(result.exit_code, 0) << result.output;
     net.expect_messages(false);
+
+    // Subjects that spell a long option, given after a separator or with
+    // more than two typos between; x and +d as before.
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string subject;  // of the message to node 1
+    } cases[] = {
+        {{"-r=Reminder"}, "Reminder"},     {{"-rReminder", "-a"}, "Reminder"}, {{"-r=remind"}, "remind"},
+        {{"-r:dryrun", "+d"}, "dryrun"},   {{"r=Replies", "-r=x"}, "x"},       {{"x", "-r=version"}, "version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        RunnableNet other;
+        result = other.run(c.arguments);
+        EXPECT_EQ(result.exit_code, 0) << result.output;
+        EXPECT_TRUE(result.output.ends_with("Ready...\n\n")) << result.output;
+        std::optional<test::StoredMessageFile> message =
+            test::parse_stored_message(test::read_file(other.work.file("netmail/2.msg")));
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->subject, c.subject);
+    }
+}
+
+TEST(Usage, HelpAndVersionDoTheirJobAnywhereAndNothingElse) {
+    RunnableNet net;
+    const auto before = tree(net.work.path());
+    for (std::vector<std::string> arguments : std::vector<std::vector<std::string>>{
+             {"-a", "--help"}, {"--HELP", "-a", "m=elsewhere"}, {"x", "--Help", "--version"}}) {
+        BinaryResult result = net.run(arguments);
+        EXPECT_EQ(result.exit_code, 0) << testing::PrintToString(arguments);
+        EXPECT_EQ(result.output, BANNER + HELP) << testing::PrintToString(arguments);
+    }
+    for (std::vector<std::string> arguments : std::vector<std::vector<std::string>>{
+             {"--VERSION"}, {"--version", "-a"}, {"-a", "--Version", "--help"}, {"--dry-run", "--version"}}) {
+        BinaryResult result = net.run(arguments);
+        EXPECT_EQ(result.exit_code, 0) << testing::PrintToString(arguments);
+        EXPECT_EQ(result.output, "Tallyrun 1.0c 2000-05-02\n") << testing::PrintToString(arguments);
+    }
+    EXPECT_EQ(tree(net.work.path()), before);
 }
 
 TEST(Usage, LongWordsInTheConfigFileKeepTheOptionLanguage) {

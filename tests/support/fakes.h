@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <optional>
@@ -41,27 +42,69 @@ private:
 
 // A clock that stands still until it is moved. It keeps milliseconds, so
 // that the tones' delays add up; now_seconds() shows the whole seconds.
-// now_local() is derived from the seconds by the machine's local time rules
-// unless a fixed local time has been set.
+// now_zoned() is derived from the seconds by the machine's local time rules
+// unless the clock has been given a zone of its own (set_utc_offset) or a
+// fixed local time has been set.
 class FakeClock final : public Clock {
 public:
     explicit FakeClock(std::int64_t seconds = 1700000000) : ms_(seconds * 1000) {}
-    std::int64_t now_seconds() override { return floor_seconds(ms_); }
-    LocalTime now_local() override { return fixed_local_ ? local_ : local_time_of(now_seconds()); }
+    std::int64_t now_seconds() override {
+        const std::int64_t seconds = floor_seconds(ms_);
+        ms_ += step_seconds_ * 1000;
+        return seconds;
+    }
+    ZonedTime now_zoned() override { return fixed_local_ ? fixed_ : zoned_at(now_seconds()); }
 
     void set(std::int64_t seconds) { ms_ = seconds * 1000; }
     void advance(std::int64_t seconds) { ms_ += seconds * 1000; }
     void advance_ms(std::int64_t milliseconds) { ms_ += milliseconds; }
     std::int64_t now_ms() const { return ms_; }
-    void set_local(const LocalTime& local) {
-        local_ = local;
+    void set_local(const LocalTime& local, int utc_offset_minutes = 0) {
+        fixed_ = ZonedTime{local, utc_offset_minutes};
         fixed_local_ = true;
+    }
+    // The clock's own zone in place of the machine's: utc_offset_minutes
+    // east of UTC from the calendar second `from` on, up to the next change
+    // set (changes are set in their order); before the first change its
+    // offset holds as well. Called once, a zone without summer time. The
+    // local time follows the seconds again, also after set_local().
+    void set_utc_offset(int utc_offset_minutes, std::int64_t from = INT64_MIN) {
+        zone_changes_.push_back({from, utc_offset_minutes});
+        fixed_local_ = false;
+    }
+    // From now on every reading of the seconds (also the one behind
+    // now_zoned) moves the clock on by `seconds` once it is read: the time
+    // that passes while a whole run works.
+    void move_on_each_reading(std::int64_t seconds) { step_seconds_ = seconds; }
+    // The local time and offset of a calendar second by the clock's zone.
+    ZonedTime zoned_at(std::int64_t seconds) const {
+        if (zone_changes_.empty()) {
+            return zoned_time_of(seconds);
+        }
+        int offset = zone_changes_.front().offset_minutes;
+        for (const ZoneChange& change : zone_changes_) {
+            if (seconds >= change.from) {
+                offset = change.offset_minutes;
+            }
+        }
+        const std::time_t shifted = seconds + offset * 60;
+        std::tm parts{};
+        gmtime_r(&shifted, &parts);
+        return ZonedTime{
+            LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec},
+            offset};
     }
 
 private:
+    struct ZoneChange {
+        std::int64_t from;
+        int offset_minutes;
+    };
     static std::int64_t floor_seconds(std::int64_t ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); }
     std::int64_t ms_;
-    LocalTime local_;
+    std::int64_t step_seconds_ = 0;
+    std::vector<ZoneChange> zone_changes_;
+    ZonedTime fixed_;
     bool fixed_local_ = false;
 };
 

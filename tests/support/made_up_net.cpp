@@ -63,7 +63,7 @@ std::string expected_message(const MadeUpNet& net, int node) {
     m.attribute = 0x0181;  // private, kill/sent, local
     m.text = "\x01INTL " + address_of(node) +
              " 2:2801/0\r\n\x01MSGID: 2:2801/0.0 ########\r\n"
-             "\x01PID: Tallyrun 1.0c 2000-05-02\r\n";
+             "\x01TZUTC: 0000\r\n\x01PID: Tallyrun 1.0c 2000-05-02\r\n";
     if (points == 0) {
         m.text += "Hello Sysop,\r\nno points are listed for your node.\r\n";
     } else {

@@ -60,7 +60,10 @@ const char* tallyrun_binary_path() {
 ProgramImage::ProgramImage(const BinaryRun& run) {
     arguments_.push_back(tallyrun_binary_path());
     arguments_.insert(arguments_.end(), run.arguments.begin(), run.arguments.end());
-    environment_ = {"PATH=/usr/bin:/bin", "TZ=UTC"};
+    environment_ = {"PATH=/usr/bin:/bin"};
+    if (!run.environment.contains("TZ")) {
+        environment_.push_back("TZ=UTC");
+    }
     for (const auto& [name, value] : run.environment) {
         environment_.push_back(name + "=" + value);
     }

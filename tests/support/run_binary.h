@@ -48,8 +48,8 @@ struct BinaryRun {
 };
 
 // Runs the built tallyrun program (path from TALLYRUN_BINARY) and waits for
-// it. The environment holds PATH, TZ=UTC and what the run adds; IM and FD
-// are therefore unset unless given. Throws std::runtime_error when the
+// it. The environment holds PATH, TZ=UTC (unless the run gives its own TZ)
+// and what the run adds; IM and FD are therefore unset unless given. Throws std::runtime_error when the
 // program cannot be started.
 BinaryResult run_tallyrun_binary(const BinaryRun& run);
 

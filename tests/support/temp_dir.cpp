@@ -1,5 +1,6 @@
 #include "support/temp_dir.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/real_file_system.h"
 
 namespace tallyrun::test {
 namespace {
@@ -105,6 +108,20 @@ void set_file_time(const std::string& path, long long seconds) {
     if (utime(path.c_str(), &times) != 0) {
         throw std::runtime_error("cannot set the time of " + path);
     }
+}
+
+bool publishes_unnamed_files_in(const std::string& directory) {
+    if (!RealFileSystem::builds_unnamed_files()) {
+        return false;
+    }
+#ifdef O_TMPFILE
+    const int probe = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe >= 0) {
+        close(probe);
+        return true;
+    }
+#endif
+    return false;
 }
 
 }  // namespace tallyrun::test

@@ -47,6 +47,12 @@ private:
     std::string previous_;
 };
 
+// True when the program as built publishes messages in the directory as
+// unnamed files: a Linux build, on a file system that makes them (not
+// every overlay or network one does). Elsewhere they are published by a
+// hidden name.
+bool publishes_unnamed_files_in(const std::string& directory);
+
 // Writes the bytes as the whole file; throws std::runtime_error on failure.
 void write_file(const std::string& path, const std::string& bytes);
 // The whole file; empty when it cannot be read.

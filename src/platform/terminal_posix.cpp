@@ -1,9 +1,7 @@
 #include "platform/terminal.h"
 
 #include <fcntl.h>
-#include <linux/kd.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+
+#include "platform/speaker_posix.h"
 
 namespace tallyrun {
 namespace {
@@ -200,8 +200,6 @@ int TerminalKeyboard::read_key() {
 
 namespace {
 
-// The speaker's clock on a PC, from which the kernel derives a tone.
-constexpr int SPEAKER_CLOCK_HZ = 1193180;
 // A tone stops by itself after this long, should the program not get to
 // switching it off.
 constexpr unsigned TONE_LIMIT_MS = 1000;
@@ -226,11 +224,10 @@ void TerminalTone::find_sound() {
     if (fd_ < 0 && owns_fd_) {
         fd_ = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     }
-    char keyboard_type = 0;
     if (fd_ < 0 || !isatty(fd_)) {
         sound_ = Sound::none;
-    } else if (ioctl(fd_, KDGKBTYPE, &keyboard_type) == 0) {
-        sound_ = Sound::speaker;  // only a virtual console answers this
+    } else if (speaker::present(fd_)) {
+        sound_ = Sound::speaker;
     } else {
         sound_ = Sound::bell;
     }
@@ -241,8 +238,7 @@ void TerminalTone::tone_on(int hertz) {
     bool signal_begins = !sounding_;
     sounding_ = true;
     if (sound_ == Sound::speaker && hertz > 0) {
-        unsigned long count = static_cast<unsigned long>(SPEAKER_CLOCK_HZ / hertz) & 0xFFFF;
-        if (ioctl(fd_, KDMKTONE, (TONE_LIMIT_MS << 16) | count) == 0) {
+        if (speaker::sound(fd_, hertz, TONE_LIMIT_MS)) {
             return;
         }
         sound_ = Sound::bell;  // the kernel does not let this program use the speaker
@@ -255,7 +251,7 @@ void TerminalTone::tone_on(int hertz) {
 
 void TerminalTone::tone_off() {
     if (sounding_ && sound_ == Sound::speaker) {
-        ioctl(fd_, KDMKTONE, 0);
+        speaker::silence(fd_);
     }
     sounding_ = false;
 }

@@ -5,7 +5,11 @@
 namespace tallyrun {
 
 std::uint32_t RealMemoryInfo::free_bytes() {
+#ifdef _SC_AVPHYS_PAGES
     long pages = sysconf(_SC_AVPHYS_PAGES);
+#else
+    long pages = 0;  // not every POSIX system tells (macOS): no figure
+#endif
     long page_size = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || page_size <= 0) {
         return 0xFFFFFFFFu;

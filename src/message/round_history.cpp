@@ -1,0 +1,155 @@
+#include "message/round_history.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "message/round_record.h"
+#include "platform/dos_file_name.h"
+#include "platform/file_system.h"
+
+namespace tallyrun {
+namespace {
+
+// A line of the record longer than this is none that a run wrote.
+constexpr std::size_t RECORD_LINE_MAX = 1024;
+constexpr std::size_t READ_PIECE = 8192;
+
+// Days from 1970-01-01 to the date (proleptic Gregorian calendar).
+std::int64_t days_from_civil(int year, int month, int day) {
+    const std::int64_t y = month <= 2 ? year - 1 : year;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t year_of_era = y - era * 400;
+    const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + day_of_era - 719468;
+}
+
+std::int64_t calendar_seconds(const LocalTime& t) {
+    return days_from_civil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+using RunKey = std::pair<LocalTime, std::uint32_t>;
+
+}  // namespace
+
+bool read_record_lines(InputFile& file, const std::function<void(std::string_view)>& take) {
+    char piece[READ_PIECE];
+    std::string line;
+    bool overlong = false;
+    for (;;) {
+        const long got = file.read(piece, sizeof piece);
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        for (long i = 0; i < got; ++i) {
+            if (piece[i] == '\n') {
+                take(overlong ? std::string_view() : std::string_view(line));
+                line.clear();
+                overlong = false;
+            } else if (line.size() < RECORD_LINE_MAX) {
+                line += piece[i];
+            } else {
+                overlong = true;
+            }
+        }
+    }
+    if (!line.empty() || overlong) {
+        take(overlong ? std::string_view() : std::string_view(line));
+    }
+    return true;
+}
+
+std::int64_t seconds_between(const LocalTime& earlier, const LocalTime& later) {
+    return calendar_seconds(later) - calendar_seconds(earlier);
+}
+
+std::map<NodeAddress, LocalTime> nodes_mailed_within(FileSystem& files, const std::string& record_path,
+                                                     const LocalTime& now, std::int64_t window_seconds) {
+    std::map<NodeAddress, LocalTime> mailed;
+    OpenedInput opened = files.open_for_reading(find_dos_file(files, record_path));
+    if (opened.status != FileStatus::ok) {
+        return mailed;
+    }
+    const bool read = read_record_lines(*opened.file, [&](std::string_view text) {
+        const std::optional<RoundLine> line = parse_round_line(text);
+        if (!line) {
+            return;
+        }
+        const std::int64_t age = seconds_between(line->run_time, now);
+        if (age < 0 || age > window_seconds) {
+            return;
+        }
+        auto [at, added] = mailed.emplace(line->node, line->run_time);
+        if (!added && at->second < line->run_time) {
+            at->second = line->run_time;
+        }
+    });
+    if (!read) {
+        mailed.clear();
+    }
+    return mailed;
+}
+
+StoppedRun run_to_resume(FileSystem& files, const std::string& record_path) {
+    StoppedRun stopped;
+    OpenedInput opened = files.open_for_reading(find_dos_file(files, record_path));
+    if (opened.status != FileStatus::ok) {
+        stopped.status = opened.status == FileStatus::missing ? StoppedRun::Status::missing
+                                                              : StoppedRun::Status::unreadable;
+        return stopped;
+    }
+    InputFile& file = *opened.file;
+
+    // The runs in the order of their first lines, and which resumed one.
+    std::vector<std::pair<RunKey, bool>> runs;
+    std::map<RunKey, std::size_t> run_index;
+    const bool read = read_record_lines(file, [&](std::string_view text) {
+        const std::optional<RoundLine> line = parse_round_line(text);
+        if (line && run_index.emplace(RunKey{line->run_time, line->run_id}, runs.size()).second) {
+            runs.emplace_back(RunKey{line->run_time, line->run_id}, line->resumed);
+        }
+    });
+    if (!read || !file.seek(0)) {
+        stopped.status = StoppedRun::Status::unreadable;
+        return stopped;
+    }
+    if (runs.empty()) {
+        stopped.status = StoppedRun::Status::empty;
+        return stopped;
+    }
+    std::vector<bool> chosen(runs.size(), false);
+    std::size_t first = runs.size() - 1;
+    chosen[first] = true;
+    while (runs[first].second && first > 0) {
+        --first;
+        chosen[first] = true;
+    }
+    stopped.run_time = runs[first].first.first;
+    stopped.run_id = runs[first].first.second;
+
+    const bool read_again = read_record_lines(file, [&](std::string_view text) {
+        const std::optional<RoundLine> line = parse_round_line(text);
+        if (!line) {
+            return;
+        }
+        // A run that appended meanwhile is none of those chosen.
+        const auto run = run_index.find(RunKey{line->run_time, line->run_id});
+        if (run != run_index.end() && chosen[run->second]) {
+            stopped.mailed.push_back(line->node);
+        }
+    });
+    if (!read_again) {
+        stopped.status = StoppedRun::Status::unreadable;
+        stopped.mailed.clear();
+        return stopped;
+    }
+    std::sort(stopped.mailed.begin(), stopped.mailed.end());
+    stopped.mailed.erase(std::unique(stopped.mailed.begin(), stopped.mailed.end()), stopped.mailed.end());
+    stopped.status = StoppedRun::Status::found;
+    return stopped;
+}
+
+}  // namespace tallyrun
