@@ -32,8 +32,7 @@ void KludgeLines::append(std::string& out, const NodeAddress& destination, std::
     append_node_address(out, destination);
     out += intl_end_;
     out += msgid_start_;
-    append_hex4(out, static_cast<std::uint16_t>(serial >> 16));
-    append_hex4(out, static_cast<std::uint16_t>(serial & 0xFFFF));
+    append_hex8(out, serial);
     out += "\r\n\x01TZUTC: ";
     out += utc_offset;
     out += "\r\n";

@@ -103,6 +103,11 @@ void append_full_address(std::string& out, const FtnAddress& address) {
 
 std::string round_line_text(const RoundLine& line) {
     std::string text;
+    append_round_line(text, line);
+    return text;
+}
+
+void append_round_line(std::string& text, const RoundLine& line) {
     const LocalTime& t = line.run_time;
     append_zero_padded(text, t.year, 4);
     text += '-';
@@ -124,9 +129,13 @@ std::string round_line_text(const RoundLine& line) {
     text += '\t';
     append_node_address(text, line.node);
     text += '\t';
-    for (char c : line.sysop) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        text += u < ' ' || u == 0x7F ? ' ' : c;
+    const std::size_t sysop_start = text.size();
+    text += line.sysop;
+    for (std::size_t i = sysop_start; i < text.size(); ++i) {
+        const unsigned char u = static_cast<unsigned char>(text[i]);
+        if (u < ' ' || u == 0x7F) {
+            text[i] = ' ';
+        }
     }
     text += '\t';
     text += line.kind == POINTS_MESSAGE ? POINTS_WORD : NO_POINTS_WORD;
@@ -135,8 +144,7 @@ std::string round_line_text(const RoundLine& line) {
     text += '\t';
     append_full_address(text, line.msgid_address);
     text += ' ';
-    text += serial_text(line.serial);  // with its line end
-    return text;
+    append_serial_text(text, line.serial);  // with its line end
 }
 
 std::optional<RoundLine> parse_round_line(std::string_view text) {
@@ -232,14 +240,16 @@ void RoundRecorder::note_published(int number, const Recipient& to, MessageKind 
             return;
         }
     }
-    line_.file_name = message_file_name(number);
+    line_.file_name.clear();
+    append_message_file_name(line_.file_name, number);
     line_.node = NodeAddress{to.zone, to.net, to.node};
     assign_name_with_blanks(line_.sysop, to.name);
     line_.kind = kind;
     line_.points = points;
     line_.msgid_address = msgid_address;
     line_.serial = serial;
-    text_ = round_line_text(line_);
+    text_.clear();  // its room kept from line to line
+    append_round_line(text_, line_);
     // One write a line: with O_APPEND it lands whole at the end, even
     // beside another run that appends at the same time.
     if (!file_->write(text_)) {

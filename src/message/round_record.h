@@ -52,6 +52,8 @@ struct RoundLine {
 // or other control byte of the sysop's name becomes a blank, so that each
 // line keeps its columns.
 std::string round_line_text(const RoundLine& line);
+// The same appended to out, for a recorder that keeps one text for all.
+void append_round_line(std::string& out, const RoundLine& line);
 
 // A line of the record without its line end (a CR before it is allowed);
 // nullopt unless every column reads as round_line_text writes it.

@@ -5,6 +5,7 @@
 
 #include "common/ascii.h"
 #include "common/format.h"
+#include "common/number_text.h"
 #include "common/reporter.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
@@ -48,7 +49,16 @@ std::optional<std::uint32_t> parse_serial_text(std::string_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
-std::string serial_text(std::uint32_t serial) { return format("%08" PRIx32 "\n", serial); }
+std::string serial_text(std::uint32_t serial) {
+    std::string text;
+    append_serial_text(text, serial);
+    return text;
+}
+
+void append_serial_text(std::string& out, std::uint32_t serial) {
+    append_hex8(out, serial);
+    out += '\n';
+}
 
 SerialStore::SerialStore(FileSystem& files, Processes& processes, Reporter& reporter, std::string path)
     : files_(files),

@@ -112,6 +112,7 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
     Position zone_start = table.find_zone(s.walk_zone);
     Position net_start = zone_start;
     int with_points = 0;
+    std::string point_lines;  // of one message, its room kept for the next
 
     while (nodes.next()) {
         const NodeAddress& at = nodes.address();
@@ -138,12 +139,14 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
             note_outcome(walk.ledger, at, s.only_no_points ? NodeOutcome::points_not_mailed : NodeOutcome::mailed);
             if (!s.only_no_points) {
                 send_walk_message(walk, WalkMessage(nodes.recipient(), POINTS_MESSAGE), [&] {
+                    point_lines.clear();
                     for (std::size_t p = span.first; p < span.end; ++p) {
                         const PointEntry& entry = table.at(p);
                         char name[POINT_NAME_MAX + 1];
                         get_point_name(entry, name);
-                        walk.writer.write_message_text(compose_point_line(name, entry.address()));
+                        append_point_line(point_lines, name, entry.address());
                     }
+                    walk.writer.write_message_text(point_lines);
                     return points;
                 });
             }
