@@ -1,3 +1,4 @@
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,10 +11,20 @@ namespace tallyrun {
 
 bool is_terminal(int descriptor) { return isatty(descriptor) == 1; }
 
+std::int64_t console_clock_ms(void*) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
 void StdoutConsole::put(std::string_view text) {
+    if (terminal_ && !text.empty()) {
+        written_at_ms_ = clock_ms();
+    }
     while (!gone_ && !text.empty()) {
         const std::size_t size = std::min<std::size_t>(text.size(), SSIZE_MAX);
         ssize_t written = ::write(descriptor_, text.data(), size);
+        ++writes_made_;
         if (written < 0 && errno == EINTR) {
             continue;
         }
