@@ -10,6 +10,7 @@
 #include "message/serial_store.h"
 #include "platform/platform.h"
 #include "run/round_words.h"
+#include "walk/segment_pass.h"
 #include "walk/walk.h"
 #include "walk/walk_ledger.h"
 
@@ -41,7 +42,9 @@ struct RunState {
                 platform.files,
                 dry_run ? &ledger : nullptr,
                 &round_record,
-                round_words.resume ? &mailed_before : nullptr};
+                round_words.resume ? &mailed_before : nullptr,
+                nullptr,
+                &segment_pass};
     }
 
     Platform& platform;
@@ -75,6 +78,9 @@ struct RunState {
     // --resume: the nodes the stopped run mailed, and when it started.
     AddressList mailed_before;
     LocalTime resumed_run_time;
+    // Segment-file mode: the listing and the files the pass before the
+    // walk read, for the walk.
+    SegmentPass segment_pass;
 };
 
 }  // namespace tallyrun

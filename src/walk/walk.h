@@ -22,6 +22,7 @@ struct RecentList;
 struct Settings;
 class RoundRecorder;
 class WalkLedger;
+class SegmentPass;
 
 // The counters the walks keep and the summary prints. They are plain ints:
 // a large region has more nodelist lines than a 16-bit count holds.
@@ -69,6 +70,9 @@ struct WalkContext {
     // order, and nothing is written, reported or recorded (the netmail
     // directory is not even listed).
     std::vector<NodeAddress>* planned = nullptr;
+    // Segment-file mode: where the pass before the walk leaves the walk the
+    // listing and the files it read (none: each lists and reads its own).
+    SegmentPass* segment_pass = nullptr;
 };
 
 // Pointlist mode: every node with points in the first point_count entries
