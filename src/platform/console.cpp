@@ -4,8 +4,8 @@ namespace tallyrun {
 
 StdoutConsole::StdoutConsole(int descriptor, Holding holding, Milliseconds now_ms, void* now_context)
     : descriptor_(descriptor),
-      holds_back_(holding == Holding::in_blocks),
-      terminal_(is_terminal(descriptor)),
+      holds_back_(holding == Holding::in_blocks && !is_terminal(descriptor)),
+      terminal_(holding == Holding::in_blocks && is_terminal(descriptor)),
       now_ms_(now_ms != nullptr ? now_ms : console_clock_ms),
       now_context_(now_context) {
     if (holds_back_) {
@@ -14,6 +14,13 @@ StdoutConsole::StdoutConsole(int descriptor, Holding holding, Milliseconds now_m
 }
 
 StdoutConsole::~StdoutConsole() { flush(); }
+
+void StdoutConsole::hold_on_terminal() {
+    if (terminal_ && !holds_back_) {
+        holds_back_ = true;
+        held_.reserve(HOLD_CAPACITY);
+    }
+}
 
 std::int64_t StdoutConsole::clock_ms() const { return now_ms_(now_context_); }
 

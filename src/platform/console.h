@@ -46,12 +46,16 @@ bool is_terminal(int descriptor);
 // a large run on its own made the run a third slower than into a file. The
 // bytes and their order are the same either way. Into a file or a pipe,
 // where nobody reads line by line as it comes, they go when the hold is
-// full or at a flush(). On a terminal someone may be watching, so a text
-// also goes at once when nothing has been written for TERMINAL_INTERVAL_MS,
-// and what came meanwhile goes with the first text after that interval:
-// at most a few writes a second, and the first line after a quiet spell
-// shows before the work it announces. The run flushes before it asks, warns
-// for an answer, reports an error, stops and ends.
+// full or at a flush(). On a terminal every text is written at once until
+// hold_on_terminal(): a signal that ends the program at once would lose
+// what is held. From then on (the run calls it where it starts to catch
+// the stop signals, which end it through its own end and so through a
+// flush) someone may still be watching, so a text also goes at once when
+// nothing has been written for TERMINAL_INTERVAL_MS, and what came
+// meanwhile goes with the first text after that interval: at most a few
+// writes a second, and the first line after a quiet spell shows before the
+// work it announces. The run flushes before it asks, warns for an answer,
+// reports an error, stops and ends.
 class StdoutConsole final : public Console {
 public:
     static constexpr std::size_t HOLD_CAPACITY = 4096;
@@ -75,6 +79,8 @@ public:
     void flush() override;
     // True once a write has failed.
     bool gone() const { return gone_; }
+    // On a terminal, texts are held from now on as described above.
+    void hold_on_terminal();
     // True when texts are held back until a flush.
     bool holds_back() const { return holds_back_; }
     // The writes made so far (those that failed included).

@@ -108,9 +108,16 @@ TEST(StdoutConsole, OnATerminalWritesBlocksAFewTimesASecond) {
     test::PseudoTerminal pty;
     test::FakeClock clock;
     StdoutConsole console(pty.slave(), StdoutConsole::Holding::in_blocks, fake_ms, &clock);
-    console.write("shown at once\n");
+    // Until the run catches its stop signals, every text goes at once.
+    console.write("before\n");
     EXPECT_EQ(console.writes_made(), 1u);
-    EXPECT_TRUE(pty.wait_for_output("shown at once\n", 5)) << pty.output();
+    EXPECT_FALSE(console.holds_back());
+    console.hold_on_terminal();
+    EXPECT_TRUE(console.holds_back());
+    clock.advance_ms(StdoutConsole::TERMINAL_INTERVAL_MS);
+    console.write("shown at once\n");  // nothing written for a while
+    EXPECT_EQ(console.writes_made(), 2u);
+    EXPECT_TRUE(pty.wait_for_output("before\nshown at once\n", 5)) << pty.output();
 
     std::string lines;
     std::string previous;
@@ -135,7 +142,7 @@ TEST(StdoutConsole, OnATerminalWritesBlocksAFewTimesASecond) {
 
     clock.advance_ms(StdoutConsole::TERMINAL_INTERVAL_MS);
     console.write("after a pause\n");  // goes at once, with what was held
-    const std::string all = "shown at once\n" + lines + "after a pause\n";
+    const std::string all = "before\nshown at once\n" + lines + "after a pause\n";
     EXPECT_TRUE(pty.wait_for_output(all, 5));
     EXPECT_EQ(pty.output(), all);
 
