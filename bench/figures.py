@@ -17,7 +17,8 @@ per message, then the one sync: the fair limit of the program's
 guarantees), `limit-proc` (the same, linked through /proc/self/fd),
 `limit-hidden` (each file a hidden temporary renamed to its name, the record
 line, then the one sync: the way without unnamed files) or `cp` (cp -R of
-the reference).
+the reference). A program's label with "@tty" is its runs with the console
+a pseudo-terminal.
 The line of size 0 and command `start` times the start of a bare process.
 
 Per region and mode: min, median and max wall time of each command; the
@@ -38,6 +39,7 @@ LIMIT_PROC = "limit-proc"
 LIMIT_HIDDEN = "limit-hidden"
 COPY = "cp"
 START = "start"
+TERMINAL = "@tty"  # a program's runs with its console a pseudo-terminal
 NAMES = {LIMIT: "limit", LIMIT_SYNC: "limit + sync", LIMIT_UNNAMED: "fair limit",
          LIMIT_PROC: "fair, /proc link", LIMIT_HIDDEN: "hidden+rename", COPY: "cp -R (old ref.)"}
 LIMITS = (LIMIT, LIMIT_SYNC, LIMIT_UNNAMED, LIMIT_PROC, LIMIT_HIDDEN)
@@ -83,7 +85,8 @@ def main(argv):
 
     start = [r.wall for r in runs if r.command == START]
     runs = [r for r in runs if r.command != START]
-    programs = list(dict.fromkeys(r.command for r in runs if r.command not in REFERENCES))
+    programs = list(dict.fromkeys(r.command for r in runs
+                                  if r.command not in REFERENCES and not r.command.endswith(TERMINAL)))
     blocks = collections.OrderedDict()  # (size, mode) -> command -> runs in order
     for r in runs:
         blocks.setdefault((r.size, r.mode), collections.OrderedDict()).setdefault(r.command, []).append(r)
@@ -130,6 +133,10 @@ def main(argv):
             for program in programs:
                 if program in commands and reference in commands:
                     print(ratio_line("%s/%s" % (program, label), commands[program], commands[reference]))
+        for program in programs:
+            if program in commands and program + TERMINAL in commands:
+                print(ratio_line("%s/%s" % (program + TERMINAL, program), commands[program + TERMINAL],
+                                 commands[program]))
         for program in programs:
             if program in commands and copy:
                 print(ratio_line("%s/cp -R" % program, commands[program], copy))

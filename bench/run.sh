@@ -29,6 +29,8 @@
 #   MODES      default: "pointlist segment"
 #   REPEAT     timed runs of each command per region and mode (default: 5)
 #   WITH_CP    1: time cp -R of the reference as well, the old yardstick
+#   TERMINAL   0: leave out the runs with the console a pseudo-terminal
+#              (default 1: each program also runs so, as PROGRAM@tty)
 #   CC         C compiler for the limit and the stopwatch (default: cc)
 set -euo pipefail
 trap 'echo "bench: stopped by a failure at line $LINENO" >&2' ERR
@@ -78,6 +80,7 @@ sizes=${SIZES:-1000 10000 60000}
 modes=${MODES:-pointlist segment}
 repeat=${REPEAT:-5}
 with_cp=${WITH_CP:-0}
+terminal=${TERMINAL:-1}
 for size in $sizes; do
     case $size in '' | *[!0-9]*) echo "bench: SIZES must be numbers of lines, not '$size'" >&2; exit 2 ;; esac
 done
@@ -141,6 +144,11 @@ timed() {
                 --record ref-0.rnd ref-0 netmail >"$work/out.txt" 2>&1
             ;;
         cp) "$tools/stopwatch" "$work/time.txt" cp -R ref-0/. netmail/ >"$work/out.txt" 2>&1 ;;
+        *@tty)
+            # The console a pseudo-terminal, as when the program is run by hand.
+            for k in "${!labels[@]}"; do [ "${labels[$k]}@tty" = "$label" ] && break; done
+            "$tools/stopwatch" --pty "$work/time.txt" "${programs[$k]}" "${mode_args[@]}" >"$work/out.txt" 2>&1
+            ;;
         *)
             for k in "${!labels[@]}"; do [ "${labels[$k]}" = "$label" ] && break; done
             "$tools/stopwatch" "$work/time.txt" "${programs[$k]}" "${mode_args[@]}" >"$work/out.txt" 2>&1
@@ -226,6 +234,9 @@ for size in $sizes; do
                 "$(cat "$work/check.txt")" >&2
         fi
         commands=("${labels[@]}" limit limit-sync limit-unnamed limit-proc limit-hidden)
+        if [ "$terminal" = 1 ]; then
+            for label in "${labels[@]}"; do commands+=("$label@tty"); done
+        fi
         if [ "$with_cp" = 1 ]; then commands+=(cp); fi
         # One round that counts for nothing, so that the first timed run
         # finds the same caches as every later one; it is checked all the same.

@@ -2,7 +2,7 @@
  * Times one command for bench/run.sh, the same way for Tallyrun and for the
  * limit, so that their times can be set side by side.
  *
- *   stopwatch [--ready] RESULT_FILE COMMAND [ARG...]
+ *   stopwatch [--ready | --pty] RESULT_FILE COMMAND [ARG...]
  *
  * Wall time runs on the monotonic clock from just before the fork (or, with
  * --ready, from the moment the command writes a byte to the descriptor named
@@ -14,6 +14,13 @@
  * microseconds, peak resident memory in KiB and the exit code
  * (128 + signal when the command was killed; 127 when it could not be run;
  * 126 when it ended without signalling with --ready).
+ *
+ * With --pty the command's standard output and error are a pseudo-terminal,
+ * as when a coordinator runs the program by hand, and the stopwatch reads
+ * it as a terminal emulator would, as fast as it comes, and copies it to
+ * its own standard output (the terminal turns no LF into CR LF, so the
+ * bytes are the command's own). The command's time then holds what a
+ * terminal costs it.
  *
  * The peak memory is the command's own (without --ready, which the limit
  * alone uses, whose memory holds its reference and is not shown): the
@@ -36,7 +43,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <poll.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <termios.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -68,16 +78,39 @@ static long peak_of(pid_t pid) {
     return peak;
 }
 
+/* Copies what the terminal holds to standard output; waits up to
+   timeout_ms for something to come. False once the terminal has nothing
+   more to give (every writer gone). */
+static int copy_terminal(int master, int timeout_ms) {
+    struct pollfd p = {master, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0)
+        return 1;
+    char buffer[65536];
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0)
+        return n < 0 && errno == EINTR;
+    for (ssize_t done = 0; done < n;) {
+        ssize_t w = write(1, buffer + done, (size_t)(n - done));
+        if (w <= 0)
+            return 0;
+        done += w;
+    }
+    return 1;
+}
+
 static long long microseconds(struct timeval t) { return (long long)t.tv_sec * 1000000LL + t.tv_usec; }
 
 int main(int argc, char** argv) {
-    int arg = 1, ready = 0;
+    int arg = 1, ready = 0, pty = 0;
     if (arg < argc && strcmp(argv[arg], "--ready") == 0) {
         ready = 1;
         ++arg;
+    } else if (arg < argc && strcmp(argv[arg], "--pty") == 0) {
+        pty = 1;
+        ++arg;
     }
     if (argc - arg < 2) {
-        fprintf(stderr, "usage: stopwatch [--ready] RESULT_FILE COMMAND [ARG...]\n");
+        fprintf(stderr, "usage: stopwatch [--ready | --pty] RESULT_FILE COMMAND [ARG...]\n");
         return 2;
     }
     const char* result_file = argv[arg];
@@ -87,6 +120,15 @@ int main(int argc, char** argv) {
     if (ready && pipe2(pipe_fds, O_CLOEXEC) != 0) {
         perror("stopwatch: pipe");
         return 2;
+    }
+    int master = -1;
+    const char* slave_name = NULL;
+    if (pty) {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || !(slave_name = ptsname(master))) {
+            perror("stopwatch: pseudo-terminal");
+            return 2;
+        }
     }
     long long start = now_ns();
     pid_t pid = fork();
@@ -104,8 +146,22 @@ int main(int argc, char** argv) {
             snprintf(number, sizeof number, "%d", fd);
             setenv("BENCH_READY_FD", number, 1);
         }
-        /* Stopped at the exec, where the stopwatch asks to see the exit. */
-        if (ready || ptrace(PTRACE_TRACEME, 0, NULL, NULL) != 0)
+        if (pty) {
+            /* The terminal becomes the command's own, its output as the
+               program writes it. */
+            setsid();
+            int slave = open(slave_name, O_RDWR);
+            struct termios mode;
+            if (slave < 0 || tcgetattr(slave, &mode) != 0)
+                _exit(127);
+            mode.c_oflag &= ~(tcflag_t)OPOST;
+            if (tcsetattr(slave, TCSANOW, &mode) != 0 || dup2(slave, 1) < 0 || dup2(slave, 2) < 0)
+                _exit(127);
+            close(slave);
+        }
+        /* Stopped at the exec, where the stopwatch asks to see the exit
+           (not while it reads a terminal: it waits for no stop then). */
+        if (ready || pty || ptrace(PTRACE_TRACEME, 0, NULL, NULL) != 0)
             raise(SIGSTOP); /* untraced, but stopped all the same */
         execvp(command[0], command);
         fprintf(stderr, "stopwatch: cannot run %s: %s\n", command[0], strerror(errno));
@@ -138,6 +194,23 @@ int main(int argc, char** argv) {
         start = now_ns();
         close(pipe_fds[0]);
     }
+    if (pty) {
+        /* The terminal is read as it is written; the command's end is seen
+           on a descriptor of the process, so nothing waits on a timer. */
+        int process = (int)syscall(SYS_pidfd_open, pid, 0);
+        for (;;) {
+            struct pollfd p[2] = {{master, POLLIN, 0}, {process, POLLIN, 0}};
+            int n = poll(p, process >= 0 ? 2 : 1, process >= 0 ? -1 : 10);
+            if (n < 0 && errno != EINTR)
+                break;
+            if (p[0].revents)
+                copy_terminal(master, 0);
+            if (process >= 0 ? p[1].revents != 0 : waitid(P_PID, (id_t)pid, NULL, WEXITED | WNOHANG | WNOWAIT) == 0)
+                break;
+        }
+        if (process >= 0)
+            close(process);
+    }
     long peak = -1;
     /* A command that could not be run has ended without the stop. */
     while (!(reaped == pid && (WIFEXITED(status) || WIFSIGNALED(status)))) {
@@ -158,13 +231,18 @@ int main(int argc, char** argv) {
             break;
     }
     long long end = now_ns();
+    if (pty) {
+        while (copy_terminal(master, 0)) {
+        }
+        close(master);
+    }
     if (reaped != pid) {
         perror("stopwatch: wait4");
         return 2;
     }
 
     if (peak < 0) {
-        if (!ready)
+        if (!ready && !pty)
             fprintf(stderr, "stopwatch: the command's own peak memory could not be read; ru_maxrss instead\n");
         peak = usage.ru_maxrss;
     }
