@@ -2,10 +2,12 @@
 """Writes a made-up round and the netmail directory after it, for the
 benchmark of --replies (bench/replies.sh).
 
-    bench/generate-replies.py DIR --nodes N --messages M
+    bench/generate-replies.py DIR --nodes N --messages M [--record-lines L]
 
 DIR gets TALLYRUN.CFG, TALLYRUN.RND with one earlier round and the round
-of N nodes (net 2801 onwards, 500 nodes a net), and DIR/netmail with M
+of N nodes (net 2801 onwards, 500 nodes a net), or with L lines in all:
+as many earlier rounds of N nodes two days apart as fill it before the
+last one, and DIR/netmail with M
 stored messages: the round's own N messages, then answers, a third of them
 without a REPLY line, and unrelated mail for the rest. The same arguments
 always give the same bytes.
@@ -42,23 +44,33 @@ def main():
     parser.add_argument("dir")
     parser.add_argument("--nodes", type=int, default=5000)
     parser.add_argument("--messages", type=int, default=10000)
+    parser.add_argument("--record-lines", type=int, default=0)
     args = parser.parse_args()
     netmail = os.path.join(args.dir, "netmail")
     os.makedirs(netmail, exist_ok=True)
     with open(os.path.join(args.dir, "TALLYRUN.CFG"), "w") as cfg:
         cfg.write("s=2:2800/0\nm=netmail\n")
 
-    lines = []
-    for i in range(args.nodes):
-        node = node_of(i)
-        for run, when, serial in ((1, "2026-11-01 04:30:00", 0x60000000), (2, "2026-12-01 04:30:00", 0x6b000000)):
-            lines.append(
-                "%s\t%d\tmail\t%d.msg\t%s\tSysop %d\tpoints\t3\t2:2800/0.0 %08x\n"
-                % (when, run, 2 + i, address(node), i, serial + i)
-            )
-    lines.sort(key=lambda line: line[:19])
+    def line(when, run, i, serial):
+        return "%s\t%d\tmail\t%d.msg\t%s\tSysop %d\tpoints\t3\t2:2800/0.0 %08x\n" % (
+            when, run, 2 + i, address(node_of(i)), i, serial)
+
     with open(os.path.join(args.dir, "TALLYRUN.RND"), "w") as record:
-        record.writelines(lines)
+        if args.record_lines:
+            old_runs = max(args.record_lines - args.nodes, 0) // args.nodes
+            for run in range(old_runs):
+                day = 2 * run
+                when = "%04d-%02d-%02d 04:30:00" % (2020 + day // 336, 1 + day // 28 % 12, 1 + day % 28)
+                record.writelines(line(when, 100 + run, i, 0x10000000 + run * args.nodes + i)
+                                  for i in range(args.nodes))
+            record.writelines(line("2026-12-01 04:30:00", 2, i, 0x6b000000 + i) for i in range(args.nodes))
+        else:
+            lines = []
+            for i in range(args.nodes):
+                for run, when, serial in ((1, "2026-11-01 04:30:00", 0x60000000), (2, "2026-12-01 04:30:00", 0x6b000000)):
+                    lines.append(line(when, run, i, serial + i))
+            lines.sort(key=lambda text: text[:19])
+            record.writelines(lines)
 
     number = 2
     body = b"Hello,\r\nyour points:\r\n" + b"Some Point   2:2801/1.1\r\n" * 20

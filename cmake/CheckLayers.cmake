@@ -69,7 +69,7 @@ foreach(_folder IN LISTS _folders)
       math(EXPR _number "${_number} + 1")
       # A header of the project is one written in quotes, or one in angle
       # brackets whose first folder is a folder of src/ or support/: the
-      # compiler finds <walk/walk.h> as well as "walk/walk.h".
+      # compiler finds <walk/node_cursor.h> as well as "walk/node_cursor.h".
       set(_project_include "")
       set(_system_include "")
       if(_line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")

@@ -47,7 +47,7 @@ bool same(const std::optional<tallyrun::IncomingMessage>& a, const std::optional
            a->origin_node == b->origin_node && a->destination_net == b->destination_net &&
            a->destination_node == b->destination_node && a->intl_destination == b->intl_destination &&
            a->intl_origin == b->intl_origin && a->from_point == b->from_point && a->to_point == b->to_point &&
-           a->reply_address == b->reply_address && (!a->reply_address || a->reply_serial == b->reply_serial);
+           a->reply == b->reply && a->msgid == b->msgid && a->utc_offset == b->utc_offset;
 }
 
 // One round of one node, 2:2801/1, mailed long before any date a message
@@ -59,8 +59,7 @@ std::string record() {
     line.file_name = "2.msg";
     line.node = tallyrun::NodeAddress{2, 2801, 1};
     line.sysop = "Anna Ober";
-    line.msgid_address = tallyrun::FtnAddress{2, 2801, 0, 9};
-    line.serial = 0x6b2a16f9;
+    line.msgid = tallyrun::MessageId{{2, 2801, 0, 9}, 0x6b2a16f9};
     return tallyrun::round_line_text(line);
 }
 
@@ -83,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(date->month >= 1 && date->month <= 12 && date->day >= 1 && date->day <= 31 && date->hour <= 23 &&
                   date->minute <= 59 && date->second <= 60);
         }
+        if (whole->utc_offset) {
+            check(*whole->utc_offset > -24 * 60 && *whole->utc_offset < 24 * 60);
+        }
     }
 
     static const tallyrun::fuzz::ScratchDir scratch("incoming-message-fuzzer");
@@ -96,14 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tallyrun::test::FakeConsole console;
     tallyrun::test::FakeClock clock;
     tallyrun::Reporter reporter(console, clock);
+    const tallyrun::MachineZone zone;
     const std::vector<tallyrun::RoundNode> nodes =
         tallyrun::find_round_answers(files, reporter, scratch.file(tallyrun::ROUND_FILE_NAME), scratch.file("netmail/"),
-                                     tallyrun::FtnAddress{2, 2801, 0, 9}, tallyrun::RoundScope::last);
+                                     tallyrun::FtnAddress{2, 2801, 0, 9}, tallyrun::RoundScope::last, zone);
     check(nodes.size() == 1);
     if (nodes[0].answered) {
         check(whole.has_value());
-        const bool linked =
-            whole->reply_address == tallyrun::FtnAddress{2, 2801, 0, 9} && whole->reply_serial == 0x6b2a16f9;
+        const bool linked = whole->reply == tallyrun::MessageId{{2, 2801, 0, 9}, 0x6b2a16f9};
         const bool by_way = whole->subject.size() >= 3 && (whole->subject[0] | 0x20) == 'r' &&
                             (whole->subject[1] | 0x20) == 'e' && whole->subject[2] == ':' &&
                             tallyrun::from_address(*whole, 2) == tallyrun::FtnAddress{2, 2801, 1, 0} &&

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 check(result.name.size() <= POINT_NAME_MAX);
                 check(result.name.find_first_of(std::string_view(",\n ", 3)) == std::string::npos);
                 check(state.node_known);
-                check(result.address.node_address() == state.node);
+                check(result.address.node_address == state.node);
                 break;
             case NodelistFormKind::context: check(state.node_known); break;
         }

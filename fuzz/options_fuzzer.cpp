@@ -145,9 +145,9 @@ void check_own_address(const std::string& text) {
                    : fits   ? OwnAddressScan::read
                             : OwnAddressScan::out_of_range));
     if (scan == OwnAddressScan::read) {
-        check(parsed.zone == static_cast<std::uint16_t>(zone));
-        check(parsed.net == static_cast<std::uint16_t>(net));
-        check(parsed.node == static_cast<std::uint16_t>(node));
+        check(parsed.node_address.zone == static_cast<std::uint16_t>(zone));
+        check(parsed.node_address.net == static_cast<std::uint16_t>(net));
+        check(parsed.node_address.node == static_cast<std::uint16_t>(node));
         check(parsed.point == (read == 4 ? static_cast<std::uint16_t>(point) : 0));
     }
 }
@@ -164,13 +164,13 @@ void complete(RunState& run) {
         return;
     }
     check(!run.texts.sender_name.empty());
-    check(run.include_nets.slots[0] != OWN_NET_MARK || run.settings.own_address.net == OWN_NET_MARK);
+    check(run.include_nets.slots[0] != OWN_NET_MARK || run.settings.own_address.node_address.net == OWN_NET_MARK);
     run.exclude_list.sort();
-    report_address_list(run.reporter, run.exclude_list, "Excluded:", run.settings.own_address.zone,
-                        run.settings.own_address.net);
+    report_address_list(run.reporter, run.exclude_list, "Excluded:",
+                        {run.settings.own_address.node_address.zone, run.settings.own_address.node_address.net, 0});
     run.recent_list.sort();
-    report_address_list(run.reporter, run.recent_list, "Recent:", run.settings.own_address.zone,
-                        run.include_nets.slots[0]);
+    report_address_list(run.reporter, run.recent_list,
+                        "Recent:", {run.settings.own_address.node_address.zone, run.include_nets.slots[0], 0});
     report_no_points_summary(run.reporter, 1, run.settings.query_zone, run.include_nets);
 
     // The list files as the settings name them: a directory, a base name or

@@ -33,7 +33,8 @@
 #include "lists/point_table.h"
 #include "message/message_number.h"
 #include "run/run_state.h"
-#include "walk/walk.h"
+#include "walk/point_table_walk.h"
+#include "walk/segment_file_walk.h"
 #include "walk_oracle.h"
 
 namespace {

@@ -1,12 +1,14 @@
 #!/bin/sh
 # Builds the Debian package from an existing build folder, installs it into a
-# throw-away root and runs the installed program there.
-#   test-deb.sh BUILD_DIR [CPACK] [VERSION_TEXT]
+# throw-away root and runs the installed program there, on the example net
+# the package carries; lintian, when installed, must find no error in it.
+#   test-deb.sh BUILD_DIR [CPACK] [VERSION_TEXT] [SOURCE_DIR]
 # Exit 77 (skipped) when dpkg-deb or cpack is not at hand.
 set -eu
-build=${1:?usage: test-deb.sh BUILD_DIR [CPACK] [VERSION_TEXT]}
+build=${1:?usage: test-deb.sh BUILD_DIR [CPACK] [VERSION_TEXT] [SOURCE_DIR]}
 cpack=${2:-cpack}
 version=${3:-1.0c 2000-05-02}
+source_dir=${4:-$(cd "$(dirname "$0")/.." && pwd)}
 
 if ! command -v dpkg-deb >/dev/null 2>&1; then
     echo "skipped: dpkg-deb not found"
@@ -55,6 +57,13 @@ dpkg-deb --contents "$deb" >"$work/contents"
 grep -q ' \./usr/bin/tallyrun$' "$work/contents" || fail "no /usr/bin/tallyrun in the package"
 grep -Eq ' \./usr/share/man/man1/tallyrun\.1(\.gz)?$' "$work/contents" \
     || fail "no manual page in the package"
+doc=./usr/share/doc/tallyrun
+for file in copyright changelog.Debian.gz README.md manual.md examples/TALLYRUN.CFG examples/segments/PNT00001.TXT; do
+    grep -q " $doc/$file\$" "$work/contents" || fail "no $doc/$file in the package"
+done
+if grep -q 'gitattributes' "$work/contents"; then
+    fail "the repository's examples/.gitattributes is in the package"
+fi
 if grep -v ' root/root ' "$work/contents" | grep -q .; then
     fail "files not owned by root: $(grep -v ' root/root ' "$work/contents")"
 fi
@@ -88,5 +97,41 @@ case $man in
     *) cp "$man" "$work/tallyrun.1" ;;
 esac
 grep -q '^\.TH TALLYRUN 1 ' "$work/tallyrun.1" || fail "installed manual page has no .TH TALLYRUN 1 line"
+
+# The documentation: the changelog names this very package version, the
+# examples are the source's byte for byte, and they run as they stand.
+docs=$root/usr/share/doc/tallyrun
+[ -s "$docs/copyright" ] || fail "empty copyright file"
+top=$(gzip -dc "$docs/changelog.Debian.gz" | head -n 1)
+case $top in
+    "tallyrun ($(field Version)) "*) ;;
+    *) fail "changelog begins '$top', not with version $(field Version)" ;;
+esac
+(cd "$source_dir/examples" && find . -type f ! -name .gitattributes | sort) >"$work/examples.source"
+(cd "$docs/examples" && find . -type f | sort) >"$work/examples.installed"
+cmp -s "$work/examples.source" "$work/examples.installed" \
+    || fail "installed examples differ from examples/: $(diff "$work/examples.source" "$work/examples.installed" | tr '\n' ' ')"
+while read -r file; do
+    cmp -s "$source_dir/examples/$file" "$docs/examples/$file" || fail "installed examples/$file differs"
+done <"$work/examples.source"
+mkdir -p "$work/net/netmail"
+cp -R "$docs/examples/." "$work/net/"
+if ! (cd "$work/net" && "$root/usr/bin/tallyrun" -a >"$work/net.out" 2>&1); then
+    cat "$work/net.out"
+    fail "the installed example net does not run"
+fi
+[ -f "$work/net/netmail/2.msg" ] || fail "the example run wrote no message: $(tail -n 4 "$work/net.out")"
+
+# lintian: no error; its warnings are shown.
+if command -v lintian >/dev/null 2>&1; then
+    lintian "$deb" >"$work/lintian.out" 2>&1 || true
+    grep '^[EW]: ' "$work/lintian.out" || true
+    if grep -q '^E: ' "$work/lintian.out"; then
+        fail "lintian finds errors (above)"
+    fi
+    echo "lintian: no error"
+else
+    echo "lintian not installed: the package was not linted"
+fi
 
 echo "ok: installed from $(basename "$deb"), --version prints '$out'"

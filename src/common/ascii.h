@@ -34,3 +34,24 @@ constexpr bool is_scan_space(int c) {
 constexpr char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace tallyrun
+
+#include <string>
+#include <string_view>
+
+namespace tallyrun {
+
+// A control byte (below a blank, or DEL) of a text that goes where one
+// would break something: a column of the record, a terminal.
+constexpr bool is_control_byte(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u < ' ' || u == 0x7F;
+}
+
+// Appends the text with every control byte written as `instead`.
+inline void append_scrubbed(std::string& out, std::string_view text, char instead) {
+    for (char c : text) {
+        out += is_control_byte(c) ? instead : c;
+    }
+}
+
+}  // namespace tallyrun

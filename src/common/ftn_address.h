@@ -19,17 +19,20 @@ struct NodeAddress {
 // True when both nodes lie in one net of one zone.
 constexpr bool same_net(const NodeAddress& a, const NodeAddress& b) { return a.zone == b.zone && a.net == b.net; }
 
-// A full FTN address; every field is an unsigned 16-bit number, written
-// "%u:%u/%u.%u", or "%u:%u/%u" for a node. Ordered as a node address, then
-// by point.
+// A full FTN address: the node and the point, each number unsigned 16-bit,
+// written "%u:%u/%u.%u", or "%u:%u/%u" for a node. Ordered as a node
+// address, then by point.
 struct FtnAddress {
-    std::uint16_t zone = 0;
-    std::uint16_t net = 0;
-    std::uint16_t node = 0;
-    std::uint16_t point = 0;
+    constexpr FtnAddress() = default;
+    constexpr FtnAddress(const NodeAddress& node, std::uint16_t point_number)
+        : node_address(node), point(point_number) {}
+    // The four numbers as the address is written.
+    constexpr FtnAddress(std::uint16_t zone, std::uint16_t net, std::uint16_t node, std::uint16_t point_number)
+        : node_address{zone, net, node}, point(point_number) {}
 
     // The node that the point belongs to (or the node itself, point 0).
-    constexpr NodeAddress node_address() const { return {zone, net, node}; }
+    NodeAddress node_address;
+    std::uint16_t point = 0;
 
     friend auto operator<=>(const FtnAddress&, const FtnAddress&) = default;
 };

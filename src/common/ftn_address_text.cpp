@@ -47,9 +47,7 @@ std::optional<FtnAddress> parse_ftn_address(std::string_view text) {
     if (!node) {
         return std::nullopt;
     }
-    address.zone = *zone;
-    address.net = *net;
-    address.node = *node;
+    address.node_address = {*zone, *net, *node};
     if (take_char(text, pos, '.')) {
         std::optional<std::uint16_t> point = take_number(text, pos);
         if (!point) {

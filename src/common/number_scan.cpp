@@ -35,3 +35,37 @@ std::optional<std::int32_t> scan_signed(std::string_view text, std::size_t& pos)
 }
 
 }  // namespace tallyrun
+
+namespace tallyrun {
+
+std::optional<std::uint64_t> parse_decimal_digits(std::string_view text, std::size_t min_digits,
+                                                  std::size_t max_digits) {
+    if (text.size() < min_digits || text.size() > max_digits || text.size() > 19 || text.empty()) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (!is_decimal_digit(c)) {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value;
+}
+
+std::optional<std::uint32_t> parse_hex_digits(std::string_view text, std::size_t min_digits, std::size_t max_digits) {
+    if (text.size() < min_digits || text.size() > max_digits || text.size() > 8 || text.empty()) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    for (char c : text) {
+        const int digit = hex_digit_value(c);
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
+}  // namespace tallyrun

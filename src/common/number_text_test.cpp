@@ -33,14 +33,14 @@ TEST(NumberText, DecimalsAreWhatPrintfWrites) {
     for (int width : WIDTHS) {
         for (std::int64_t value : SIGNED_VALUES) {
             const int as_int = static_cast<int>(value);
-            EXPECT_EQ(appended(append_zero_padded, value, width), "x" + printed("%0*d", width, as_int))
+            EXPECT_EQ(appended(append_zero_padded, value, width), printed("x%0*d", width, as_int))
                 << value << " width " << width;
-            EXPECT_EQ(appended(append_blank_padded, value, width), "x" + printed("%*d", width, as_int))
+            EXPECT_EQ(appended(append_blank_padded, value, width), printed("x%*d", width, as_int))
                 << value << " width " << width;
         }
         for (std::uint64_t value : UNSIGNED_VALUES) {
             const unsigned as_unsigned = static_cast<unsigned>(value);
-            EXPECT_EQ(appended(append_unsigned, value, width), "x" + printed("%0*u", width, as_unsigned))
+            EXPECT_EQ(appended(append_unsigned, value, width), printed("x%0*u", width, as_unsigned))
                 << value << " width " << width;
         }
     }

@@ -1,5 +1,7 @@
 #include "common/reporter.h"
 
+#include <optional>
+
 #include "common/fatal_error.h"
 #include "common/format.h"
 #include "platform/text_file.h"
@@ -15,6 +17,7 @@ constexpr int ECHO_WIDTH = 80;
 struct Echo {
     std::string text;
     int caret = 1;
+    int lines_passed = 0;  // line ends of the record before the faulty character
 };
 
 // Echoes the record that begins at line_start so that the caret stands under
@@ -31,6 +34,7 @@ Echo echo_record(TextFile& file, long line_start, int column) {
     file.seek(line_start);
     long fault_line = line_start;
     int offset = 0;  // 0-based place of the fault in its line
+    int lines_passed = 0;
     for (int read = 1; read < column; ++read) {
         int c = file.get();
         if (c == TextFile::END) {
@@ -40,6 +44,7 @@ Echo echo_record(TextFile& file, long line_start, int column) {
         if (c == '\n') {
             fault_line = file.tell();
             offset = 0;
+            ++lines_passed;
         }
     }
 
@@ -50,6 +55,7 @@ Echo echo_record(TextFile& file, long line_start, int column) {
     }
     Echo echo;
     echo.caret = offset - skipped + 1;
+    echo.lines_passed = lines_passed;
     while (static_cast<int>(echo.text.size()) < ECHO_WIDTH) {
         int c = file.get();
         if (c == TextFile::END) {
@@ -117,17 +123,22 @@ void Reporter::report(ErrorCode code, const std::string& message, int line_numbe
     // Whatever came before the error is out before it, and the report
     // itself is out before the run goes on or ends.
     flush();
+    // The line named is the one that holds the fault, which a record that
+    // runs on over several lines may have below its first.
+    std::optional<Echo> echo;
+    if (line_number > 0 && file != nullptr) {
+        echo = echo_record(*file, line_start, column);
+    }
     std::string text;
     if (line_number > 0) {
-        text = format("Line number %d : ", line_number);
+        text = format("Line number %d : ", line_number + (echo ? echo->lines_passed : 0));
     }
     text += message;
     report_line(text + "\n", LEVEL_ERROR);
 
-    if (line_number > 0 && file != nullptr) {
-        Echo echo = echo_record(*file, line_start, column);
-        report_line(echo.text + "\n", LEVEL_ERROR);
-        report_line(std::string(static_cast<std::size_t>(echo.caret - 1), ' ') + "^\n", LEVEL_PROGRESS);
+    if (echo) {
+        report_line(echo->text + "\n", LEVEL_ERROR);
+        report_line(std::string(static_cast<std::size_t>(echo->caret - 1), ' ') + "^\n", LEVEL_PROGRESS);
     }
     if (!detail.empty()) {
         std::string line(detail);
@@ -156,6 +167,11 @@ void Reporter::report(ErrorCode code, const std::string& message, int line_numbe
 
 void Reporter::fatal(ErrorCode code) {
     report_error(code, 0, nullptr, 0, 0, Severity::fatal);
+    throw FatalError{code};  // not reached: the fatal report throws
+}
+
+void Reporter::fatal_with_message(ErrorCode code, const std::string& message, std::string_view detail) {
+    report(code, message, 0, nullptr, 0, 0, Severity::fatal, detail);
     throw FatalError{code};  // not reached: the fatal report throws
 }
 

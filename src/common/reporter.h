@@ -70,6 +70,9 @@ public:
     void report_error(ErrorCode code, int line_number, TextFile* file, long line_start, int column, Severity severity);
     // report_error for the common fatal case without a line.
     [[noreturn]] void fatal(ErrorCode code);
+    // A fatal error with a message of its own in place of the number's,
+    // then the detail line.
+    [[noreturn]] void fatal_with_message(ErrorCode code, const std::string& message, std::string_view detail);
     // The same with a line of its own right after the error's message:
     // what the error is about (the file and line, the path looked for, the
     // reason) and what to do. No line when the detail is empty.

@@ -301,7 +301,8 @@ TEST_F(ReporterTest, EchoesTheOffendingLineWithACaretAndLeavesTheFileWhereItStoo
 }
 
 // A record can run on over several lines (a line without comma, or one blank
-// before the address); its column counts the characters of all of them.
+// before the address); its column counts the characters of all of them,
+// and the line named is the one that holds the fault.
 TEST_F(ReporterTest, CaretStandsUnderTheFaultyCharacterOfTheEcho) {
     std::string digits;  // 120 characters whose place shows in the echo
     for (int i = 0; i < 12; ++i) {
@@ -318,17 +319,18 @@ TEST_F(ReporterTest, CaretStandsUnderTheFaultyCharacterOfTheEcho) {
         int column;          // as the reader counts it: CR not counted
         std::string echo;
         int caret;
+        int line;  // the record begins on line 1
     } cases[] = {
-        {"fault on the first line", "A, B  2 :512/34.5\nnext\n", 8, "A, B  2 :512/34.5 ", 8},
+        {"fault on the first line", "A, B  2 :512/34.5\nnext\n", 8, "A, B  2 :512/34.5 ", 8, 1},
         {"fault on the third line of a run-on record", "Ab\nCd\nEf,\tGh  2:512/34\nnext\n", 23, "Ef, Gh  2:512/34 ",
-         17},
+         17, 3},
         {"a Boss line runs on to the first blank", boss_run_on, static_cast<int>(boss_run_on.find("Net")) + 1,
-         "; Net 5045 points ", 3},
-        {"fault in column 80 of a long line", digits + "\nnext\n", 80, digits.substr(0, 80), 80},
-        {"fault beyond column 80 of a long line", digits + "\nnext\n", 100, digits.substr(59) + " ", 41},
-        {"fault beyond column 80 of a later line", "x\n" + digits + "\n", 2 + 90, digits.substr(49) + " ", 41},
-        {"fault at the end of the file on a later line", "Ab\nCd, Ef  2:512", 3 + 14, "Cd, Ef  2:512 ", 14},
-        {"column past the end of the file", "A, B\n", 1000, " ", 1},
+         "; Net 5045 points ", 3, 4},
+        {"fault in column 80 of a long line", digits + "\nnext\n", 80, digits.substr(0, 80), 80, 1},
+        {"fault beyond column 80 of a long line", digits + "\nnext\n", 100, digits.substr(59) + " ", 41, 1},
+        {"fault beyond column 80 of a later line", "x\n" + digits + "\n", 2 + 90, digits.substr(49) + " ", 41, 2},
+        {"fault at the end of the file on a later line", "Ab\nCd, Ef  2:512", 3 + 14, "Cd, Ef  2:512 ", 14, 2},
+        {"column past the end of the file", "A, B\n", 1000, " ", 1, 2},
     };
     for (const Case& c : cases) {
         std::string bytes = "earlier\r\n";
@@ -345,7 +347,7 @@ TEST_F(ReporterTest, CaretStandsUnderTheFaultyCharacterOfTheEcho) {
         console.clear();
 
         reporter.report_error(ERROR_IN_NUMBER, 1, file.get(), start, c.column, Severity::non_fatal);
-        EXPECT_EQ(console.text(), "Line number 1 : Error in number.\n" + c.echo + "\n" +
+        EXPECT_EQ(console.text(), "Line number " + std::to_string(c.line) + " : Error in number.\n" + c.echo + "\n" +
                                       std::string(static_cast<std::size_t>(c.caret - 1), ' ') +
                                       "^\nOffending line skipped\n")
             << c.label;

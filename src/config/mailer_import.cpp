@@ -84,9 +84,9 @@ MailerFields read_mailer_fields(InputFile& file) {
     }
     fields.netmail_dir = *netmail_dir;
     fields.sysop_name = *sysop_name;
-    fields.address.zone = word_at(region, MAILER_ADDRESS_OFFSET);
-    fields.address.net = word_at(region, MAILER_ADDRESS_OFFSET + 2);
-    fields.address.node = word_at(region, MAILER_ADDRESS_OFFSET + 4);
+    fields.address.node_address.zone = word_at(region, MAILER_ADDRESS_OFFSET);
+    fields.address.node_address.net = word_at(region, MAILER_ADDRESS_OFFSET + 2);
+    fields.address.node_address.node = word_at(region, MAILER_ADDRESS_OFFSET + 4);
     fields.address.point = word_at(region, MAILER_ADDRESS_OFFSET + 6);
     fields.status = MailerFields::complete;
     return fields;
@@ -132,8 +132,9 @@ void import_mailer_config(Settings& settings, Reporter& reporter, FileReader& fi
     set_text(settings.netmail_dir, fields.netmail_dir, NETMAIL_DIR_MAX);
     ensure_trailing_separator(settings.netmail_dir);
     settings.own_address = fields.address;
-    settings.own_address_text = format("%u:%u/%u.%u", unsigned{fields.address.zone}, unsigned{fields.address.net},
-                                       unsigned{fields.address.node}, unsigned{fields.address.point});
+    settings.own_address_text =
+        format("%u:%u/%u.%u", unsigned{fields.address.node_address.zone}, unsigned{fields.address.node_address.net},
+               unsigned{fields.address.node_address.node}, unsigned{fields.address.point});
     set_text(settings.sysop_name, fields.sysop_name);
     reporter.console(format("\n%s found and read.\n", path.c_str()));
 }

@@ -74,16 +74,17 @@ TEST_F(MailerFileImportTest, AFileTooShortForTheFieldsImportsNothing) {
         Settings fresh;
         fresh.mailer_config_kind = MailerConfigKind::from_fd;
         import_mailer_config(fresh, reporter, files, dir.path());
+        const std::string path = dir.file("SETUP.FD");
         if (c.complete) {
             EXPECT_EQ(fresh.sysop_name, "Joe Sysop") << c.size;
-            EXPECT_EQ(console.text(), "\n" + dir.file("SETUP.FD") + " found and read.\n") << c.size;
+            EXPECT_EQ(console.text(), "\n" + path + " found and read.\n") << c.size;
         } else {
             EXPECT_EQ(fresh.netmail_dir, "") << c.size;
             EXPECT_EQ(fresh.own_address_text, "") << c.size;
-            EXPECT_EQ(fresh.own_address.net, 2) << c.size;
+            EXPECT_EQ(fresh.own_address.node_address.net, 2) << c.size;
             EXPECT_EQ(fresh.sysop_name, "") << c.size;
             EXPECT_EQ(console.text(),
-                      "\n" + dir.file("SETUP.FD") + " is too short to hold the settings, nothing imported.\n")
+                      "\n" + path + " is too short to hold the settings, nothing imported.\n")
                 << c.size;
         }
     }

@@ -46,11 +46,12 @@ char write_net_list(const OptionTarget& target, std::string_view value) {
             ++pos;
         }
         if (pos < value.size() && value[pos] == ':') {
-            if (number != target.settings.own_address.zone) {
-                target.reporter.fatal(ERROR_INCLUDE_ZONE,
-                                      format("Option i names zone %u, but only nets of the own zone %u (the mailer's "
-                                             "configuration's, else 2) can be included; see tallyrun --help",
-                                             unsigned{number}, unsigned{target.settings.own_address.zone}));
+            if (number != target.settings.own_address.node_address.zone) {
+                target.reporter.fatal(
+                    ERROR_INCLUDE_ZONE,
+                    format("Option i names zone %u, but only nets of the own zone %u (the mailer's "
+                           "configuration's, else 2) can be included; see tallyrun --help",
+                           unsigned{number}, unsigned{target.settings.own_address.node_address.zone}));
             }
             ++pos;  // the next number goes into the same slot
             continue;

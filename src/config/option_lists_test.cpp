@@ -16,7 +16,10 @@ namespace {
 std::string numbers_from(int first, int last) {
     std::string text;
     for (int n = first; n <= last; ++n) {
-        text += (n == first ? "" : ",") + std::to_string(n);
+        if (n != first) {
+            text += ',';
+        }
+        text += std::to_string(n);
     }
     return text;
 }
@@ -186,7 +189,7 @@ TEST_F(OptionListsTest, ForeignZoneInTheIncludeListEndsTheRun) {
     // The zone compared is the one own_address holds while the options are
     // read (imported, else 2); an address given with S counts only later.
     test::OptionSetup imported{fake};
-    imported.settings.own_address.zone = 1;
+    imported.settings.own_address.node_address.zone = 1;
     EXPECT_EQ(apply_option(imported.target(), "s=2:512/1"), 0);
     EXPECT_EQ(apply_option(imported.target(), "i=1:512"), 0);
     EXPECT_EQ(imported.include_nets.slots[0], 512);

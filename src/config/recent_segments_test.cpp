@@ -22,7 +22,8 @@ using test::TempDir;
 
 // The recent scan as option E starts it for these records.
 RecentScan scan_of(test::OptionSetup& options) {
-    return {options.recent_list, options.reporter, options.settings.own_address.zone, options.settings.recent_max_age};
+    return {options.recent_list, options.reporter, options.settings.own_address.node_address.zone,
+            options.settings.recent_max_age};
 }
 
 // Calendar seconds of noon on a local date, so that the file's local date
@@ -118,7 +119,7 @@ TEST_F(RecentSegmentsTest, TheNodeNumberField) {
         {"P999999999999.TXT", 1, 12, false, 0},
         {"X", 5, 3, false, 0},
     };
-    options.settings.own_address.zone = 3;
+    options.settings.own_address.node_address.zone = 3;
     for (const Case& c : cases) {
         options.recent_list.entries.clear();
         note_recent_segment(scan_of(options), c.name, LocalTime{2001, 1, 1}, c.start, c.length, today());

@@ -10,6 +10,17 @@ bool AddressList::contains(const NodeAddress& address) const {
     return std::find(entries.begin(), entries.end(), address) != entries.end();
 }
 
+void AddressList::complete(const NodeAddress& default_net) {
+    for (NodeAddress& entry : entries) {
+        if (entry.zone == 0) {
+            entry.zone = default_net.zone;
+        }
+        if (entry.net == 0) {
+            entry.net = default_net.net;
+        }
+    }
+}
+
 void AddressList::sort() { std::sort(entries.begin(), entries.end()); }
 
 bool is_excluded(const ExcludeList& list, const NodeAddress& node) { return list.contains(node); }

@@ -23,6 +23,11 @@ struct AddressList {
     // True when an entry is exactly this address; node 0 matches only
     // node 0 (the zone, region or host line itself).
     bool contains(const NodeAddress& address) const;
+    // Gives the entries written without zone or net (zone 0, net 0) the
+    // zone or the net of default_net (the address of a net, its node is
+    // not looked at); before sort(), so that they take their places among
+    // the entries that came whole.
+    void complete(const NodeAddress& default_net);
     // Sorts the entries by address (for the report).
     void sort();
 };

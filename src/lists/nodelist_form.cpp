@@ -128,7 +128,9 @@ NodelistFormLine parse_boss(std::string_view text, NodelistFormState& state) {
     std::size_t pos = text.find(',') + 1;
     NodeAddress boss;
     if (!read_boss_address(text, pos, state.own_zone, boss)) {
-        return malformed_at(pos);
+        NodelistFormLine result = malformed_at(pos);
+        result.lost_node = true;
+        return result;
     }
     state.node = boss;
     state.node_known = true;
@@ -215,9 +217,20 @@ NodelistFormLine parse_nodelist_form_line(std::string_view line, NodelistFormSta
 
     std::size_t pos = text.find(',') + 1;
     std::uint16_t number = 0;
-    if (!read_number(text, pos, number) || pos >= text.size() || text[pos] != ',') {
+    // A node line that cannot be read loses the node of the point lines
+    // after it; a Point line, or a point under a boss, loses only itself.
+    const bool node_line = keyword != Keyword::point && !(state.in_boss && (keyword == Keyword::pvt ||
+                                                                          keyword == Keyword::hold ||
+                                                                          keyword == Keyword::down ||
+                                                                          keyword == Keyword::ordinary));
+    auto lost = [&](std::size_t at) {
         forget(keyword, state);
-        return malformed_at(pos);
+        NodelistFormLine result = malformed_at(at);
+        result.lost_node = node_line;
+        return result;
+    };
+    if (!read_number(text, pos, number) || pos >= text.size() || text[pos] != ',') {
+        return lost(pos);
     }
     // The commas after the system and the location fields; the sysop field
     // follows the second of them.
@@ -225,28 +238,28 @@ NodelistFormLine parse_nodelist_form_line(std::string_view line, NodelistFormSta
     for (int field = 0; field < 2; ++field) {
         comma = text.find(',', comma + 1);
         if (comma == std::string_view::npos) {
-            forget(keyword, state);
-            return malformed_at(text.size());
+            return lost(text.size());
         }
     }
     const std::size_t sysop_start = comma + 1;
 
-    const bool point_line =
-        keyword == Keyword::point || (state.in_boss && (keyword == Keyword::pvt || keyword == Keyword::hold ||
-                                                        keyword == Keyword::down || keyword == Keyword::ordinary));
-    if (!point_line) {
-        return parse_node(keyword, number, state);
+    if (node_line) {
+        NodelistFormLine result = parse_node(keyword, number, state);
+        result.lost_node = result.kind == NodelistFormKind::malformed;
+        return result;
     }
     if (number == 0) {
         return malformed_at(pos - 1);  // under the last digit, as for a name-form address
     }
     if (!state.node_known) {
-        return malformed_at(0);
+        NodelistFormLine result = malformed_at(0);
+        result.node_unknown = true;
+        return result;
     }
 
     NodelistFormLine result;
     result.kind = NodelistFormKind::point;
-    result.address = FtnAddress{state.node.zone, state.node.net, state.node.node, number};
+    result.address = FtnAddress{state.node, number};
     std::string_view sysop = text.substr(sysop_start);
     sysop = sysop.substr(0, sysop.find(','));
     for (char c : sysop.substr(0, POINT_NAME_MAX)) {

@@ -65,6 +65,18 @@ struct NodelistFormState {
     // Hold, Down or empty-keyword line outside a Boss section. A list of
     // such lines without a point is a nodelist, not a pointlist.
     bool node_line_seen = false;
+
+    // Kept by the pointlist reader: where the line that lost the current
+    // node begins (a Boss or node line that cannot be read), -1 while none
+    // did; the points after it belong to no known node, and the whole list
+    // is refused rather than that node told it has none.
+    long lost_node_line = -1;
+    // The file's own number of the line rejected last (error 5).
+    int rejected_line = 0;
+    // How far the reader has counted the file's lines: the lines that end
+    // before the offset, for the file's own line number of a report.
+    long lines_counted_to = 0;
+    int lines_before = 0;
 };
 
 enum class NodelistFormKind {
@@ -81,6 +93,11 @@ struct NodelistFormLine {
                          // at most POINT_NAME_MAX characters
     int column = 0;      // malformed: 1-based column of the faulty character
                          // (one past the text when the line ends too early)
+    // malformed: a Boss or node line, after which the node that point lines
+    // belong to is unknown; or a point line that is only malformed because
+    // the node is unknown.
+    bool lost_node = false;
+    bool node_unknown = false;
 };
 
 // Parses one line (LF included or not) of nodelist form and moves the state

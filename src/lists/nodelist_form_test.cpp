@@ -61,8 +61,9 @@ TEST(PointlistLineForm, OnlyTheNodelistFormHasAKeywordACommaAndADigit) {
 std::string describe(const NodelistFormLine& result) {
     switch (result.kind) {
         case NodelistFormKind::point:
-            return format("%u:%u/%u.%u ", unsigned(result.address.zone), unsigned(result.address.net),
-                          unsigned(result.address.node), unsigned(result.address.point)) +
+            return format("%u:%u/%u.%u ", unsigned(result.address.node_address.zone),
+                          unsigned(result.address.node_address.net), unsigned(result.address.node_address.node),
+                          unsigned(result.address.point)) +
                    result.name;
         case NodelistFormKind::context: return "context";
         case NodelistFormKind::malformed: return "malformed " + std::to_string(result.column);
@@ -231,11 +232,12 @@ TEST(NodelistFormLine, ReadsARealNetsPointlist) {
             ++contexts;
         } else {
             ++points;
-            EXPECT_EQ(result.address.zone, 2) << line;
-            EXPECT_EQ(result.address.net, 5045) << line;
+            EXPECT_EQ(result.address.node_address.zone, 2) << line;
+            EXPECT_EQ(result.address.node_address.net, 5045) << line;
             EXPECT_FALSE(result.name.empty()) << line;
             EXPECT_LE(result.name.size(), 29u) << line;
-            bosses.insert({result.address.zone, result.address.net, result.address.node});
+            bosses.insert(
+                {result.address.node_address.zone, result.address.node_address.net, result.address.node_address.node});
             highest_point = std::max(highest_point, unsigned(result.address.point));
         }
     }

@@ -7,12 +7,15 @@
 #include "common/reporter.h"
 #include "lists/nodelist_form.h"
 #include "lists/point_table.h"
+#include "platform/dos_wildcard.h"
 #include "platform/text_file.h"
 
 namespace tallyrun {
 namespace {
 
 constexpr int END = TextFile::END;
+// The most of a line that a report quotes.
+constexpr std::size_t ECHOED_LINE_MAX = 80;
 // What one record gave inside the reader: a result, or nothing for a Boss
 // or node line, or a record of nothing but blank and comment lines before a
 // nodelist-form line, which is read past like a comment line.
@@ -37,11 +40,38 @@ void skip_line(TextFile& file) {
 
 bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n'; }
 
+// The file's own number of the line that begins at offset (comment and
+// empty lines counted), counted on from where the last count stopped, so
+// that the reports of a whole file cost one more reading of it at most.
+// The file stays where it stood.
+int line_number_at(TextFile& file, NodelistFormState& state, long offset) {
+    const long resume = file.tell();
+    if (offset < state.lines_counted_to) {
+        state.lines_counted_to = 0;
+        state.lines_before = 0;
+    }
+    file.seek(state.lines_counted_to);
+    while (file.tell() < offset) {
+        const int c = file.get();
+        if (c == END) {
+            break;
+        }
+        if (c == '\n') {
+            ++state.lines_before;
+        }
+    }
+    state.lines_counted_to = file.tell();
+    file.seek(resume);
+    return state.lines_before + 1;
+}
+
 // Reports error 5 for the record that begins at line_start, with the caret
 // at column, and moves the file on to the line after the record's first,
 // where the next record begins.
-ReadResult reject(Reporter& reporter, TextFile& file, int ordinal, long line_start, int column) {
-    reporter.report_error(ERROR_IN_NUMBER, ordinal, &file, line_start, column, Severity::non_fatal);
+ReadResult reject(Reporter& reporter, TextFile& file, NodelistFormState& state, long line_start, int column) {
+    const int line_number = line_number_at(file, state, line_start);
+    state.rejected_line = line_number;
+    reporter.report_error(ERROR_IN_NUMBER, line_number, &file, line_start, column, Severity::non_fatal);
     file.seek(line_start);
     skip_line(file);
     return ReadResult::rejected;
@@ -206,7 +236,7 @@ std::string join_name(std::string first, std::string second) {
 // One name-form record, from where the file stands (the start of a line
 // that is no comment line). The record is written before its address has
 // been read; after a rejected record the next call overwrites it.
-Step read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file, int ordinal, bool& ended_in_record) {
+Step read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state) {
     const long line_start = file.tell();
     RecordInput in(file);
     bool comma = false;
@@ -218,14 +248,14 @@ Step read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file
     entry = PointEntry{};
     put_point_name(entry, name.c_str());
 
-    auto rejected = [&](int column) -> Step { return reject(reporter, file, ordinal, line_start, column); };
+    auto rejected = [&](int column) -> Step { return reject(reporter, file, state, line_start, column); };
     // The end of the file before a complete address ends the reading; a
     // nodelist-form line there ends only this record: blank and comment
     // lines are read past, anything else lacks its address, which was due
     // at the line end.
     auto ended = [&]() -> Step {
         if (!in.at_nodelist_line()) {
-            ended_in_record = name.find_first_not_of("_\t\r\n") != std::string::npos;
+            state.ended_in_record = name.find_first_not_of("_\t\r\n") != std::string::npos;
             return ReadResult::end;
         }
         return in.blank() ? PASSED_OVER : rejected(in.column());
@@ -295,28 +325,52 @@ Step read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file
 
 // One nodelist-form line, from where the file stands (its start). A Boss or
 // node line only moves the state on: it is passed over.
-Step read_nodelist_form_line(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state,
-                             int ordinal) {
+Step read_nodelist_form_line(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state) {
     const long line_start = file.tell();
     std::string line;
     file.read_line(line, NODELIST_FORM_LINE_MAX + 1);
     if (line.size() > NODELIST_FORM_LINE_MAX && line.back() != '\n') {
-        return reject(reporter, file, ordinal, line_start, static_cast<int>(NODELIST_FORM_LINE_MAX) + 1);
+        return reject(reporter, file, state, line_start, static_cast<int>(NODELIST_FORM_LINE_MAX) + 1);
     }
     const NodelistFormLine parsed = parse_nodelist_form_line(line, state);
+    if (parsed.kind == NodelistFormKind::context) {
+        state.lost_node_line = -1;
+    } else if (parsed.lost_node) {
+        state.lost_node_line = line_start;
+    } else if (parsed.node_unknown && state.lost_node_line >= 0) {
+        // A point of the block of a Boss or node line that cannot be read
+        // (reported above): read on, each point of the block would be
+        // rejected and its node told it has none. The list is refused.
+        file.seek(state.lost_node_line);
+        std::string lost;
+        file.read_line(lost, ECHOED_LINE_MAX);
+        for (char& c : lost) {
+            c = (c >= 32 && c <= 126) ? c : ' ';
+        }
+        while (!lost.empty() && lost.back() == ' ') {
+            lost.pop_back();
+        }
+        const bool boss = equal_ignoring_case(std::string_view(lost).substr(0, 5), "BOSS,");
+        reporter.fatal_with_message(
+            ERROR_POINTLIST_NOT_UNDERSTOOD,
+            std::string("Pointlist not understood: the points after a ") + (boss ? "Boss" : "node") +
+                " line that cannot be read belong to no known node.",
+            file.info().name + " line " + std::to_string(line_number_at(file, state, state.lost_node_line)) + ": " +
+                lost + " (above); its node would be told it has no points. Correct the line and run again.");
+    }
     switch (parsed.kind) {
         case NodelistFormKind::point:
             entry = PointEntry{};
             put_point_name(entry, parsed.name.c_str());
-            entry.zone = parsed.address.zone;
-            entry.net = parsed.address.net;
-            entry.node = parsed.address.node;
+            entry.zone = parsed.address.node_address.zone;
+            entry.net = parsed.address.node_address.net;
+            entry.node = parsed.address.node_address.node;
             entry.point = parsed.address.point;
             return ReadResult::stored;
         case NodelistFormKind::context: return PASSED_OVER;
         case NodelistFormKind::malformed: break;
     }
-    return reject(reporter, file, ordinal, line_start, parsed.column);
+    return reject(reporter, file, state, line_start, parsed.column);
 }
 
 }  // namespace
@@ -327,21 +381,20 @@ ReadResult read_point(PointTable& table, Reporter& reporter, TextFile& file, Nod
         return ReadResult::end;
     }
     table.index[slot] = static_cast<std::uint16_t>(slot);
-    return read_point_entry(table.records[slot], reporter, file, state, static_cast<int>(slot + 1));
+    return read_point_entry(table.records[slot], reporter, file, state);
 }
 
-ReadResult read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state,
-                            int ordinal) {
+ReadResult read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state) {
     // Each turn reads at least one character, so the loop ends with the file.
     for (;;) {
         Step result = PASSED_OVER;
         switch (form_of_next_line(file)) {
             case PointlistLineForm::comment: skip_line(file); break;
             case PointlistLineForm::nodelist:
-                result = read_nodelist_form_line(entry, reporter, file, state, ordinal);
+                result = read_nodelist_form_line(entry, reporter, file, state);
                 break;
             case PointlistLineForm::name:
-                result = read_name_form_record(entry, reporter, file, ordinal, state.ended_in_record);
+                result = read_name_form_record(entry, reporter, file, state);
                 break;
         }
         if (result) {

@@ -35,15 +35,18 @@ inline constexpr std::size_t NODELIST_FORM_LINE_MAX = 1024;
 // (and comment lines among them) before a nodelist-form line are read past.
 // stored also for a last line without line end. A number of an address
 // above 65535 is a fault of its line, at the digit that carries it beyond.
-// After a rejected line the reader, not the reporter, moves the file on to
-// the line after the record's first.
+// A rejected record is reported as error 5 with "Line number" the file's
+// own number of the line that holds the fault (comment and empty lines
+// counted), noted in state.rejected_line. After a rejected line the
+// reader, not the reporter, moves the file on to the line after the
+// record's first. A point line whose node is unknown because the Boss or
+// node line of its block cannot be read ends the run (error 30, fatal)
+// with that line shown: the node must not be told it has no points.
 ReadResult read_point(PointTable& table, Reporter& reporter, TextFile& file, NodelistFormState& state,
                       std::size_t slot);
 
 // read_point into an entry of the caller's, outside any table (to look for
-// a point beyond a full table). A rejected line is reported with "Line
-// number" ordinal, the number of the point being read.
-ReadResult read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state,
-                            int ordinal);
+// a point beyond a full table).
+ReadResult read_point_entry(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state);
 
 }  // namespace tallyrun

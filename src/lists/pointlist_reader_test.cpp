@@ -10,6 +10,7 @@
 #include "lists/nodelist_form.h"
 #include "lists/point_table.h"
 #include "platform/text_file.h"
+#include "support/fatal_code.h"
 #include "support/fakes.h"
 #include "support/real_text_file.h"
 #include "support/temp_dir.h"
@@ -29,13 +30,20 @@ struct Address {
 // Reads a pointlist the way the run does: the same slot again after a
 // rejected line, the next one after a stored point, until the end.
 struct Reading {
-    explicit Reading(const std::string& bytes, std::uint16_t own_zone = 2, std::uint16_t walk_zone = 2)
+    explicit Reading(const std::string& bytes, std::uint16_t own_zone = 2, std::uint16_t walk_zone = 2,
+                     bool read_now = true)
         : state(own_zone, walk_zone) {
         if (!create_point_table(table, POINT_TABLE_MIN)) {
             ADD_FAILURE() << "no table";
             return;
         }
         test::write_file(dir.file("POINTPL.001"), bytes);
+        if (read_now) {
+            read_all();
+        }
+    }
+
+    void read_all() {
         std::unique_ptr<TextFile> file = test::open_real_text_file(dir.file("POINTPL.001"));
         std::size_t slot = 0;
         while (results.size() < 50) {  // a reader that never ends fails here
@@ -104,8 +112,8 @@ TEST(ReadPoint, BuildsTheNameFromBothParts) {
          std::string(38, 'C') + ", D  2:1/2.3\n",
          std::string(26, 'C') + ", D",
          {2, 1, 2, 3}},
-        {"39th character a space: no skip", "A" + std::string(38, ' ') + "2:1/2.3\n", "A", {2, 1, 2, 3}},
-        {"39th character '_': skip to space", "A" + std::string(37, ' ') + "_junk 2:1/2.3\n", "A", {2, 1, 2, 3}},
+        {"39th character a space: no skip", std::string("A").append(38, ' ') + "2:1/2.3\n", "A", {2, 1, 2, 3}},
+        {"39th character '_': skip to space", std::string("A").append(37, ' ') + "_junk 2:1/2.3\n", "A", {2, 1, 2, 3}},
         {"second part over 39 skips to a space",
          "Al, " + x45 + "  2:1/2.3\n",
          ", " + std::string(27, 'x'),
@@ -189,10 +197,11 @@ TEST(ReadPoint, RejectsMalformedAddressesAtTheirColumn) {
          "A, B  2:512/34.5\nC, D  2:512.34.6\n",
          {STORED, REJECTED, END},
          report(2, "C, D  2:512.34.6 ", 12)},
+        // The line named is the file's own, comment lines counted.
         {"columns restart after a comment line",
          ";c\nA, B  2 :512/34.5\n",
          {REJECTED, END},
-         report(1, "A, B  2 :512/34.5 ", 8)},
+         report(2, "A, B  2 :512/34.5 ", 8)},
         // Taken modulo 65536 they would name other nodes: 65537 would be 1.
         {"zone above 65535", "A, B  65537:512/34.5\n", {REJECTED, END}, report(1, "A, B  65537:512/34.5 ", 11)},
         {"net above 65535", "A, B  2:65536/34.5\n", {REJECTED, END}, report(1, "A, B  2:65536/34.5 ", 13)},
@@ -308,24 +317,25 @@ TEST(ReadPoint, RejectsMalformedNodelistFormLinesAtTheirColumn) {
         {"point 0, then the next point",
          boss + "Point,0,A,B,C\r\nPoint,2,A,B,Bo\n",
          {REJECTED, STORED, END},
-         report(1, "Point,0,A,B,C ", 7),
+         report(2, "Point,0,A,B,C ", 7),
          {"2:1/1.2 Bo"}},
         {"too few fields, after a point",
          boss + ",1,A,B,Ann\n,2,A,B\n",
          {STORED, REJECTED, END},
-         report(2, ",2,A,B ", 7),
+         report(3, ",2,A,B ", 7),
          {"2:1/1.1 Ann"}},
         {"a point before any boss or node", "Point,1,A,B,C\n", {REJECTED, END}, report(1, "Point,1,A,B,C ", 1), {}},
-        // No point of a boss whose address is wrong goes to the boss before.
-        {"a malformed Boss line and its points",
-         boss + "Boss,2:1/x\n,1,A,B,C\nBoss,2:1/3\n,1,A,B,Cy\n",
-         {REJECTED, REJECTED, STORED, END},
-         report(1, "Boss,2:1/x ", 10) + report(1, ",1,A,B,C ", 1),
+        // A malformed Boss line without points loses none (with points
+        // under it the list is refused, below).
+        {"a malformed Boss line without points",
+         boss + "Boss,2:1/x\nBoss,2:1/3\n,1,A,B,Cy\n",
+         {REJECTED, STORED, END},
+         report(2, "Boss,2:1/x ", 10),
          {"2:1/3.1 Cy"}},
         {"a line beyond the longest",
          boss + too_long + "\n,3,A,B,Cy\n",
          {REJECTED, STORED, END},
-         report(1, too_long.substr(NODELIST_FORM_LINE_MAX - 40) + " ", 41),
+         report(2, too_long.substr(NODELIST_FORM_LINE_MAX - 40) + " ", 41),
          {"2:1/1.3 Cy"}},
     };
     for (const Case& c : cases) {
@@ -334,6 +344,34 @@ TEST(ReadPoint, RejectsMalformedNodelistFormLinesAtTheirColumn) {
         EXPECT_EQ(reading.console(), c.console) << c.label;
         EXPECT_EQ(stored_points(reading), c.points) << c.label;
         EXPECT_EQ(reading.reporter.exit_code(), 5) << c.label;
+    }
+}
+
+// A Boss or node line that cannot be read loses its block: each point of it
+// would be rejected and its node told it has none. At the first of them the
+// list is refused, naming the line that lost it.
+TEST(ReadPoint, APointWhoseBlockWasLostRefusesTheList) {
+    struct Case {
+        const char* label;
+        std::string bytes;
+        std::string first_report;
+        std::string detail;
+    } cases[] = {
+        {"a Boss line", ";A list\nBoss,2:1/1\n,1,A,B,Ann\n;\nBoss,2:1/17x\n,1,A,B,C\n,2,A,B,D\n",
+         report(5, "Boss,2:1/17x ", 12),
+         "Pointlist not understood: the points after a Boss line that cannot be read belong to no known node.\n"
+         "POINTPL.001 line 5: Boss,2:1/17x (above); its node would be told it has no points. Correct the line and run "
+         "again.\n"},
+        {"a node line of the Point layout", "Host,2801,A,B,C\n,7x,A,B,Ann\nPoint,1,A,B,Pa\n",
+         report(2, ",7x,A,B,Ann ", 3),
+         "Pointlist not understood: the points after a node line that cannot be read belong to no known node.\n"
+         "POINTPL.001 line 2: ,7x,A,B,Ann (above); its node would be told it has no points. Correct the line and run "
+         "again.\n"},
+    };
+    for (const Case& c : cases) {
+        Reading reading(c.bytes, 2, 2, false);
+        EXPECT_EQ(test::fatal_code([&] { reading.read_all(); }), 30) << c.label;
+        EXPECT_EQ(reading.console(), c.first_report + c.detail + "Processing aborted.\n") << c.label;
     }
 }
 
@@ -358,7 +396,7 @@ TEST(ReadPoint, ANameFormRecordEndsBeforeANodelistFormLine) {
         {"a line without comma, then a comment line",
          "Solo\n;c\n" + boss,
          {REJECTED, STORED, END},
-         report(1, ";c ", 3),
+         report(2, ";c ", 3),
          {"2:1/1.1 Ann"}},
         {"blank lines between",
          "Rizad, Zive  2:512/34.5\n\n\n" + boss,
@@ -378,7 +416,7 @@ TEST(ReadPoint, ANameFormRecordEndsBeforeANodelistFormLine) {
         {"over two lines",
          "Solo\nRizad, Zive\n" + boss,
          {REJECTED, REJECTED, STORED, END},
-         report(1, "Rizad, Zive ", 12) + report(1, "Rizad, Zive ", 12),
+         report(2, "Rizad, Zive ", 12) + report(2, "Rizad, Zive ", 12),
          {"2:1/1.1 Ann"}},
         // Name-form lines move nothing of where the nodelist-form lines are.
         {"name-form points among Boss lines",

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "common/ascii.h"
+#include "common/calendar.h"
+#include "common/utc_offset.h"
+#include "common/number_scan.h"
 #include "common/ftn_address_text.h"
 #include "common/version.h"
 #include "platform/file_system.h"
@@ -14,16 +17,6 @@ namespace {
 
 constexpr char KLUDGE_MARK = '\x01';
 constexpr std::size_t READ_PIECE = 4096;
-
-// Header offsets of FTS-0001.
-constexpr std::size_t FROM_OFFSET = 0;
-constexpr std::size_t TO_OFFSET = FROM_OFFSET + NAME_FIELD_SIZE;
-constexpr std::size_t SUBJECT_OFFSET = TO_OFFSET + NAME_FIELD_SIZE;
-constexpr std::size_t DATE_OFFSET = SUBJECT_OFFSET + SUBJECT_FIELD_SIZE;
-constexpr std::size_t DEST_NODE_OFFSET = DATE_OFFSET + DATE_FIELD_SIZE + 2;
-constexpr std::size_t ORIG_NODE_OFFSET = DEST_NODE_OFFSET + 2;
-constexpr std::size_t ORIG_NET_OFFSET = ORIG_NODE_OFFSET + 4;
-constexpr std::size_t DEST_NET_OFFSET = ORIG_NET_OFFSET + 2;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -62,53 +55,38 @@ std::size_t split_words(std::string_view text, std::array<std::string_view, N>& 
 }
 
 std::optional<std::uint16_t> parse_point_number(std::string_view text) {
-    text = trimmed(text);
-    if (text.empty() || text.size() > 5) {
+    const std::optional<std::uint64_t> value = parse_decimal_digits(trimmed(text), 1, 5);
+    if (!value || *value > 65535) {
         return std::nullopt;
     }
-    std::uint32_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    if (value > 65535) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint16_t>(value);
+    return static_cast<std::uint16_t>(*value);
 }
 
-std::optional<std::uint32_t> parse_hex_serial(std::string_view text) {
-    if (text.empty() || text.size() > 8) {
+// The text after the keyword of a kludge line, when the line has that
+// keyword followed by a blank, a colon (as some systems write INTL:,
+// FMPT: and TOPT:) or nothing; nullopt for a line of another keyword.
+std::optional<std::string_view> keyword_argument(std::string_view line, std::string_view keyword) {
+    if (line.substr(0, keyword.size()) != keyword) {
         return std::nullopt;
     }
-    std::uint32_t value = 0;
-    for (char c : text) {
-        const int digit = hex_digit_value(c);
-        if (digit < 0) {
-            return std::nullopt;
-        }
-        value = value * 16 + static_cast<std::uint32_t>(digit);
+    std::string_view rest = line.substr(keyword.size());
+    if (rest.empty() || is_blank(rest.front())) {
+        return rest;
     }
-    return value;
+    if (rest.front() == ':') {
+        return rest.substr(1);
+    }
+    return std::nullopt;
 }
 
 // A number of exactly `digits` digits at pos, moving pos behind it.
 std::optional<int> take_digits(std::string_view text, std::size_t& pos, std::size_t digits) {
-    if (pos + digits > text.size()) {
+    const std::optional<std::uint64_t> value = parse_decimal_digits(text.substr(pos, digits), digits, digits);
+    if (!value) {
         return std::nullopt;
     }
-    int value = 0;
-    for (std::size_t i = 0; i < digits; ++i) {
-        const char c = text[pos + i];
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-    }
     pos += digits;
-    return value;
+    return static_cast<int>(*value);
 }
 
 // One or two digits (a day written " 5" or "5" by some systems).
@@ -148,12 +126,15 @@ bool take_blanks(std::string_view text, std::size_t& pos) {
     return pos > start;
 }
 
-std::uint16_t header_word(const unsigned char* header, std::size_t offset) {
+std::uint16_t header_word(const unsigned char* header, HeaderField field) {
+    const std::size_t offset = header_offset(field);
     return static_cast<std::uint16_t>(header[offset] | (header[offset + 1] << 8));
 }
 
 // The text of a header field up to its NUL; false when the field has none.
-bool header_text(const unsigned char* header, std::size_t offset, std::size_t size, std::string* out) {
+bool header_text(const unsigned char* header, HeaderField field, std::string* out) {
+    const std::size_t offset = header_offset(field);
+    const std::size_t size = header_size(field);
     const void* nul = std::memchr(header + offset, 0, size);
     if (nul == nullptr) {
         return false;
@@ -227,7 +208,7 @@ std::optional<LocalTime> parse_message_date(std::string_view text) {
         }
         second = *seconds;
     }
-    if (trimmed(text.substr(pos)).size() != 0 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 || second > 60) {
+    if (trimmed(text.substr(pos)).size() != 0) {
         return std::nullopt;
     }
     t.year = *year < 80 ? 2000 + *year : 1900 + *year;
@@ -236,6 +217,9 @@ std::optional<LocalTime> parse_message_date(std::string_view text) {
     t.hour = *hour;
     t.minute = *minute;
     t.second = second;
+    if (!is_valid_date_time(t)) {
+        return std::nullopt;
+    }
     return t;
 }
 
@@ -290,16 +274,16 @@ bool IncomingMessageParser::feed(std::string_view bytes) {
 }
 
 void IncomingMessageParser::take_header() {
-    if (!header_text(header_, FROM_OFFSET, NAME_FIELD_SIZE, nullptr) ||
-        !header_text(header_, TO_OFFSET, NAME_FIELD_SIZE, nullptr) ||
-        !header_text(header_, SUBJECT_OFFSET, SUBJECT_FIELD_SIZE, &message_.subject) ||
-        !header_text(header_, DATE_OFFSET, DATE_FIELD_SIZE, &message_.date_text)) {
+    if (!header_text(header_, HeaderField::from_name, nullptr) ||
+        !header_text(header_, HeaderField::to_name, nullptr) ||
+        !header_text(header_, HeaderField::subject, &message_.subject) ||
+        !header_text(header_, HeaderField::date_text, &message_.date_text)) {
         malformed_ = true;
     }
-    message_.destination_node = header_word(header_, DEST_NODE_OFFSET);
-    message_.origin_node = header_word(header_, ORIG_NODE_OFFSET);
-    message_.origin_net = header_word(header_, ORIG_NET_OFFSET);
-    message_.destination_net = header_word(header_, DEST_NET_OFFSET);
+    message_.destination_node = header_word(header_, HeaderField::destination_node);
+    message_.origin_node = header_word(header_, HeaderField::origin_node);
+    message_.origin_net = header_word(header_, HeaderField::origin_net);
+    message_.destination_net = header_word(header_, HeaderField::destination_net);
 }
 
 void IncomingMessageParser::end_line() {
@@ -313,12 +297,11 @@ void IncomingMessageParser::end_line() {
 }
 
 void IncomingMessageParser::take_kludge(std::string_view line) {
-    const auto starts = [&](std::string_view keyword) { return line.substr(0, keyword.size()) == keyword; };
-    if (starts("INTL ")) {
+    if (const std::optional<std::string_view> intl = keyword_argument(line, "INTL")) {
         std::array<std::string_view, 2> words;
         std::optional<FtnAddress> destination;
         std::optional<FtnAddress> origin;
-        if (!kludge_overlong_ && split_words(line.substr(5), words) == 2) {
+        if (!kludge_overlong_ && split_words(*intl, words) == 2) {
             destination = parse_ftn_address(words[0]);
             origin = parse_ftn_address(words[1]);
         }
@@ -332,10 +315,10 @@ void IncomingMessageParser::take_kludge(std::string_view line) {
         message_.intl_origin = origin;
         return;
     }
-    const bool fmpt = starts("FMPT");
-    const bool topt = starts("TOPT");
-    if ((fmpt || topt) && (line.size() == 4 || is_blank(line[4]))) {
-        std::optional<std::uint16_t> point = kludge_overlong_ ? std::nullopt : parse_point_number(line.substr(4));
+    const std::optional<std::string_view> fmpt = keyword_argument(line, "FMPT");
+    const std::optional<std::string_view> topt = fmpt ? std::nullopt : keyword_argument(line, "TOPT");
+    if (fmpt || topt) {
+        std::optional<std::uint16_t> point = kludge_overlong_ ? std::nullopt : parse_point_number(fmpt ? *fmpt : *topt);
         std::optional<std::uint16_t>& slot = fmpt ? message_.from_point : message_.to_point;
         if (!point || (slot && *slot != *point)) {
             malformed_ = true;
@@ -344,16 +327,20 @@ void IncomingMessageParser::take_kludge(std::string_view line) {
         slot = point;
         return;
     }
-    if (starts("REPLY:") && !message_.reply_address && !kludge_overlong_) {
-        std::array<std::string_view, 2> words;
-        if (split_words(line.substr(6), words) != 2) {
-            return;
+    if (kludge_overlong_) {
+        return;
+    }
+    if (line.starts_with("REPLY:")) {
+        if (!message_.reply) {
+            message_.reply = parse_message_id(line.substr(6), MessageIdForm::incoming);
         }
-        const std::optional<FtnAddress> address = parse_ftn_address(words[0]);
-        const std::optional<std::uint32_t> serial = parse_hex_serial(words[1]);
-        if (address && serial) {
-            message_.reply_address = address;
-            message_.reply_serial = *serial;
+    } else if (line.starts_with("MSGID:")) {
+        if (!message_.msgid) {
+            message_.msgid = parse_message_id(line.substr(6), MessageIdForm::incoming);
+        }
+    } else if (const std::optional<std::string_view> tzutc = keyword_argument(line, "TZUTC")) {
+        if (!message_.utc_offset) {
+            message_.utc_offset = parse_utc_offset(trimmed(*tzutc));
         }
     }
 }
@@ -372,7 +359,8 @@ std::optional<IncomingMessage> IncomingMessageParser::finish() {
     return message_;
 }
 
-IncomingStatus read_incoming_message(FileReader& files, const std::string& path, IncomingMessage& out) {
+IncomingStatus read_incoming_message(FileReader& files, const std::string& path, IncomingMessage& out,
+                                     bool head_only) {
     OpenedInput opened = files.open_for_reading(path);
     if (opened.status != FileStatus::ok) {
         return IncomingStatus::unreadable;
@@ -384,7 +372,7 @@ IncomingStatus read_incoming_message(FileReader& files, const std::string& path,
         if (got < 0) {
             return IncomingStatus::unreadable;
         }
-        if (got == 0 || !parser.feed(std::string_view(piece, static_cast<std::size_t>(got)))) {
+        if (got == 0 || !parser.feed(std::string_view(piece, static_cast<std::size_t>(got))) || head_only) {
             break;
         }
     }

@@ -3,7 +3,8 @@
 // Reading a stored message that came in: a reply to one of the run's
 // messages as the tosser puts it into the netmail directory. Only what
 // tells whom it answers is kept: the header's subject, date and
-// addresses, and the kludge lines INTL, FMPT, TOPT and REPLY.
+// addresses, and the kludge lines INTL, FMPT, TOPT, MSGID, REPLY and
+// TZUTC.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "common/ftn_address.h"
+#include "common/message_id.h"
 #include "message/message_header.h"
 #include "platform/clock.h"
 
@@ -35,8 +37,12 @@ struct IncomingMessage {
     std::optional<std::uint16_t> to_point;    // TOPT
     // "REPLY: <address> <serial>": the MSGID of the message it answers;
     // not set when the line is not of that form (another system's MSGID).
-    std::optional<FtnAddress> reply_address;
-    std::uint32_t reply_serial = 0;
+    std::optional<MessageId> reply;
+    // "MSGID: <address> <serial>": its own, of the same form.
+    std::optional<MessageId> msgid;
+    // "TZUTC: hhmm" (FTS-4008): the offset from UTC of the header's date,
+    // minutes east; not set without a readable line.
+    std::optional<int> utc_offset;
 };
 
 // Where it comes from and goes to: the INTL line's zone, net and node where
@@ -60,8 +66,8 @@ public:
     bool feed(std::string_view bytes);
     // After the last bytes: the message, or nullopt when it is malformed
     // (shorter than its header, a header text without its NUL, an INTL,
-    // FMPT or TOPT line that cannot be read or that contradicts one before
-    // it). A text without its closing NUL, or a last line without its line
+    // FMPT or TOPT line, with a blank or a colon after its keyword, that
+    // cannot be read or that contradicts one before it). A text without its closing NUL, or a last line without its line
     // end, is read to the end of the file.
     std::optional<IncomingMessage> finish();
 
@@ -86,8 +92,10 @@ private:
 
 // Reads the stored message at path through the parser, in pieces of a few
 // kilobytes. unreadable: it cannot be opened or a read fails; malformed:
-// the parser's nullopt.
+// the parser's nullopt. With head_only only the first piece is read: the
+// kludges that open the text, enough for a MSGID that this program wrote.
 enum class IncomingStatus { ok, malformed, unreadable };
-IncomingStatus read_incoming_message(FileReader& files, const std::string& path, IncomingMessage& out);
+IncomingStatus read_incoming_message(FileReader& files, const std::string& path, IncomingMessage& out,
+                                     bool head_only = false);
 
 }  // namespace tallyrun

@@ -49,9 +49,7 @@ TEST(IncomingMessage, ReadsHeaderAndKludgesInPiecesOfAnySize) {
         EXPECT_EQ(m->date_text, "27 Dec 26  10:11:12");
         EXPECT_EQ(from_address(*m, 1), (FtnAddress{2, 2801, 1, 0})) << piece;
         EXPECT_EQ(to_address(*m, 1), (FtnAddress{2, 2801, 0, 9})) << piece;
-        ASSERT_TRUE(m->reply_address.has_value()) << piece;
-        EXPECT_EQ(*m->reply_address, (FtnAddress{2, 2801, 0, 9}));
-        EXPECT_EQ(m->reply_serial, 0x6b2a16f9u);
+        EXPECT_EQ(m->reply, (MessageId{{2, 2801, 0, 9}, 0x6b2a16f9u})) << piece;
     }
 }
 
@@ -60,7 +58,7 @@ TEST(IncomingMessage, WithoutKludgesTheHeaderAndTheOwnZoneGiveTheWay) {
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(from_address(*m, 3), (FtnAddress{3, 2801, 1, 0}));
     EXPECT_EQ(to_address(*m, 3), (FtnAddress{3, 2801, 0, 0}));
-    EXPECT_FALSE(m->reply_address.has_value());
+    EXPECT_FALSE(m->reply.has_value());
 }
 
 TEST(IncomingMessage, KludgesOnlyCountAtTheStartOfALineAndBeforeTheNul) {
@@ -82,7 +80,7 @@ TEST(IncomingMessage, KludgesOnlyCountAtTheStartOfALineAndBeforeTheNul) {
     for (const auto& c : cases) {
         std::optional<IncomingMessage> m = parse_in_pieces(message_bytes("").substr(0, 190) + c.text, 4096);
         ASSERT_TRUE(m.has_value()) << c.text;
-        EXPECT_EQ(m->reply_address.has_value(), c.reply) << c.text;
+        EXPECT_EQ(m->reply.has_value(), c.reply) << c.text;
     }
 }
 
@@ -145,7 +143,7 @@ TEST(IncomingMessage, AFileIsReadToItsEndOrItsNulAndAFailedReadIsUnreadable) {
     files.add_file("net/4.msg", "short");
     IncomingMessage m;
     EXPECT_EQ(read_incoming_message(files, "net/2.msg", m), IncomingStatus::ok);
-    EXPECT_EQ(m.reply_serial, 0x6b2a16f9u);
+    EXPECT_EQ(m.reply->serial, 0x6b2a16f9u);
     EXPECT_EQ(read_incoming_message(files, "net/3.msg", m), IncomingStatus::unreadable);
     EXPECT_EQ(read_incoming_message(files, "net/4.msg", m), IncomingStatus::malformed);
     EXPECT_EQ(read_incoming_message(files, "net/5.msg", m), IncomingStatus::unreadable);

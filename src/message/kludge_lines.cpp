@@ -1,5 +1,6 @@
 #include "message/kludge_lines.h"
 
+#include "common/message_id.h"
 #include "common/number_text.h"
 #include "common/version.h"
 
@@ -7,7 +8,7 @@ namespace tallyrun {
 
 KludgeLines::KludgeLines(const FtnAddress& own) : own_(own) {
     intl_end_ += ' ';
-    append_node_address(intl_end_, own.node_address());
+    append_node_address(intl_end_, own.node_address);
     intl_end_ += "\r\n";
     if (own.point != 0) {
         intl_end_ +=
@@ -16,11 +17,6 @@ KludgeLines::KludgeLines(const FtnAddress& own) : own_(own) {
         append_unsigned(intl_end_, own.point);
         intl_end_ += "\r\n";
     }
-    msgid_start_ = "\x01MSGID: ";
-    append_node_address(msgid_start_, own.node_address());
-    msgid_start_ += '.';
-    append_unsigned(msgid_start_, own.point);
-    msgid_start_ += ' ';
     pid_line_ = "\x01PID: Tallyrun ";
     pid_line_ += VERSION_TEXT;
     pid_line_ += "\r\n";
@@ -31,8 +27,8 @@ void KludgeLines::append(std::string& out, const NodeAddress& destination, std::
     out += "\x01INTL ";
     append_node_address(out, destination);
     out += intl_end_;
-    out += msgid_start_;
-    append_hex8(out, serial);
+    out += "\x01MSGID: ";
+    append_message_id(out, message_id(serial));
     out += "\r\n\x01TZUTC: ";
     out += utc_offset;
     out += "\r\n";

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/ftn_address.h"
+#include "common/message_id.h"
 
 namespace tallyrun {
 
@@ -21,6 +22,9 @@ public:
 
     const FtnAddress& own() const { return own_; }
 
+    // The MSGID that the lines of a message with this serial carry.
+    MessageId message_id(std::uint32_t serial) const { return {own_, serial}; }
+
     // utc_offset is the offset as TZUTC writes it (append_utc_offset).
     void append(std::string& out, const NodeAddress& destination, std::uint32_t serial,
                 std::string_view utc_offset) const;
@@ -28,7 +32,6 @@ public:
 private:
     FtnAddress own_;
     std::string intl_end_;     // " zone:net/node\r\n" of the own node, then FMPT
-    std::string msgid_start_;  // "\x01MSGID: zone:net/node.point "
     std::string pid_line_;     // "\x01PID: Tallyrun <version>\r\n"
 };
 

@@ -40,7 +40,7 @@ TEST(KludgeLines, OwnPartsMadeOnceEachMessagesDestinationAndSerial) {
         // The next message's lines differ only in what is its own.
         out.clear();
         kludges.append(out, {1, 2, 3}, 0xffffffff, "0530");
-        EXPECT_EQ(out.substr(0, 13), "\x01INTL 1:2/3 " + std::to_string(c.own.zone));
+        EXPECT_EQ(out.substr(0, 13), "\x01INTL 1:2/3 " + std::to_string(c.own.node_address.zone));
         EXPECT_NE(out.find(" ffffffff\r\n\x01TZUTC: 0530\r\n\x01PID: "), std::string::npos);
     }
 }

@@ -9,47 +9,35 @@
 namespace tallyrun {
 namespace {
 
-class HeaderBytes {
-public:
-    explicit HeaderBytes(std::array<unsigned char, HEADER_SIZE>& bytes) : bytes_(bytes) {}
+void put_text(std::array<unsigned char, HEADER_SIZE>& bytes, HeaderField field, std::string_view value) {
+    // At most the field's size less one, then NULs to the end of the field.
+    const std::size_t kept = std::min(value.size(), header_size(field) - 1);
+    std::copy_n(value.begin(), kept, bytes.begin() + static_cast<std::ptrdiff_t>(header_offset(field)));
+}
 
-    // At most field_size - 1 characters, then NULs to the end of the field.
-    void text(std::string_view value, std::size_t field_size) {
-        std::size_t kept = std::min(value.size(), field_size - 1);
-        std::copy_n(value.begin(), kept, bytes_.begin() + static_cast<std::ptrdiff_t>(offset_));
-        offset_ += field_size;
-    }
-    void word(std::uint16_t value) {
-        bytes_[offset_] = static_cast<unsigned char>(value & 0xFF);
-        bytes_[offset_ + 1] = static_cast<unsigned char>(value >> 8);
-        offset_ += 2;
-    }
-    void zeros(std::size_t count) { offset_ += count; }
-
-private:
-    std::array<unsigned char, HEADER_SIZE>& bytes_;
-    std::size_t offset_ = 0;
-};
+void put_word(std::array<unsigned char, HEADER_SIZE>& bytes, HeaderField field, std::uint16_t value) {
+    const std::size_t offset = header_offset(field);
+    bytes[offset] = static_cast<unsigned char>(value & 0xFF);
+    bytes[offset + 1] = static_cast<unsigned char>(value >> 8);
+}
 
 }  // namespace
 
 std::array<unsigned char, HEADER_SIZE> encode_header(const StoredMessageHeader& header) {
     std::array<unsigned char, HEADER_SIZE> bytes{};
-    HeaderBytes out(bytes);
-    out.text(header.from_name, NAME_FIELD_SIZE);
-    out.text(header.to_name, NAME_FIELD_SIZE);
-    out.text(header.subject, SUBJECT_FIELD_SIZE);
-    out.text(header.date_text, DATE_FIELD_SIZE);
-    out.word(header.times_read);
-    out.word(header.destination_node);
-    out.word(header.origin_node);
-    out.word(header.cost);
-    out.word(header.origin_net);
-    out.word(header.destination_net);
-    out.zeros(8);
-    out.word(header.reply_to);
-    out.word(header.attribute);
-    out.word(header.next_reply);
+    put_text(bytes, HeaderField::from_name, header.from_name);
+    put_text(bytes, HeaderField::to_name, header.to_name);
+    put_text(bytes, HeaderField::subject, header.subject);
+    put_text(bytes, HeaderField::date_text, header.date_text);
+    put_word(bytes, HeaderField::times_read, header.times_read);
+    put_word(bytes, HeaderField::destination_node, header.destination_node);
+    put_word(bytes, HeaderField::origin_node, header.origin_node);
+    put_word(bytes, HeaderField::cost, header.cost);
+    put_word(bytes, HeaderField::origin_net, header.origin_net);
+    put_word(bytes, HeaderField::destination_net, header.destination_net);
+    put_word(bytes, HeaderField::reply_to, header.reply_to);
+    put_word(bytes, HeaderField::attribute, header.attribute);
+    put_word(bytes, HeaderField::next_reply, header.next_reply);
     return bytes;
 }
 

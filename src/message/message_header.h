@@ -22,6 +22,67 @@ inline constexpr std::size_t DATE_FIELD_SIZE = 20;
 inline constexpr std::size_t NAME_TEXT_MAX = NAME_FIELD_SIZE - 1;
 inline constexpr std::size_t SUBJECT_TEXT_MAX = SUBJECT_FIELD_SIZE - 1;
 
+// The fields of the header in their order, each at the offset of the sum
+// of the sizes before it: the one layout by which messages are written
+// and the messages that come in are read.
+enum class HeaderField {
+    from_name,
+    to_name,
+    subject,
+    date_text,
+    times_read,
+    destination_node,
+    origin_node,
+    cost,
+    origin_net,
+    destination_net,
+    reserved,
+    reply_to,
+    attribute,
+    next_reply,
+};
+struct HeaderFieldLayout {
+    HeaderField field;
+    std::size_t size;
+};
+inline constexpr HeaderFieldLayout HEADER_FIELDS[] = {
+    {HeaderField::from_name, NAME_FIELD_SIZE},
+    {HeaderField::to_name, NAME_FIELD_SIZE},
+    {HeaderField::subject, SUBJECT_FIELD_SIZE},
+    {HeaderField::date_text, DATE_FIELD_SIZE},
+    {HeaderField::times_read, 2},
+    {HeaderField::destination_node, 2},
+    {HeaderField::origin_node, 2},
+    {HeaderField::cost, 2},
+    {HeaderField::origin_net, 2},
+    {HeaderField::destination_net, 2},
+    {HeaderField::reserved, 8},
+    {HeaderField::reply_to, 2},
+    {HeaderField::attribute, 2},
+    {HeaderField::next_reply, 2},
+};
+
+// Where the field starts in the header.
+constexpr std::size_t header_offset(HeaderField field) {
+    std::size_t offset = 0;
+    for (const HeaderFieldLayout& layout : HEADER_FIELDS) {
+        if (layout.field == field) {
+            return offset;
+        }
+        offset += layout.size;
+    }
+    return offset;
+}
+constexpr std::size_t header_size(HeaderField field) {
+    for (const HeaderFieldLayout& layout : HEADER_FIELDS) {
+        if (layout.field == field) {
+            return layout.size;
+        }
+    }
+    return 0;
+}
+static_assert(header_offset(HeaderField::next_reply) + 2 == HEADER_SIZE);
+
 inline constexpr std::uint16_t ATTR_PRIVATE = 0x0001;
 inline constexpr std::uint16_t ATTR_CRASH = 0x0002;
 inline constexpr std::uint16_t ATTR_KILL_SENT = 0x0080;

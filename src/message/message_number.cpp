@@ -4,6 +4,7 @@
 
 #include "common/ascii.h"
 #include "common/number_text.h"
+#include "common/number_scan.h"
 #include "platform/dos_wildcard.h"
 #include "platform/listing_lookup.h"
 
@@ -15,14 +16,8 @@ int message_number_of(std::string_view file_name) {
         !equal_ignoring_case(file_name.substr(dot), ".MSG")) {
         return -1;
     }
-    int number = 0;
-    for (char c : file_name.substr(0, dot)) {
-        if (!is_decimal_digit(c)) {
-            return -1;
-        }
-        number = number * 10 + (c - '0');
-    }
-    return number;
+    const std::optional<std::uint64_t> number = parse_decimal_digits(file_name.substr(0, dot), 1, MESSAGE_NAME_DIGITS);
+    return number ? static_cast<int>(*number) : -1;
 }
 
 int next_message_number(const DirectoryListing& netmail) {

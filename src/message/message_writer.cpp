@@ -126,7 +126,7 @@ bool MessageWriter::needs_chrs_line(const Recipient& to, MessageKind kind, BodyC
     const TextBytes name = text_bytes(to_name_);
     if (name == TextBytes::other_8bit && body != BodyCharacterSet::unknown && !warned_of_to_name_) {
         warned_of_to_name_ = true;
-        reporter_.report_line(unknown_name_set_warning(to.address(), settings_.nodelist_name,
+        reporter_.report_line(unknown_name_set_warning(to.address, settings_.nodelist_name,
                                                        body_file_of(settings_, kind), body == BodyCharacterSet::utf8),
                               LEVEL_ERROR);
     }
@@ -192,7 +192,7 @@ void MessageWriter::begin_message(int number, const Recipient& to, MessageKind k
     stop_if_asked();
     number_ = number;
     const BodyTemplate& body = body_template(kind);
-    expand_subject(header_.subject, subject_template_of(settings_, kind), to.address(), segment_file_name);
+    expand_subject(header_.subject, subject_template_of(settings_, kind), to.address, segment_file_name);
 
     if (!current_message_.create(settings_.netmail_dir)) {
         reporter_.fatal_message_write(settings_.netmail_dir, number_, failure_detail());
@@ -204,15 +204,17 @@ void MessageWriter::begin_message(int number, const Recipient& to, MessageKind k
     std::uint32_t serial = take_msgid_serial();
     take_date();
     header_.date_text = date_text_;
-    header_.destination_node = to.node;
-    header_.origin_node = settings_.own_address.node;
-    header_.origin_net = settings_.own_address.net;
-    header_.destination_net = to.net;
+    header_.destination_node = to.address.node;
+    header_.origin_node = settings_.own_address.node_address.node;
+    header_.origin_net = settings_.own_address.node_address.net;
+    header_.destination_net = to.address.net;
     header_.attribute = message_attribute(settings_);
     const std::array<unsigned char, HEADER_SIZE> header_bytes = encode_header(header_);
 
     text_.assign(reinterpret_cast<const char*>(header_bytes.data()), header_bytes.size());
-    kludge_lines().append(text_, to.address(), serial, utc_offset_text_);
+    const KludgeLines& kludges = kludge_lines();
+    last_message_id_ = kludges.message_id(serial);
+    kludges.append(text_, to.address, serial, utc_offset_text_);
     if (needs_chrs_line(to, kind, body.character_set())) {
         text_ += CHRS_UTF8_LINE;
     }

@@ -90,9 +90,9 @@ public:
     // (the disk may then lack some of them); that is not tried again.
     bool sync_messages();
 
-    // The serial of the MSGID line of the message begun last, for the
-    // record of the round.
-    std::uint32_t last_msgid_serial() const { return msgid_serial_; }
+    // The MSGID of the message begun last, as its MSGID line has it, for
+    // the record of the round.
+    const MessageId& last_message_id() const { return last_message_id_; }
 
 private:
     // The serial of the next MSGID.
@@ -123,6 +123,7 @@ private:
     MessageFile current_message_;
     int number_ = -1;  // the number chosen or tried last; -1 before the first
     std::uint32_t msgid_serial_ = 1;
+    MessageId last_message_id_;
     std::optional<ZonedTime> date_time_;  // of date_text_ and utc_offset_text_
     std::string date_text_;
     std::string utc_offset_text_;              // as TZUTC writes it

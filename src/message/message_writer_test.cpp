@@ -77,7 +77,7 @@ struct WriterFixture {
     // Begins the message with the number kept, as a walk does.
     void begin(std::string_view to_name, std::uint16_t zone, std::uint16_t net, std::uint16_t node, MessageKind kind,
                const std::string& segment_file_name, const SegmentFileDate& date) {
-        writer.begin_message(message_number, Recipient{to_name, zone, net, node}, kind, segment_file_name, date);
+        writer.begin_message(message_number, Recipient{to_name, {zone, net, node}}, kind, segment_file_name, date);
     }
     // Finishes it; the number kept is then the one it was given.
     void finish(std::string_view to_name, MessageKind kind, const SegmentFileDate& date) {
@@ -352,7 +352,7 @@ TEST(MessageWriter, MsgidSerialsStayAboveWhatTheSerialStoreHolds) {
     writer.start_walk();
     auto msgid_of_next = [&] {
         SegmentFileDate date;
-        writer.begin_message(2, Recipient{"A", 2, 2448, 1}, NO_POINTS_MESSAGE, "", date);
+        writer.begin_message(2, Recipient{"A", {2, 2448, 1}}, NO_POINTS_MESSAGE, "", date);
         int number = writer.finish_message(Recipient{"A"}, NO_POINTS_MESSAGE, date);
         std::string text = f.message(number);
         std::size_t at = text.find("\x01MSGID: ");
@@ -378,7 +378,7 @@ TEST(MessageWriter, MsgidSerialsNeverWrapToZero) {
     std::vector<std::string> msgids;
     for (int i = 0; i < 4; ++i) {
         SegmentFileDate date;
-        writer.begin_message(2, Recipient{"A", 2, 2448, 1}, NO_POINTS_MESSAGE, "", date);
+        writer.begin_message(2, Recipient{"A", {2, 2448, 1}}, NO_POINTS_MESSAGE, "", date);
         const std::string text = f.message(writer.finish_message(Recipient{"A"}, NO_POINTS_MESSAGE, date));
         const std::size_t at = text.find("\x01MSGID: ");
         msgids.push_back(at == std::string::npos ? std::string() : text.substr(at + 20, 8));
@@ -605,7 +605,7 @@ struct FakeDiskWriter {
         int got = 0;
         int code = test::fatal_code([&] {
             SegmentFileDate date;
-            writer.begin_message(number, Recipient{"Zive", 2, 2448, 56}, POINTS_MESSAGE, "", date);
+            writer.begin_message(number, Recipient{"Zive", {2, 2448, 56}}, POINTS_MESSAGE, "", date);
             writer.write_message_text(std::string(walk_bytes, 'p'));
             got = writer.finish_message(Recipient{"Zive"}, POINTS_MESSAGE, date);
         });

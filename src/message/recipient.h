@@ -3,7 +3,6 @@
 // Whom a message goes to and which of the two messages it is: what a walk
 // decides for a node and hands to the writer.
 
-#include <cstdint>
 #include <string_view>
 
 #include "common/ftn_address.h"
@@ -17,11 +16,7 @@ enum MessageKind { NO_POINTS_MESSAGE = 0, POINTS_MESSAGE = 1 };
 // (underscores for blanks) and its address.
 struct Recipient {
     std::string_view name;
-    std::uint16_t zone = 0;
-    std::uint16_t net = 0;
-    std::uint16_t node = 0;
-
-    NodeAddress address() const { return {zone, net, node}; }
+    NodeAddress address = {};
 };
 
 }  // namespace tallyrun

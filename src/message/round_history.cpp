@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/calendar.h"
 #include "message/round_record.h"
 #include "platform/dos_file_name.h"
 #include "platform/file_system.h"
@@ -13,20 +14,6 @@ namespace {
 // A line of the record longer than this is none that a run wrote.
 constexpr std::size_t RECORD_LINE_MAX = 1024;
 constexpr std::size_t READ_PIECE = 8192;
-
-// Days from 1970-01-01 to the date (proleptic Gregorian calendar).
-std::int64_t days_from_civil(int year, int month, int day) {
-    const std::int64_t y = month <= 2 ? year - 1 : year;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t year_of_era = y - era * 400;
-    const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const std::int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + day_of_era - 719468;
-}
-
-std::int64_t calendar_seconds(const LocalTime& t) {
-    return days_from_civil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
-}
 
 using RunKey = std::pair<LocalTime, std::uint32_t>;
 
@@ -44,22 +31,42 @@ bool read_record_lines(InputFile& file, const std::function<void(std::string_vie
         if (got == 0) {
             break;
         }
-        for (long i = 0; i < got; ++i) {
-            if (piece[i] == '\n') {
-                take(overlong ? std::string_view() : std::string_view(line));
-                line.clear();
-                overlong = false;
-            } else if (line.size() < RECORD_LINE_MAX) {
-                line += piece[i];
+        // One scan for each line end, the bytes before it taken at once.
+        const std::string_view bytes(piece, static_cast<std::size_t>(got));
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t end = bytes.find('\n', at);
+            const std::string_view part = bytes.substr(at, end == std::string_view::npos ? bytes.npos : end - at);
+            if (line.size() + part.size() <= RECORD_LINE_MAX) {
+                line.append(part);
             } else {
                 overlong = true;
             }
+            if (end == std::string_view::npos) {
+                break;
+            }
+            take(overlong ? std::string_view() : std::string_view(line));
+            line.clear();
+            overlong = false;
+            at = end + 1;
         }
     }
     if (!line.empty() || overlong) {
         take(overlong ? std::string_view() : std::string_view(line));
     }
     return true;
+}
+
+RecordReading read_round_record(FileReader& files, const std::string& path,
+                                const std::function<void(const std::optional<RoundLine>&)>& take) {
+    OpenedInput opened = files.open_for_reading(find_dos_file(files, path));
+    if (opened.status == FileStatus::missing) {
+        return RecordReading::missing;
+    }
+    if (opened.status != FileStatus::ok) {
+        return RecordReading::unreadable;
+    }
+    const bool read = read_record_lines(*opened.file, [&](std::string_view text) { take(parse_round_line(text)); });
+    return read ? RecordReading::read : RecordReading::unreadable;
 }
 
 std::int64_t seconds_between(const LocalTime& earlier, const LocalTime& later) {

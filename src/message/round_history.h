@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,13 +18,25 @@
 
 namespace tallyrun {
 
+class FileReader;
 class FileSystem;
 class InputFile;
+struct RoundLine;
 
 // Hands each line of the record (without its LF) to take, from where the
 // file stands; a line longer than any a run writes is handed on empty, so
 // that it reads as none of the record's. False when a read fails.
 bool read_record_lines(InputFile& file, const std::function<void(std::string_view)>& take);
+
+// Reads the record at path (found whatever its letter case) in one pass,
+// as a stream: take gets each line as parse_round_line reads it (nullopt
+// for one that does not read, also one longer than any a run writes), so
+// that a record of any length is read in the room of one line. missing:
+// there is none; unreadable: it cannot be opened or a read fails (take
+// may have had some lines by then).
+enum class RecordReading { read, missing, unreadable };
+RecordReading read_round_record(FileReader& files, const std::string& path,
+                                const std::function<void(const std::optional<RoundLine>&)>& take);
 
 // The seconds from one local time to a later one, by the calendar (a
 // change of the clock for summer time is not seen); negative when `later`
@@ -47,9 +60,8 @@ struct StoppedRun {
     std::vector<NodeAddress> mailed;  // every node their lines name, sorted, once each
 };
 
-// Reads the record (path found whatever its letter case) twice, as the
-// report of the answers does: first which runs there are, then the lines
-// of those chosen. Lines that cannot be read are passed over.
+// Reads the record (path found whatever its letter case) twice: first
+// which runs there are, then the lines of those chosen. Lines that cannot be read are passed over.
 StoppedRun run_to_resume(FileSystem& files, const std::string& record_path);
 
 }  // namespace tallyrun

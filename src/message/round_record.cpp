@@ -1,12 +1,13 @@
 #include "message/round_record.h"
 
 #include "common/ascii.h"
+#include "common/calendar.h"
+#include "common/number_scan.h"
 #include "common/ftn_address_text.h"
 #include "common/number_text.h"
 #include "common/reporter.h"
 #include "message/message_header.h"
 #include "message/message_number.h"
-#include "message/serial_store.h"
 #include "platform/dos_file_name.h"
 #include "platform/file_system.h"
 
@@ -28,19 +29,10 @@ std::string_view take_column(std::string_view& rest, bool& had_tab) {
     return column;
 }
 
-// Exactly `digits` decimal digits at pos.
+// A number of `digits` decimal digits at pos.
 std::optional<int> fixed_digits(std::string_view text, std::size_t pos, std::size_t digits) {
-    if (pos + digits > text.size()) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (std::size_t i = pos; i < pos + digits; ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
+    const std::optional<std::uint64_t> value = parse_decimal_digits(text.substr(pos, digits), digits, digits);
+    return value ? std::optional<int>(static_cast<int>(*value)) : std::nullopt;
 }
 
 // "YYYY-MM-DD HH:MM:SS".
@@ -55,48 +47,23 @@ std::optional<LocalTime> parse_run_time(std::string_view text) {
     const auto hour = fixed_digits(text, 11, 2);
     const auto minute = fixed_digits(text, 14, 2);
     const auto second = fixed_digits(text, 17, 2);
-    if (!year || !month || !day || !hour || !minute || !second || *month < 1 || *month > 12 || *day < 1 || *day > 31 ||
-        *hour > 23 || *minute > 59 || *second > 60) {
+    if (!year || !month || !day || !hour || !minute || !second) {
         return std::nullopt;
     }
-    return LocalTime{*year, *month, *day, *hour, *minute, *second};
+    const LocalTime time{*year, *month, *day, *hour, *minute, *second};
+    if (!is_valid_date_time(time)) {
+        return std::nullopt;
+    }
+    return time;
 }
 
 // A decimal number of at most `max_digits` digits and nothing else.
 std::optional<std::uint32_t> parse_decimal(std::string_view text, std::size_t max_digits) {
-    if (text.empty() || text.size() > max_digits) {
+    const std::optional<std::uint64_t> value = parse_decimal_digits(text, 1, max_digits);
+    if (!value || *value > UINT32_MAX) {
         return std::nullopt;
     }
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (value > UINT32_MAX) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(value);
-}
-
-// Eight hexadecimal digits, as the MSGID line has them.
-std::optional<std::uint32_t> parse_serial_digits(std::string_view text) {
-    if (text.size() != 8) {
-        return std::nullopt;
-    }
-    for (char c : text) {
-        if (hex_digit_value(c) < 0) {
-            return std::nullopt;
-        }
-    }
-    return parse_serial_text(text);
-}
-
-void append_full_address(std::string& out, const FtnAddress& address) {
-    append_node_address(out, address.node_address());
-    out += '.';
-    append_unsigned(out, address.point);
+    return static_cast<std::uint32_t>(*value);
 }
 
 }  // namespace
@@ -129,22 +96,14 @@ void append_round_line(std::string& text, const RoundLine& line) {
     text += '\t';
     append_node_address(text, line.node);
     text += '\t';
-    const std::size_t sysop_start = text.size();
-    text += line.sysop;
-    for (std::size_t i = sysop_start; i < text.size(); ++i) {
-        const unsigned char u = static_cast<unsigned char>(text[i]);
-        if (u < ' ' || u == 0x7F) {
-            text[i] = ' ';
-        }
-    }
+    append_scrubbed(text, line.sysop, ' ');
     text += '\t';
     text += line.kind == POINTS_MESSAGE ? POINTS_WORD : NO_POINTS_WORD;
     text += '\t';
     append_unsigned(text, static_cast<std::uint64_t>(line.points < 0 ? 0 : line.points));
     text += '\t';
-    append_full_address(text, line.msgid_address);
-    text += ' ';
-    append_serial_text(text, line.serial);  // with its line end
+    append_message_id(text, line.msgid);
+    text += '\n';
 }
 
 std::optional<RoundLine> parse_round_line(std::string_view text) {
@@ -185,7 +144,7 @@ std::optional<RoundLine> parse_round_line(std::string_view text) {
     if (!node || node->point != 0 || columns[4].find_first_of(".@") != std::string_view::npos) {
         return std::nullopt;
     }
-    line.node = NodeAddress{node->zone, node->net, node->node};
+    line.node = node->node_address;
     line.sysop = columns[5];
     if (columns[6] == POINTS_WORD) {
         line.kind = POINTS_MESSAGE;
@@ -199,18 +158,11 @@ std::optional<RoundLine> parse_round_line(std::string_view text) {
         return std::nullopt;
     }
     line.points = static_cast<int>(*points);
-    const std::string_view msgid = columns[8];
-    const std::size_t blank = msgid.find(' ');
-    if (blank == std::string_view::npos) {
+    const std::optional<MessageId> msgid = parse_message_id(columns[8], MessageIdForm::written);
+    if (!msgid) {
         return std::nullopt;
     }
-    const auto msgid_address = parse_ftn_address(msgid.substr(0, blank));
-    const auto serial = parse_serial_digits(msgid.substr(blank + 1));
-    if (!msgid_address || !serial) {
-        return std::nullopt;
-    }
-    line.msgid_address = *msgid_address;
-    line.serial = *serial;
+    line.msgid = *msgid;
     return line;
 }
 
@@ -227,7 +179,7 @@ void RoundRecorder::start_round(const LocalTime& run_time, std::uint32_t run_id,
 }
 
 void RoundRecorder::note_published(int number, const Recipient& to, MessageKind kind, int points,
-                                   const FtnAddress& msgid_address, std::uint32_t serial) {
+                                   const MessageId& msgid) {
     if (failed_) {
         return;
     }
@@ -242,12 +194,11 @@ void RoundRecorder::note_published(int number, const Recipient& to, MessageKind 
     }
     line_.file_name.clear();
     append_message_file_name(line_.file_name, number);
-    line_.node = NodeAddress{to.zone, to.net, to.node};
+    line_.node = to.address;
     assign_name_with_blanks(line_.sysop, to.name);
     line_.kind = kind;
     line_.points = points;
-    line_.msgid_address = msgid_address;
-    line_.serial = serial;
+    line_.msgid = msgid;
     text_.clear();  // its room kept from line to line
     append_round_line(text_, line_);
     // One write a line: with O_APPEND it lands whole at the end, even

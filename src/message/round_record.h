@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/ftn_address.h"
+#include "common/message_id.h"
 #include "message/recipient.h"
 #include "platform/clock.h"
 
@@ -39,8 +40,7 @@ struct RoundLine {
     std::string sysop;  // blanks for the nodelist's underscores
     MessageKind kind = POINTS_MESSAGE;
     int points = 0;
-    FtnAddress msgid_address;  // the MSGID line's address and serial
-    std::uint32_t serial = 0;
+    MessageId msgid;  // as the message's MSGID line has it
 };
 
 // The line as the record holds it, its line end included: nine columns
@@ -81,8 +81,7 @@ public:
 
     // The line of one published message: the number it got, whom it went
     // to, its kind and points shown, and its MSGID.
-    void note_published(int number, const Recipient& to, MessageKind kind, int points, const FtnAddress& msgid_address,
-                        std::uint32_t serial);
+    void note_published(int number, const Recipient& to, MessageKind kind, int points, const MessageId& msgid);
 
 private:
     void fail();

@@ -22,8 +22,7 @@ RoundLine anna() {
     line.sysop = "Anna Ober";
     line.kind = POINTS_MESSAGE;
     line.points = 3;
-    line.msgid_address = FtnAddress{2, 2801, 0, 9};
-    line.serial = 0x6b2a16f9;
+    line.msgid = MessageId{{2, 2801, 0, 9}, 0x6b2a16f9};
     return line;
 }
 
@@ -62,8 +61,7 @@ TEST(RoundLine, IsWrittenInItsColumnsAndReadBack) {
         EXPECT_EQ(back->node, line.node);
         EXPECT_EQ(back->kind, line.kind);
         EXPECT_EQ(back->points, line.points);
-        EXPECT_EQ(back->msgid_address, line.msgid_address);
-        EXPECT_EQ(back->serial, line.serial);
+        EXPECT_EQ(back->msgid, line.msgid);
     }
     // A line ended in CR LF, as an editor on DOS leaves it, reads the same.
     EXPECT_TRUE(parse_round_line(ANNA_TEXT.substr(0, ANNA_TEXT.size() - 1) + "\r").has_value());
@@ -107,8 +105,8 @@ struct RecorderFixture {
     RoundRecorder recorder{files, reporter};
 
     void publish(int number, std::uint16_t node, const char* name) {
-        recorder.note_published(number, Recipient{name, 2, 2801, node}, POINTS_MESSAGE, 1, FtnAddress{2, 2801, 0, 0},
-                                0x100 + static_cast<std::uint32_t>(number));
+        recorder.note_published(number, Recipient{name, {2, 2801, node}}, POINTS_MESSAGE, 1,
+                                MessageId{{2, 2801, 0, 0}, 0x100 + static_cast<std::uint32_t>(number)});
     }
 };
 

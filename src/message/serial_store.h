@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "message/serial_floor.h"
+
 namespace tallyrun {
 
 class FileSystem;
@@ -77,6 +79,17 @@ public:
     // EARLIER_SERIAL_FILE_NAME in the current directory holds as well.
     void keep_in(const std::string& netmail_dir);
 
+    // Before the first serial: what the record and the netmail directory
+    // show of the serials used before (find_serial_floor). The first serial
+    // lies above it. A store that is empty, holds no serial or one below
+    // it is written anew above it, with one warning that says what it
+    // held. A store that cannot be used (a link, a FIFO or a directory in
+    // its place, one that cannot be read, locked or written) is not used
+    // then, with a warning, as long as the floor holds a serial; without
+    // one nothing tells which serials were used before, and the first
+    // take ends the run with error 10 before the message is published.
+    void set_floor(const SerialFloor& floor) { floor_ = floor; }
+
     // The serial for the next MSGID. proposed is what the clock gives (the
     // clock's seconds, or one above the last serial when the clock has not
     // passed it): that, or the first serial above what the state file holds
@@ -101,7 +114,10 @@ public:
 private:
     // What the state file says.
     struct Reading {
-        enum class Kind { nothing, serial, unreadable } kind = Kind::nothing;
+        // nothing: no file, or an empty one (made for the lock by a run
+        // that wrote nothing into it); no_serial: a file that holds
+        // something else; unreadable: one that cannot be opened or read.
+        enum class Kind { nothing, empty, serial, no_serial, unreadable } kind = Kind::nothing;
         std::uint32_t serial = 0;
     };
     enum class Warning { cannot_read, cannot_write, used_up };
@@ -110,6 +126,18 @@ private:
     enum class State { unopened, recording, passive };
 
     std::uint32_t first_take(std::uint32_t proposed);
+    // The proposal raised above the floor; nullopt when the floor is the
+    // highest serial there is.
+    std::optional<std::uint32_t> above_floor(std::uint32_t proposed) const;
+    // The store cannot be used for the first serial: with a floor the
+    // run goes on above it (the warning says so), else error 10.
+    std::uint32_t not_used(std::uint32_t proposed, const char* what);
+    // A readable store below the floor, or of no serial: said once.
+    void warn_repaired(const Reading& reading);
+    // Removes the temporaries that runs which no longer run left beside
+    // the store.
+    void remove_abandoned_temporaries();
+    std::string temporary_name(int process_id) const;
     // What the earlier version's file in the current directory holds.
     Reading read_earlier_state();
     std::uint32_t reserve(std::uint32_t proposed);
@@ -133,6 +161,8 @@ private:
     std::string path_;          // as given until the first take, then as found
     std::string shown_name_;    // the name the warnings give
     std::string earlier_path_;  // an earlier version's file; empty: none
+    std::string netmail_dir_;   // as the settings give it; empty: not kept there
+    SerialFloor floor_;
     Mode mode_ = Mode::read_write;
     State state_ = State::unopened;
     std::uint32_t reserved_ = 0;              // the end of the block recorded last
@@ -140,6 +170,7 @@ private:
     std::uint32_t next_block_ = FIRST_BLOCK;  // serials the next block holds
     std::uint32_t last_ = 0;                  // the serial taken last
     bool warned_ = false;
+    bool found_empty_ = false;  // the file was there, empty, before the first lock
 };
 
 }  // namespace tallyrun

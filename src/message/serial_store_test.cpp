@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/fatal_error.h"
 #include "common/reporter.h"
 #include "platform/real_file_system.h"
 #include "support/fake_file_system.h"
@@ -87,64 +88,113 @@ struct StoreFixture {
     }
 };
 
-TEST(SerialStore, FirstSerialByWhatTheFileHolds) {
+// What the record and the netmail directory show of earlier runs.
+constexpr std::uint32_t FLOOR = 0x6553f300;
+const SerialFloor AT_HAND{FLOOR, "TALLYRUN.RND"};
+const SerialFloor NONE{};
+
+std::string not_used(const char* what) {
+    return std::string("Warning: TALLYRUN.SEQ ") + what +
+           "; MSGID serials go on above 6553f300, the highest of TALLYRUN.RND.\n";
+}
+std::string repaired(const char* found, const char* above = "above the clock") {
+    return std::string("Warning: TALLYRUN.SEQ ") + found + "; it is written anew " + above + ".\n";
+}
+
+TEST(SerialStore, FirstSerialByWhatTheFileHoldsAndWhatEarlierRunsLeft) {
     const std::uint32_t block_end = NOW + SerialStore::FIRST_BLOCK - 1;
+    const std::uint32_t floor_block_end = FLOOR + SerialStore::FIRST_BLOCK;
+    const auto unreadable = [](auto& f) {
+        f.add_file("TALLYRUN.SEQ", "6553f200\n");
+        f.make_unreadable("TALLYRUN.SEQ");
+    };
+    const auto read_error = [](auto& f) {
+        f.add_file("TALLYRUN.SEQ", "6553f200\n");
+        f.set_reads("TALLYRUN.SEQ", test::FakeFileSystem::Reads{0, 1, std::nullopt});
+    };
+    const auto no_file_beside = [](auto& f) {
+        f.add_file("TALLYRUN.SEQ", "6553f200\n");
+        f.fail_create("");
+    };
+    const auto rename_fails = [](auto& f) {
+        f.add_file("TALLYRUN.SEQ", "6553f200\n");
+        f.fail_rename_to("TALLYRUN.SEQ");
+    };
+    const auto holds = [](std::string text) { return [text](auto& f) { f.add_file("TALLYRUN.SEQ", text); }; };
     const struct {
         const char* name;
         std::function<void(test::FakeFileSystem&)> setup;
-        std::uint32_t first;
+        SerialFloor floor;
+        std::uint32_t first;  // 0: error 10 before the first serial
         std::string console;
         std::optional<std::string> file_after;  // nothing: no regular file there
     } cases[] = {
-        {"missing: the clock", [](auto&) {}, NOW, "", serial_text(block_end)},
-        {"empty, as a lock leaves it", [](auto& f) { f.add_file("TALLYRUN.SEQ", ""); }, NOW, "",
-         serial_text(block_end)},
-        {"behind the clock", [](auto& f) { f.add_file("TALLYRUN.SEQ", "6553f000\n"); }, NOW, "",
-         serial_text(block_end)},
-        {"ahead of the clock: one above it", [](auto& f) { f.add_file("TALLYRUN.SEQ", "6553f200\n"); }, 0x6553f201, "",
+        {"missing: the clock", [](auto&) {}, NONE, NOW, "", serial_text(block_end)},
+        {"missing, earlier runs ahead of the clock: above them", [](auto&) {}, AT_HAND, FLOOR + 1, "",
+         serial_text(floor_block_end)},
+        {"emptied", holds(""), NONE, NOW, repaired("is empty"), serial_text(block_end)},
+        {"emptied after runs ahead of the clock", holds(""), AT_HAND, FLOOR + 1,
+         repaired("is empty", "above 6553f300, the highest of TALLYRUN.RND"), serial_text(floor_block_end)},
+        {"lowered by hand below earlier runs", holds("6553f2ff\n"), AT_HAND, FLOOR + 1,
+         repaired("holds 6553f2ff, below the serials used before", "above 6553f300, the highest of TALLYRUN.RND"),
+         serial_text(floor_block_end)},
+        {"at what earlier runs used: no word", holds("6553f300\n"), AT_HAND, FLOOR + 1, "",
+         serial_text(floor_block_end)},
+        {"behind the clock", holds("6553f000\n"), NONE, NOW, "", serial_text(block_end)},
+        {"exactly at the clock's second: one above it", holds("6553f100\n"), NONE, NOW + 1, "",
+         serial_text(NOW + SerialStore::FIRST_BLOCK)},
+        {"earlier runs exactly at the clock's second: one above it", [](auto&) {}, SerialFloor{NOW, "TALLYRUN.RND"},
+         NOW + 1, "", serial_text(NOW + SerialStore::FIRST_BLOCK)},
+        {"ahead of the clock: one above it", holds("6553f200\n"), NONE, 0x6553f201, "",
          serial_text(0x6553f201 + SerialStore::FIRST_BLOCK - 1)},
-        {"written by hand", [](auto& f) { f.add_file("TALLYRUN.SEQ", " 0X6553F200 \r\n"); }, 0x6553f201, "",
+        {"written by hand", holds(" 0X6553F200 \r\n"), NONE, 0x6553f201, "",
          serial_text(0x6553f201 + SerialStore::FIRST_BLOCK - 1)},
-        {"found in lower case and kept so", [](auto& f) { f.add_file("tallyrun.seq", "6553f200\n"); }, 0x6553f201, "",
-         std::nullopt},
-        {"malformed: warning, the clock, and replaced",
-         [](auto& f) { f.add_file("TALLYRUN.SEQ", "6553f200 and more\n"); }, NOW, CANNOT_READ, serial_text(block_end)},
-        {"too long to be ours", [](auto& f) { f.add_file("TALLYRUN.SEQ", std::string(100, '0') + "1\n"); }, NOW,
-         CANNOT_READ, serial_text(block_end)},
-        {"a directory of that name", [](auto& f) { f.add_directory("TALLYRUN.SEQ"); }, NOW, CANNOT_READ, std::nullopt},
-        {"no permission to read",
-         [](auto& f) {
-             f.add_file("TALLYRUN.SEQ", "6553f200\n");
-             f.make_unreadable("TALLYRUN.SEQ");
-         },
-         NOW, CANNOT_READ, "6553f200\n"},
-        {"a read error",
-         [](auto& f) {
-             f.add_file("TALLYRUN.SEQ", "6553f200\n");
-             f.set_reads("TALLYRUN.SEQ", test::FakeFileSystem::Reads{0, 1, std::nullopt});
-         },
-         NOW, CANNOT_READ, serial_text(block_end)},
-        {"no file can be made beside it: stays above what it holds",
-         [](auto& f) {
-             f.add_file("TALLYRUN.SEQ", "6553f200\n");
-             f.fail_create("");
-         },
-         0x6553f201, CANNOT_WRITE, "6553f200\n"},
-        {"missing where nothing can be made", [](auto& f) { f.fail_create(""); }, NOW, CANNOT_WRITE, std::nullopt},
-        {"disk full", [](auto& f) { f.fill_disk_after(0); }, NOW, CANNOT_WRITE, ""},
-        {"the rename fails",
-         [](auto& f) {
-             f.add_file("TALLYRUN.SEQ", "6553f200\n");
-             f.fail_rename_to("TALLYRUN.SEQ");
-         },
-         0x6553f201, CANNOT_WRITE, "6553f200\n"},
-        {"the highest serial there is", [](auto& f) { f.add_file("TALLYRUN.SEQ", "ffffffff\n"); }, NOW, USED_UP,
-         "ffffffff\n"},
+        {"found in lower case and kept so", [](auto& f) { f.add_file("tallyrun.seq", "6553f200\n"); }, NONE, 0x6553f201,
+         "", std::nullopt},
+        {"malformed: warning, the clock, and replaced", holds("6553f200 and more\n"), NONE, NOW,
+         repaired("holds no serial"), serial_text(block_end)},
+        {"too long to be ours", holds(std::string(100, '0') + "1\n"), NONE, NOW, repaired("holds no serial"),
+         serial_text(block_end)},
+        {"a directory of that name", [](auto& f) { f.add_directory("TALLYRUN.SEQ"); }, NONE, 0, "", std::nullopt},
+        {"a directory, earlier runs at hand", [](auto& f) { f.add_directory("TALLYRUN.SEQ"); }, AT_HAND, FLOOR + 1,
+         not_used("cannot be read"), std::nullopt},
+        {"no permission to read", unreadable, NONE, 0, "", "6553f200\n"},
+        {"no permission to read, earlier runs at hand", unreadable, AT_HAND, FLOOR + 1, not_used("cannot be read"),
+         "6553f200\n"},
+        {"a read error", read_error, NONE, 0, "", "6553f200\n"},
+        {"a read error, earlier runs at hand", read_error, AT_HAND, FLOOR + 1, not_used("cannot be read"),
+         "6553f200\n"},
+        {"no file can be made beside it", no_file_beside, NONE, 0, "", "6553f200\n"},
+        {"no file can be made beside it, earlier runs at hand", no_file_beside, AT_HAND, FLOOR + 1,
+         not_used("cannot be written"), "6553f200\n"},
+        {"missing where nothing can be made", [](auto& f) { f.fail_create(""); }, NONE, 0, "", std::nullopt},
+        {"disk full", [](auto& f) { f.fill_disk_after(0); }, NONE, 0, "", ""},
+        {"disk full, earlier runs at hand", [](auto& f) { f.fill_disk_after(0); }, AT_HAND, FLOOR + 1,
+         not_used("cannot be written"), ""},
+        {"the rename fails", rename_fails, NONE, 0, "", "6553f200\n"},
+        {"the rename fails, earlier runs at hand", rename_fails, AT_HAND, FLOOR + 1, not_used("cannot be written"),
+         "6553f200\n"},
+        {"the highest serial there is", holds("ffffffff\n"), NONE, NOW, USED_UP, "ffffffff\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StoreFixture f;
         c.setup(f.files);
+        f.store.set_floor(c.floor);
+        if (c.first == 0) {
+            // Nothing tells which serials were used before: no message.
+            try {
+                f.take_next();
+                ADD_FAILURE() << "no error";
+            } catch (const FatalError& error) {
+                EXPECT_EQ(error.code, ERROR_MESSAGE_WRITE);
+            }
+            EXPECT_NE(f.console.text().find("MSGID serials cannot be kept apart from those used before: TALLYRUN.SEQ "),
+                      std::string::npos)
+                << f.console.text();
+            EXPECT_EQ(f.files.contents("TALLYRUN.SEQ"), c.file_after);
+            continue;
+        }
         EXPECT_EQ(f.take_next(), c.first);
         EXPECT_EQ(f.console.text(), c.console);
         EXPECT_EQ(f.files.contents("TALLYRUN.SEQ"), c.file_after);
@@ -299,20 +349,29 @@ TEST(SerialStore, ReadOnlyReadsButNeverWritesLocksOrCreates) {
 
     StoreFixture malformed;
     malformed.files.add_file("TALLYRUN.SEQ", "junk\n");
+    // Read only, it is not repaired: it stays as it is, with the warning.
     malformed.store.choose(SerialStore::Mode::read_only);
     EXPECT_EQ(malformed.take_next(), NOW);
     EXPECT_EQ(malformed.console.text(), CANNOT_READ);
     EXPECT_EQ(malformed.files.contents("TALLYRUN.SEQ"), "junk\n");
 }
 
-TEST(SerialStore, ALockHeldElsewhereMeansNotRecordedButStillAboveTheFile) {
+TEST(SerialStore, ALockHeldElsewhereMeansNotRecordedButStillAboveTheFileAndEarlierRuns) {
+    for (const std::uint32_t floor : {0x6553f000u, 0x6553f300u}) {
+        StoreFixture f;
+        f.files.add_file("TALLYRUN.SEQ", "6553f200\n");
+        f.store.set_floor(SerialFloor{floor, "TALLYRUN.RND"});
+        std::unique_ptr<FileLock> elsewhere = f.files.lock_exclusive("TALLYRUN.SEQ", std::chrono::milliseconds(0));
+        ASSERT_TRUE(elsewhere);
+        EXPECT_EQ(f.take_next(), std::max(floor, 0x6553f200u) + 1);
+        EXPECT_EQ(f.console.text(), CANNOT_WRITE);
+        EXPECT_EQ(f.files.contents("TALLYRUN.SEQ"), "6553f200\n");
+    }
+    // Nothing else shows the serials used before: no message.
     StoreFixture f;
     f.files.add_file("TALLYRUN.SEQ", "6553f200\n");
     std::unique_ptr<FileLock> elsewhere = f.files.lock_exclusive("TALLYRUN.SEQ", std::chrono::milliseconds(0));
-    ASSERT_TRUE(elsewhere);
-    EXPECT_EQ(f.take_next(), 0x6553f201u);
-    EXPECT_EQ(f.console.text(), CANNOT_WRITE);
-    EXPECT_EQ(f.files.contents("TALLYRUN.SEQ"), "6553f200\n");
+    EXPECT_THROW(f.take_next(), FatalError);
 }
 
 TEST(SerialStore, AFailureAtALaterBlockWarnsOnceAndTheSerialsGoOnRising) {
@@ -400,8 +459,11 @@ TEST(SerialStore, KeptInTheNetmailDirectoryAboveAnEarlierVersionsFile) {
     h.files.add_directory("TALLYRUN.SEQ");
     h.files.add_directory("mail/.tallyrun.seq");
     h.store.keep_in("mail/");
+    h.store.set_floor(SerialFloor{0x6553f000, "TALLYRUN.RND"});
     EXPECT_EQ(h.take_next(), NOW);
-    EXPECT_EQ(h.console.text(), "Warning: mail/.tallyrun.seq cannot be read; MSGID serials come from the clock.\n");
+    EXPECT_EQ(h.console.text(),
+              "Warning: mail/.tallyrun.seq cannot be read; MSGID serials go on above 6553f000, the "
+              "highest of TALLYRUN.RND.\n");
 
     // An earlier file at the highest serial is named as such.
     StoreFixture top;
@@ -415,7 +477,7 @@ TEST(SerialStore, KeptInTheNetmailDirectoryAboveAnEarlierVersionsFile) {
 
 // A link in the store's place, leading nowhere or to a file, is neither
 // followed for reading nor for the lock: its target is never created or
-// written, and the run warns and goes on with the clock.
+// written, and the run warns and goes on above what earlier runs used.
 TEST(SerialStore, ALinkInTheStoresPlaceIsNotFollowed) {
     for (bool dangling : {true, false}) {
         SCOPED_TRACE(dangling ? "dangling" : "to a file");
@@ -432,11 +494,13 @@ TEST(SerialStore, ALinkInTheStoresPlaceIsNotFollowed) {
         Reporter reporter{console, clock};
         SerialStore store(files, processes, reporter);
         store.keep_in(dir.file("mail/"));
-        EXPECT_EQ(store.take(NOW), NOW);
-        EXPECT_EQ(store.take(NOW + 1), NOW + 1);
+        store.set_floor(SerialFloor{NOW + 5, "TALLYRUN.RND"});
+        EXPECT_EQ(store.take(NOW), NOW + 6);
+        EXPECT_EQ(store.take(NOW + 7), NOW + 7);
         store.finish();
         EXPECT_EQ(console.text(), "Warning: " + dir.file("mail/.tallyrun.seq") +
-                                      " cannot be read; MSGID serials come from the clock.\n");
+                                      " cannot be read; MSGID serials go on above 6553f105, the highest of "
+                                      "TALLYRUN.RND.\n");
         EXPECT_EQ(std::filesystem::exists(dir.file("target")), !dangling);
         if (!dangling) {
             EXPECT_EQ(test::read_file(dir.file("target")), "7fffffff\n");
@@ -455,6 +519,20 @@ TEST(SerialStore, ATemporaryLeftByAKilledRunOfTheSameNumberIsReplaced) {
     EXPECT_FALSE(f.files.exists(".TALLYRUN.SEQ.4242"));
 }
 
+// Those of runs that ended long ago would stay for ever; one of a run
+// that still runs is its rewrite in the making.
+TEST(SerialStore, TemporariesOfRunsThatEndedGoThoseOfRunningOnesStay) {
+    StoreFixture f;
+    f.processes.start(77);
+    f.files.add_file(".TALLYRUN.SEQ.77", "6553f000\n");
+    f.files.add_file(".tallyrun.seq.1234", "6553f000\n");
+    f.files.add_file(".TALLYRUN.SEQ.x", "mine?\n");
+    f.take_next();
+    EXPECT_TRUE(f.files.exists(".TALLYRUN.SEQ.77"));
+    EXPECT_FALSE(f.files.exists(".tallyrun.seq.1234"));
+    EXPECT_TRUE(f.files.exists(".TALLYRUN.SEQ.x"));
+}
+
 TEST(SerialStore, TwoStoresAtOnceOnTheRealFileSystemShareNoSerial) {
     test::TempDir dir;
     RealFileSystem files;
@@ -468,6 +546,8 @@ TEST(SerialStore, TwoStoresAtOnceOnTheRealFileSystemShareNoSerial) {
         std::vector<std::uint32_t> taken;
     };
     Run runs[2] = {Run(101), Run(102)};
+    runs[0].processes.start(102);  // each sees the other run, and leaves its temporary alone
+    runs[1].processes.start(101);
     auto work = [&](Run& run) {
         Reporter reporter(run.console, run.clock);
         SerialStore store(files, run.processes, reporter, dir.file(SERIAL_FILE_NAME));

@@ -19,6 +19,10 @@ std::int64_t days_from_civil(std::int64_t year, int month, int day) {
 
 }  // namespace
 
+std::int64_t calendar_seconds(const LocalTime& t) {
+    return days_from_civil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+}
+
 LocalTime local_time_of(std::int64_t seconds) { return zoned_time_of(seconds).local; }
 
 ZonedTime zoned_time_of(std::int64_t seconds) {
@@ -31,8 +35,7 @@ ZonedTime zoned_time_of(std::int64_t seconds) {
     // from the reading itself rather than from a field that not every C
     // library has; whole minutes, as offsets are told (the odd seconds of
     // old local mean times are dropped).
-    const std::int64_t local_seconds = days_from_civil(local.year, local.month, local.day) * 86400 + local.hour * 3600 +
-                                       local.minute * 60 + local.second;
+    const std::int64_t local_seconds = calendar_seconds(local);
     return ZonedTime{local, static_cast<int>((local_seconds - seconds) / 60)};
 }
 

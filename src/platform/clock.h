@@ -43,6 +43,11 @@ public:
     LocalTime now_local() { return now_zoned().local; }
 };
 
+// The seconds from 1 January 1970 00:00:00 to the date and time, both
+// read in one and the same zone: the difference of two of them is the
+// time between them by the calendar.
+std::int64_t calendar_seconds(const LocalTime& t);
+
 // Local date and time of a calendar moment, in the machine's time zone,
 // and the same with that zone's offset at the moment.
 LocalTime local_time_of(std::int64_t seconds);

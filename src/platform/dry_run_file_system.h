@@ -26,6 +26,9 @@ public:
 
     DirectoryListing list_directory(const std::string& directory) override;
     DirectoryListing list_names(const std::string& directory) override { return files_.list_names(directory); }
+    std::string listing_failure_reason(const std::string& directory) override {
+        return files_.listing_failure_reason(directory);
+    }
     FileStatus visit_names(const std::string& directory,
                            const std::function<void(const DirectoryEntry&)>& visit) override {
         return files_.visit_names(directory, visit);

@@ -21,8 +21,10 @@ std::map<std::string, std::string> tree_of(const std::string& top) {
     std::map<std::string, std::string> tree;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top)) {
         std::string state = entry.is_directory() ? "dir" : test::read_file(entry.path().string());
-        state += "|" + std::to_string(entry.is_directory() ? 0 : entry.file_size());
-        state += "|" + std::to_string(entry.last_write_time().time_since_epoch().count());
+        state += '|';
+        state += std::to_string(entry.is_directory() ? 0 : entry.file_size());
+        state += '|';
+        state += std::to_string(entry.last_write_time().time_since_epoch().count());
         tree[entry.path().string()] = state;
     }
     return tree;

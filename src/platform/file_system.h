@@ -174,6 +174,12 @@ public:
         }
         return listing.status;
     }
+    // Why the directory cannot be listed, as the system says it ("Permission
+    // denied"); empty when it can be opened, or when no reason is known.
+    virtual std::string listing_failure_reason(const std::string& directory) {
+        static_cast<void>(directory);
+        return {};
+    }
     // Links followed, so a dangling link is missing. Any kind is ok.
     virtual PathInfo stat(const std::string& path) = 0;
     // Only a regular file is opened; it never waits (a FIFO is unreadable).

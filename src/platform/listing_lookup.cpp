@@ -1,6 +1,7 @@
 #include "platform/listing_lookup.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 
 #include "platform/dos_wildcard.h"
@@ -61,11 +62,9 @@ const DirectoryEntry* find_ignoring_case(const DirectoryListing& listing, std::s
     return first;
 }
 
-IgnoringCaseIndex::IgnoringCaseIndex(const DirectoryListing& listing) : listing_(listing) {
-    order_.resize(listing.entries.size());
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        order_[i] = i;
-    }
+IgnoringCaseIndex::IgnoringCaseIndex(const DirectoryListing& listing)
+    : listing_(listing), order_(listing.entries.size()) {
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
     std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
         return compare_folded(listing.entries[a].name, listing.entries[b].name) < 0;
     });

@@ -25,6 +25,7 @@ public:
     // after, and gets its size and time.
     DirectoryListing list_names(const std::string& directory) override;
     // readdir() as it goes, the same kinds as list_names().
+    std::string listing_failure_reason(const std::string& directory) override;
     FileStatus visit_names(const std::string& directory,
                            const std::function<void(const DirectoryEntry&)>& visit) override;
     PathInfo stat(const std::string& path) override;

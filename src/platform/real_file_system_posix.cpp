@@ -116,6 +116,15 @@ FileStatus RealFileSystem::visit_names(const std::string& directory,
     return visit(directory, false, [&take](DirectoryEntry&& entry) { take(entry); });
 }
 
+std::string RealFileSystem::listing_failure_reason(const std::string& directory) {
+    DIR* dir = opendir(system_path(directory));
+    if (dir == nullptr) {
+        return std::strerror(errno);
+    }
+    closedir(dir);
+    return {};
+}
+
 PathInfo RealFileSystem::stat(const std::string& path) {
     PathInfo found;
     struct stat info {};

@@ -56,7 +56,7 @@ constexpr std::array EXIT_CODES{
     ExitCodeMeaning{ERROR_OWN_ADDRESS_RANGE, "a number of the own address (option s) beyond 65535"},
     ExitCodeMeaning{ERROR_MAILER_CONFIG_UNREADABLE, "the mailer's configuration file is there but cannot be read"},
     ExitCodeMeaning{ERROR_POINTLIST_NOT_UNDERSTOOD,
-                    "pointlist not understood: no point read from its lines, or a nodelist"},
+                    "pointlist not understood: a lost Boss block, no point read, a nodelist"},
     ExitCodeMeaning{ERROR_NO_ROUND_RECORDED, "--replies, --remind, --resume: TALLYRUN.RND missing, empty, unreadable"},
     ExitCodeMeaning{ERROR_USER_ABORT, "the operator did not confirm an old nodelist segment, or did not answer"},
     ExitCodeMeaning{ERROR_NO_MEMORY, "not enough memory"},

@@ -46,7 +46,7 @@ void load_point_table(RunState& run) {
     // A Boss address without zone is in the own zone; points listed under
     // their node's own line before any Zone line are in the zone that the
     // walk gives their node.
-    NodelistFormState state(run.settings.own_address.zone, run.settings.walk_zone);
+    NodelistFormState state(run.settings.own_address.node_address.zone, run.settings.walk_zone);
     std::size_t slot = 0;
     bool rejected = false;
     while (slot < capacity) {
@@ -58,6 +58,7 @@ void load_point_table(RunState& run) {
             ++slot;
         } else {
             rejected = true;
+            run.skipped_point_lines.push_back(state.rejected_line);
         }
     }
     // A full table is only too small when a further point follows: look
@@ -66,7 +67,7 @@ void load_point_table(RunState& run) {
         PointEntry beyond;
         ReadResult result = ReadResult::rejected;
         while (result == ReadResult::rejected) {
-            result = read_point_entry(beyond, reporter, *file, state, static_cast<int>(slot + 1));
+            result = read_point_entry(beyond, reporter, *file, state);
         }
         if (result == ReadResult::stored) {
             reporter.report_line("Warning: Not enough memory, not all points read!\n", LEVEL_ERROR);

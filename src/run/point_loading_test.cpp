@@ -175,7 +175,7 @@ TEST(PointLoadingOnFakeDisk, AReadThatFailsIsError15NeverTheEndOfTheList) {
 // The run hands the reader its own zone, for Boss addresses without one,
 // and the zone the walk starts in, for points under their node's line.
 TEST_F(PointLoadingTest, NodelistFormPointsTakeTheOwnZoneAndTheWalksZone) {
-    run.settings.own_address.zone = 3;
+    run.settings.own_address.node_address.zone = 3;
     run.settings.walk_zone = 4;
     EXPECT_EQ(load("Boss,512/34\r\nPoint,1,A,B,Ann_Ek\r\nHost,600,A,B,C\r\n,7,A,B,C\r\nPoint,2,A,B,Bo_Ek\r\n"
                    "Ek, Cy  512/34.3\r\n",
@@ -205,9 +205,9 @@ TEST_F(PointLoadingTest, NodelistFormPointsTakeTheOwnZoneAndTheWalksZone) {
 TEST_F(PointLoadingTest, NoPointFromTheLinesThereIsError30) {
     const std::string not_understood = "Pointlist not understood: no line of it could be read as a point.\n";
     const std::string nodelist = " looks like a nodelist: it holds node lines and not one point.\n";
-    auto rejected = [](const std::string& echo, int column) {
-        return "Line number 1 : Error in number.\n" + echo + " \n" + std::string(column - 1, ' ') +
-               "^\nOffending line skipped\n";
+    auto rejected = [](const std::string& echo, int column, int line) {
+        return "Line number " + std::to_string(line) + " : Error in number.\n" + echo + " \n" +
+               std::string(column - 1, ' ') + "^\nOffending line skipped\n";
     };
     struct Case {
         const char* label;
@@ -217,10 +217,10 @@ TEST_F(PointLoadingTest, NoPointFromTheLinesThereIsError30) {
         int exit_code;            // of a run that goes on
         std::string detail = "";  // after the path, between the error and "Processing aborted."
     } cases[] = {
-        {"a name-form line without its point", "; list\nBad, Line  2:512/34\n", 30, rejected("Bad, Line  2:512/34", 20),
+        {"a name-form line without its point", "; list\nBad, Line  2:512/34\n", 30, rejected("Bad, Line  2:512/34", 20, 2),
          0},
         {"nodelist-form lines without a point", "Boss,2:512/34\r\nPoint,0,A,B,C\r\nPoint,1,A,B\r\n", 30,
-         rejected("Point,0,A,B,C", 7) + rejected("Point,1,A,B", 12), 0},
+         rejected("Point,0,A,B,C", 7, 2) + rejected("Point,1,A,B", 12, 3), 0},
         {"lines that run on into one record to the end", "; list\r\nOber Karel 2:2801/1.1\r\n", 30, "", 0},
         {"a name without its address at the end", "Ober, Karel\r\n", 30, "", 0},
         {"comment lines only", ";\r\n; no points yet\r\n", 0, "", 0},
@@ -231,7 +231,7 @@ TEST_F(PointLoadingTest, NoPointFromTheLinesThereIsError30) {
         {"a nodelist segment", "Host,512,A,B,C,-Unpublished-,300\r\nPvt,1,A,B,C,-Unpublished-,300\r\n", 30, "", 0,
          nodelist},
         {"one point among rejected lines", "Bad, Line  2:512/34\nBoss,2:512/34\nPoint,1,A,B,Ann\n", 0,
-         rejected("Bad, Line  2:512/34", 20), 5},
+         rejected("Bad, Line  2:512/34", 20, 1), 5},
     };
     for (const Case& c : cases) {
         fake.console.clear();

@@ -8,6 +8,8 @@
 #include "common/format.h"
 #include "message/round_history.h"
 #include "run/run_state.h"
+#include "walk/point_table_walk.h"
+#include "walk/segment_file_walk.h"
 
 namespace tallyrun {
 namespace {
@@ -35,7 +37,8 @@ std::vector<NodeAddress> planned_nodes(RunState& run, const std::string& nodelis
     WalkContext walk = run.walk_context();
     const WalkContext planning{walk.settings, walk.exclude_list, walk.recent_list, walk.include_nets,
                                walk.reporter, scratch,           walk.writer,      walk.files,
-                               nullptr,       nullptr,           walk.mailed_before, &planned};
+                               nullptr,       nullptr,           walk.mailed_before, &planned,
+                               walk.round_nodes};
     if (run.settings.pointlist_mode) {
         walk_point_table(planning, run.point_table, nodelist_path, run.points_read);
     } else {

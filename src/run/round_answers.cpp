@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 
+#include "common/ascii.h"
+#include "common/calendar.h"
 #include "common/format.h"
 #include "common/number_text.h"
 #include "common/reporter.h"
 #include "lists/address_lists.h"
 #include "message/incoming_message.h"
+#include "message/message_number.h"
 #include "message/round_history.h"
 #include "message/round_record.h"
 #include "platform/dos_file_name.h"
@@ -25,6 +29,10 @@ using RunKey = std::pair<LocalTime, std::uint32_t>;
 
 RunKey run_key(const RoundLine& line) { return {line.run_time, line.run_id}; }
 
+// A mailing this soon after the round's last run belongs to that round:
+// a second mailing the same day, and a rerun, are answered as one.
+constexpr std::int64_t ROUND_JOIN_SECONDS = 24 * 60 * 60;
+
 bool ends_in_msg(std::string_view name) {
     return name.size() >= 5 && equal_ignoring_case(name.substr(name.size() - 4), ".MSG");
 }
@@ -32,18 +40,8 @@ bool ends_in_msg(std::string_view name) {
 // The number of a message file name, for the choice among answers; names
 // that are no number come after every number.
 long file_number(const std::string& name) {
-    long value = 0;
-    const std::size_t digits = name.size() - 4;
-    if (digits == 0 || digits > 9) {
-        return 1'000'000'000L;
-    }
-    for (std::size_t i = 0; i < digits; ++i) {
-        if (name[i] < '0' || name[i] > '9') {
-            return 1'000'000'000L;
-        }
-        value = value * 10 + (name[i] - '0');
-    }
-    return value;
+    const int number = message_number_of(name);
+    return number < 0 ? 1'000'000'000L : number;
 }
 
 bool subject_is_reply(std::string_view subject) { return equal_ignoring_case(subject.substr(0, 3), "Re:"); }
@@ -51,56 +49,94 @@ bool subject_is_reply(std::string_view subject) { return equal_ignoring_case(sub
 // A text of another system, shown on the console: no control byte of it
 // reaches the terminal.
 std::string shown(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < ' ' || u == 0x7F) {
-            c = '?';
-        }
-    }
+    std::string out;
+    append_scrubbed(out, text, '?');
     return out;
 }
 
 [[noreturn]] void no_round(Reporter& reporter) { reporter.fatal(ERROR_NO_ROUND_RECORDED); }
 
-// The round's nodes, with the MSGIDs the round sent each of them.
+// The round's nodes, with the MSGIDs the round sent each of them, and the
+// runs it is made of.
 struct Round {
     std::vector<RoundNode> nodes;
-    std::map<FtnAddress, std::size_t> node_index;  // by the node's address
-    std::map<std::pair<FtnAddress, std::uint32_t>, std::size_t> msgids;
+    std::map<NodeAddress, std::size_t> node_index;
+    std::map<MessageId, std::size_t> msgids;
+    std::set<RunKey> runs;
+    LocalTime first_run;
+    LocalTime last_run;
+
+    void clear() { *this = Round(); }
+
+    void add(const RoundLine& line) {
+        if (runs.insert(run_key(line)).second) {
+            if (runs.size() == 1 || line.run_time < first_run) {
+                first_run = line.run_time;
+            }
+            if (runs.size() == 1 || line.run_time > last_run) {
+                last_run = line.run_time;
+            }
+        }
+        auto [at, added] = node_index.emplace(line.node, nodes.size());
+        if (added) {
+            RoundNode node;
+            node.node = line.node;
+            node.first_sent = line.run_time;
+            nodes.push_back(node);
+        }
+        RoundNode& node = nodes[at->second];
+        node.sysop = line.sysop;
+        if (line.run_time < node.first_sent) {
+            node.first_sent = line.run_time;
+        }
+        msgids[line.msgid] = at->second;
+    }
 };
 
-Round read_round(FileSystem& files, Reporter& reporter, const std::string& record_path, RoundScope scope) {
-    const std::string path = find_dos_file(files, record_path);
-    OpenedInput opened = files.open_for_reading(path);
-    if (opened.status == FileStatus::missing) {
-        no_round(reporter);
-    }
-    if (opened.status != FileStatus::ok) {
-        reporter.report_line(file_name_of(record_path) + " cannot be read.\n", LEVEL_ERROR);
-        no_round(reporter);
-    }
-    InputFile& file = *opened.file;
+// Where a line of a run not met before goes: into the round read so far
+// (a reminder, or a mailing within a day of the round's last run), into
+// a new round that replaces it (a later mailing), or nowhere (a run older
+// than the round, whose lines come late).
+enum class NewRun { joins, starts_round, passed_over };
 
-    // First the runs in the order of their first lines, and which were
-    // reminders; then the lines of the runs chosen.
-    std::vector<std::pair<RunKey, bool>> runs;
-    std::map<RunKey, std::size_t> run_index;
+NewRun place_new_run(const Round& round, const RoundLine& line) {
+    if (round.runs.empty()) {
+        return NewRun::starts_round;
+    }
+    if (line.run_time < round.first_run) {
+        return NewRun::passed_over;
+    }
+    // A reminder belongs to the mailing it reminds of, a resumed run to
+    // the run it resumes.
+    if (line.reminder || line.resumed || seconds_between(round.last_run, line.run_time) <= ROUND_JOIN_SECONDS) {
+        return NewRun::joins;
+    }
+    return NewRun::starts_round;
+}
+
+// One pass over the record: only the round being read is kept, so the
+// memory does not grow with the rounds before it.
+Round read_round(FileSystem& files, Reporter& reporter, const std::string& record_path, RoundScope scope) {
+    Round round;
     int unread_lines = 0;
-    const bool read = read_record_lines(file, [&](std::string_view text) {
-        std::optional<RoundLine> line = parse_round_line(text);
+    const RecordReading reading = read_round_record(files, record_path, [&](const std::optional<RoundLine>& line) {
         if (!line) {
             ++unread_lines;
             return;
         }
-        const RunKey key = run_key(*line);
-        if (run_index.emplace(key, runs.size()).second) {
-            // A resumed run is part of the run it resumes, as a reminder
-            // is part of the mailing it reminds of.
-            runs.emplace_back(key, line->reminder || line->resumed);
+        if (scope == RoundScope::last && round.runs.count(run_key(*line)) == 0) {
+            switch (place_new_run(round, *line)) {
+                case NewRun::joins: break;
+                case NewRun::starts_round: round.clear(); break;
+                case NewRun::passed_over: return;
+            }
         }
+        round.add(*line);
     });
-    if (!read || !file.seek(0)) {
+    if (reading == RecordReading::missing) {
+        no_round(reporter);
+    }
+    if (reading == RecordReading::unreadable) {
         reporter.report_line(file_name_of(record_path) + " cannot be read.\n", LEVEL_ERROR);
         no_round(reporter);
     }
@@ -109,51 +145,26 @@ Round read_round(FileSystem& files, Reporter& reporter, const std::string& recor
                                     file_name_of(record_path).c_str()),
                              LEVEL_ERROR);
     }
-    if (runs.empty()) {
-        no_round(reporter);
-    }
-    std::vector<bool> chosen(runs.size(), scope == RoundScope::every);
-    if (scope == RoundScope::last) {
-        // A reminder belongs to the mailing it reminds of: an answer to
-        // either message counts.
-        std::size_t i = runs.size();
-        do {
-            --i;
-            chosen[i] = true;
-        } while (runs[i].second && i > 0);
-    }
-
-    Round round;
-    const bool read_again = read_record_lines(file, [&](std::string_view text) {
-        std::optional<RoundLine> line = parse_round_line(text);
-        if (!line) {
-            return;
-        }
-        // A run that appended meanwhile is none of the rounds chosen.
-        const auto run = run_index.find(run_key(*line));
-        if (run == run_index.end() || !chosen[run->second]) {
-            return;
-        }
-        const FtnAddress node_address{line->node.zone, line->node.net, line->node.node, 0};
-        auto [at, added] = round.node_index.emplace(node_address, round.nodes.size());
-        if (added) {
-            RoundNode node;
-            node.node = line->node;
-            node.first_sent = line->run_time;
-            round.nodes.push_back(node);
-        }
-        RoundNode& node = round.nodes[at->second];
-        node.sysop = line->sysop;
-        if (line->run_time < node.first_sent) {
-            node.first_sent = line->run_time;
-        }
-        round.msgids[{line->msgid_address, line->serial}] = at->second;
-    });
-    if (!read_again) {
-        reporter.report_line(file_name_of(record_path) + " cannot be read.\n", LEVEL_ERROR);
+    if (round.runs.empty()) {
         no_round(reporter);
     }
     return round;
+}
+
+// Whether the answer's header date is not before the start of the run
+// that first mailed the node. With a TZUTC line the date is turned into
+// UTC and compared with the run's start in UTC; without one both are
+// taken as the same local time.
+bool dated_after(const IncomingMessage& message, const LocalTime& first_sent, const LocalZone& zone) {
+    const std::optional<LocalTime> date = parse_message_date(message.date_text);
+    if (!date) {
+        return false;
+    }
+    if (!message.utc_offset) {
+        return *date >= first_sent;
+    }
+    const std::int64_t answered_utc = calendar_seconds(*date) - std::int64_t{*message.utc_offset} * 60;
+    return answered_utc >= zone.utc_seconds_of(first_sent);
 }
 
 // Keeps the better of the answer found before and this one.
@@ -176,8 +187,18 @@ void note_answer(RoundNode& node, bool linked, const std::string& file, const In
 
 }  // namespace
 
+// The local time read as UTC, less the machine's offset at that moment;
+// the offset is taken twice, the second time at the moment the first one
+// gives, so that a change of summer time between now and then counts.
+std::int64_t MachineZone::utc_seconds_of(const LocalTime& local) const {
+    const std::int64_t as_utc = calendar_seconds(local);
+    const auto offset_at = [](std::int64_t utc) { return std::int64_t{zoned_time_of(utc).utc_offset_minutes} * 60; };
+    return as_utc - offset_at(as_utc - offset_at(as_utc));
+}
+
 std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter, const std::string& record_path,
-                                          const std::string& netmail_dir, const FtnAddress& own, RoundScope scope) {
+                                          const std::string& netmail_dir, const FtnAddress& own, RoundScope scope,
+                                          const LocalZone& zone) {
     Round round = read_round(files, reporter, record_path, scope);
 
     std::string directory = find_dos_file(files, netmail_dir);
@@ -189,7 +210,15 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
     // of any size is gone through in the same little memory.
     IncomingMessage message;
     const FileStatus listing = files.visit_names(listed, [&](const DirectoryEntry& entry) {
-        if (entry.kind != FileKind::regular || !ends_in_msg(entry.name)) {
+        if (!ends_in_msg(entry.name)) {
+            return;
+        }
+        if (entry.kind != FileKind::regular) {
+            // A FIFO, a directory, a device or a link to nothing of that
+            // name: never opened, since reading a FIFO could block.
+            reporter.report_line(format("Warning: %s%s is no regular file; it is not taken for an answer.\n",
+                                        directory.c_str(), shown(entry.name).c_str()),
+                                 LEVEL_ERROR);
             return;
         }
         const IncomingStatus status = read_incoming_message(files, directory + entry.name, message);
@@ -201,30 +230,38 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
                 LEVEL_ERROR);
             return;
         }
-        if (message.reply_address) {
-            auto found = round.msgids.find({*message.reply_address, message.reply_serial});
+        if (message.reply) {
+            auto found = round.msgids.find(*message.reply);
             if (found != round.msgids.end()) {
                 note_answer(round.nodes[found->second], true, entry.name, message);
                 return;
             }
         }
-        if (!subject_is_reply(message.subject) || to_address(message, own.zone) != own) {
+        if (!subject_is_reply(message.subject) || to_address(message, own.node_address.zone) != own) {
             return;
         }
-        auto sender = round.node_index.find(from_address(message, own.zone));
+        const FtnAddress from = from_address(message, own.node_address.zone);
+        if (from.point != 0) {
+            return;  // a point of the node: not the node's own answer
+        }
+        auto sender = round.node_index.find(from.node_address);
         if (sender == round.node_index.end()) {
             return;
         }
         RoundNode& node = round.nodes[sender->second];
-        const std::optional<LocalTime> date = parse_message_date(message.date_text);
-        if (date && *date >= node.first_sent) {
+        if (dated_after(message, node.first_sent, zone)) {
             note_answer(node, false, entry.name, message);
         }
     });
     // A directory that cannot be read to its end may hide answers: a
     // reminder would go to nodes that did answer.
     if (listing != FileStatus::ok) {
-        reporter.fatal_message_write(netmail_dir, 0);
+        const std::string reason = files.listing_failure_reason(listed);
+        reporter.fatal_message_write(
+            netmail_dir, 0,
+            format("The netmail directory %s cannot be listed for the answers%s%s; without them a reminder would go "
+                   "to nodes that did answer. Check m= and the directory's permissions.",
+                   netmail_dir.c_str(), reason.empty() ? "" : ": ", reason.c_str()));
     }
 
     std::sort(round.nodes.begin(), round.nodes.end(),

@@ -16,9 +16,26 @@ namespace tallyrun {
 class FileSystem;
 class Reporter;
 
-// Which rounds of the record are looked at. last: the latest run's lines
-// and, when that run was a reminder, those of the round it reminded (back
-// through every reminder to the mailing before them); every: all lines.
+// The time zone of the runs' starts in the record: what a local date and
+// time of this machine is in UTC, so that an answer dated in another zone
+// (TZUTC) is compared with the round in UTC.
+class LocalZone {
+public:
+    virtual ~LocalZone() = default;
+    // Seconds since 1970 in UTC of the local date and time.
+    virtual std::int64_t utc_seconds_of(const LocalTime& local) const = 0;
+};
+
+// The machine's own zone, summer time included.
+class MachineZone final : public LocalZone {
+public:
+    std::int64_t utc_seconds_of(const LocalTime& local) const override;
+};
+
+// Which rounds of the record are looked at. last: the latest round, the
+// runs of which are a mailing and every run after it that is a reminder
+// or starts within 24 hours of the round's latest run before it; every:
+// all lines as one round.
 enum class RoundScope { last, every };
 
 // One node of the round and the answer found for it.
@@ -39,9 +56,10 @@ struct RoundNode {
 // when a message carries a REPLY line with a MSGID the round sent it
 // (linked), or, failing that, comes from the node to own with a subject
 // that begins with "Re:" (any case) and a date not before the round mailed
-// the node. Of several answers a linked one is chosen, then the lowest
+// the node (in UTC when the message has a TZUTC line, see LocalZone). Of several answers a linked one is chosen, then the lowest
 // numbered. A message that cannot be read or is malformed is not an
-// answer: a warning names its file. Lines of the record that cannot be
+// answer, nor a *.MSG that is no regular file (never opened): a warning
+// names its file. Lines of the record that cannot be
 // read are passed over, with one warning that counts them.
 //
 // Error 31 (fatal) when the record is missing, cannot be read (said on a
@@ -49,7 +67,8 @@ struct RoundNode {
 // netmail directory cannot be listed, as for a run, since a reminder
 // would then go to every node. Nodes sorted by address.
 std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter, const std::string& record_path,
-                                          const std::string& netmail_dir, const FtnAddress& own, RoundScope scope);
+                                          const std::string& netmail_dir, const FtnAddress& own, RoundScope scope,
+                                          const LocalZone& zone);
 
 // The report of --replies: one line per node, sorted as given,
 //   "Answered  <address>  <sysop>  <reply file>  <reply date>" with

@@ -1,16 +1,25 @@
 // The answers to a round: which round the record gives, which message
 // answers which node, and what is no answer.
+#include "common/calendar.h"
 #include "run/round_answers.h"
 
+#include "common/calendar.h"
 #include <gtest/gtest.h>
 
+#include "common/calendar.h"
 #include <cinttypes>
 
+#include "common/calendar.h"
 #include "common/reporter.h"
+#include "common/calendar.h"
 #include "message/round_record.h"
+#include "common/calendar.h"
 #include "support/fake_file_system.h"
+#include "common/calendar.h"
 #include "support/fakes.h"
+#include "common/calendar.h"
 #include "support/fatal_code.h"
+#include "common/calendar.h"
 #include "support/stored_message_reader.h"
 
 namespace tallyrun {
@@ -28,8 +37,7 @@ std::string line(const char* time, std::uint32_t run, bool reminder, int number,
     l.file_name = std::to_string(number) + ".msg";
     l.node = NodeAddress{2, 2801, node};
     l.sysop = sysop;
-    l.msgid_address = OWN;
-    l.serial = serial;
+    l.msgid = MessageId{OWN, serial};
     return round_line_text(l);
 }
 
@@ -42,6 +50,22 @@ std::string reply(std::uint16_t from, const std::string& kludges, const std::str
     m.subject = subject;
     m.date = date;
     m.orig_net = 2801;
+    m.orig_node = from;
+    m.dest_net = 2801;
+    m.dest_node = 0;
+    m.text = kludges + "Fine.\r";
+    return test::stored_message_bytes(m);
+}
+
+// A message without INTL from node `from` of net `net` to the own node,
+// the zone the own one.
+std::string from_net(std::uint16_t net, std::uint16_t from, const std::string& kludges) {
+    test::StoredMessageFile m;
+    m.from = "Someone";
+    m.to = "Hal Hostley";
+    m.subject = "Re: your points";
+    m.date = "27 Dec 26  10:11:12";
+    m.orig_net = net;
     m.orig_node = from;
     m.dest_net = 2801;
     m.dest_node = 0;
@@ -66,8 +90,15 @@ struct AnswersFixture {
     AnswersFixture() { files.add_directory("netmail"); }
 
     std::vector<std::string> report(RoundScope scope = RoundScope::last) {
-        return replies_report(find_round_answers(files, reporter, ROUND_FILE_NAME, "netmail/", OWN, scope));
+        return replies_report(find_round_answers(files, reporter, ROUND_FILE_NAME, "netmail/", OWN, scope, zone));
     }
+
+    // The runs' starts are local times five hours east of UTC.
+    struct FixedZone final : LocalZone {
+        std::int64_t utc_seconds_of(const LocalTime& local) const override {
+            return calendar_seconds(local) - 5 * 3600;
+        }
+    } zone;
 };
 
 // Two nodes mailed on 20 December; 1 and 3 answer, 2 does not.
@@ -109,12 +140,83 @@ TEST(RoundAnswers, WhatIsNoAnswer) {
                                               "\x01INTL 2:2801/2 2:2801/0\r\x01"
                                               "FMPT 9\r",
                                               "Re: x")},
+        {"from a point of the node, FMPT written with a colon", reply(2,
+                                                                     intl(2) + "\x01"
+                                                                               "FMPT: 3\r",
+                                                                     "Re: x")},
+        // Without INTL the header's origin net is the sender's: this is
+        // 2:2802/2, whose net is not the destination's.
+        {"node 2 of another net, without INTL", from_net(2802, 2, "\x01TOPT 9\r")},
+        // The round started 04:00 UTC (09:00 five hours east of UTC).
+        {"without TZUTC, dated before the round's local start", reply(2, intl(2), "Re: x", "20 Dec 26  08:59:59")},
+        {"after the round by its header, before it in UTC (TZUTC)",
+         reply(2, intl(2) + "\x01TZUTC: 1000\r", "Re: x", "20 Dec 26  13:59:59")},
     };
     for (const auto& c : cases) {
         AnswersFixture f;
         f.files.add_file("TALLYRUN.RND", ROUND);
         f.files.add_file("netmail/20.msg", c.message);
         EXPECT_EQ(f.report().at(1), "No answer  2:2801/2  Bram Tolk\n") << c.why;
+    }
+}
+
+// Answers as the readers of other systems write them: each gives Bram's
+// answer, not linked unless it says so.
+TEST(RoundAnswers, WhatIsAnAnswer) {
+    const std::string not_linked = "Answered  2:2801/2  Bram Tolk  20.msg  27 Dec 26  10:11:12  (not linked)\n";
+    const struct {
+        const char* why;
+        std::string message;
+        std::string bram;
+    } cases[] = {
+        {"Re: in capitals", reply(2, intl(2), "RE: your points"), not_linked},
+        {"re: in lower case", reply(2, intl(2), "re: your points"), not_linked},
+        {"a REPLY line after a line ended by CR alone", reply(2, intl(2) + "Hi\r" + reply_to(0x101), "no re"),
+         "Answered  2:2801/2  Bram Tolk  20.msg  27 Dec 26  10:11:12\n"},
+        {"a REPLY line after a line ended by LF alone", reply(2, intl(2) + "Hi\n" + reply_to(0x101), "no re"),
+         "Answered  2:2801/2  Bram Tolk  20.msg  27 Dec 26  10:11:12\n"},
+        {"INTL and TOPT written with a colon", from_net(2801, 99, "\x01INTL: 2:2801/0 2:2801/2\r\x01TOPT: 9\r"),
+         not_linked},
+        {"node 2 of the net, without INTL", from_net(2801, 2, "\x01TOPT 9\r"), not_linked},
+        {"before the round by its header, after it in UTC (TZUTC)",
+         reply(2, intl(2) + "\x01TZUTC: -0500\r", "Re: x", "19 Dec 26  23:00:00"),
+         "Answered  2:2801/2  Bram Tolk  20.msg  19 Dec 26  23:00:00  (not linked)\n"},
+    };
+    for (const auto& c : cases) {
+        AnswersFixture f;
+        f.files.add_file("TALLYRUN.RND", ROUND);
+        f.files.add_file("netmail/20.msg", c.message);
+        EXPECT_EQ(f.report().at(1), c.bram) << c.why;
+        EXPECT_EQ(f.console.text(), "") << c.why;
+    }
+    // A line of those that cannot be read makes the message malformed.
+    AnswersFixture f;
+    f.files.add_file("TALLYRUN.RND", ROUND);
+    f.files.add_file("netmail/20.msg", reply(2, "\x01INTL: 2:2801/0 2:2801/2\r\x01TOPT: nine\r", "Re: x"));
+    EXPECT_EQ(f.report().at(1), "No answer  2:2801/2  Bram Tolk\n");
+    EXPECT_EQ(f.console.text(), "Warning: netmail/20.msg is no readable message; it is not taken for an answer.\n");
+}
+
+// A mailing within 24 hours of the round's last run belongs to the round,
+// so an answer to the message of either counts; one later starts a round.
+TEST(RoundAnswers, AMailingWithinADayOfTheRoundJoinsIt) {
+    const struct {
+        const char* when;
+        bool joins;
+    } cases[] = {
+        {"2026-12-20 15:00:00", true},
+        {"2026-12-21 09:00:00", true},
+        {"2026-12-21 09:00:01", false},
+    };
+    for (const auto& c : cases) {
+        AnswersFixture f;
+        f.files.add_file("TALLYRUN.RND", ROUND + line(c.when, 51, false, 9, 2, "Bram Tolk", 0x500));
+        f.files.add_file("netmail/20.msg", reply(1, intl(1) + reply_to(0x100), "no re"));  // to the first
+        const std::vector<std::string> report = f.report();
+        EXPECT_EQ(report.front(), c.joins ? "Answered  2:2801/1  Anna Ober  20.msg  27 Dec 26  10:11:12\n"
+                                          : "No answer  2:2801/2  Bram Tolk\n")
+            << c.when;
+        EXPECT_EQ(report.size(), c.joins ? 4u : 2u) << c.when;
     }
 }
 
@@ -131,7 +233,8 @@ TEST(RoundAnswers, AMalformedMessageIsWarnedOfAndNoAnswer) {
     EXPECT_EQ(f.console.text(),
               "Warning: netmail/20.msg is no readable message; it is not taken for an answer.\n"
               "Warning: netmail/21.msg is no readable message; it is not taken for an answer.\n"
-              "Warning: netmail/22.msg cannot be read; it is not taken for an answer.\n");
+              "Warning: netmail/22.msg cannot be read; it is not taken for an answer.\n"
+              "Warning: netmail/23.msg is no regular file; it is not taken for an answer.\n");
 }
 
 TEST(RoundAnswers, TheLastRoundReachesBackThroughItsReminders) {
@@ -146,11 +249,14 @@ TEST(RoundAnswers, TheLastRoundReachesBackThroughItsReminders) {
     f.files.add_file("TALLYRUN.RND", record);
     f.files.add_file("netmail/40.msg", reply(2, intl(2) + reply_to(0x200)));  // to the first reminder
     f.files.add_file("netmail/41.msg", reply(7, intl(7) + reply_to(0x10)));   // to the old round
+    // After the mailing, before the reminders: the round first mailed Cor
+    // on 20 December.
+    f.files.add_file("netmail/42.msg", reply(3, intl(3), "Re: x", "22 Dec 26  10:00:00"));
     EXPECT_EQ(f.report(), (std::vector<std::string>{
                               "No answer  2:2801/1  Anna Ober\n",
                               "Answered  2:2801/2  Bram Tolk  40.msg  27 Dec 26  10:11:12\n",
-                              "No answer  2:2801/3  Cor Vink\n",
-                              "1 of 3 nodes answered.\n",
+                              "Answered  2:2801/3  Cor Vink  42.msg  22 Dec 26  10:00:00  (not linked)\n",
+                              "2 of 3 nodes answered.\n",
                           }));
     EXPECT_EQ(f.console.text(), "Warning: 1 lines of TALLYRUN.RND cannot be read; they are passed over.\n");
     EXPECT_EQ(f.report(RoundScope::every).front(), "No answer  2:2801/1  Anna Ober\n");

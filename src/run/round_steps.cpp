@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/format.h"
 #include "run/round_answers.h"
 #include "run/run_state.h"
 
@@ -10,8 +11,9 @@ namespace tallyrun {
 namespace {
 
 std::vector<RoundNode> answers(RunState& run, RoundScope scope) {
+    const MachineZone zone;
     return find_round_answers(run.platform.files, run.reporter, ROUND_FILE_NAME, run.settings.netmail_dir,
-                              run.settings.own_address, scope);
+                              run.settings.own_address, scope, zone);
 }
 
 }  // namespace
@@ -23,10 +25,22 @@ void start_round_record(RunState& run) {
 }
 
 void exclude_answered_nodes(RunState& run) {
+    run.round_nodes.clear();
     for (const RoundNode& node : answers(run, RoundScope::last)) {
+        run.round_nodes.push_back(node.node);  // sorted, as the answers come
         if (node.answered) {
             run.exclude_list.append(node.node);
         }
+    }
+}
+
+void check_reminder_met_round(RunState& run) {
+    if (run.round_words.remind && run.counters.round_nodes_met == 0) {
+        run.reporter.fatal(ERROR_NO_ROUND_RECORDED,
+                           format("None of the %d nodes of the last round in %s is among the nodes this run selects "
+                                  "(a record of another net, or of other settings); nobody was reminded. Remind "
+                                  "with the settings of the round's mailing.",
+                                  static_cast<int>(run.round_nodes.size()), ROUND_FILE_NAME));
     }
 }
 

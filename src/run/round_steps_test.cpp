@@ -61,7 +61,7 @@ struct RoundOnFakeDisk {
         m.orig_node = 2;
         m.dest_net = 2801;
         char reply[64];
-        std::snprintf(reply, sizeof reply, "\x01REPLY: 2:2801/0.0 %08x\r", static_cast<unsigned>(line.serial));
+        std::snprintf(reply, sizeof reply, "\x01REPLY: 2:2801/0.0 %08x\r", static_cast<unsigned>(line.msgid.serial));
         m.text = std::string("\x01INTL 2:2801/0 2:2801/2\r") + reply + "All right.\r";
         files.add_file("netmail/" + name, test::stored_message_bytes(m));
     }
@@ -88,8 +88,7 @@ TEST(RoundSteps, ARunRecordsExactlyTheMessagesItPublished) {
         // The MSGID of the line is the one of the message.
         std::uint32_t serial = 0;
         ASSERT_TRUE(test::mask_date_and_serial(*r.files.contents("netmail/" + line.file_name), serial));
-        EXPECT_EQ(line.serial, serial);
-        EXPECT_EQ(line.msgid_address, (FtnAddress{2, 2801, 0, 0}));
+        EXPECT_EQ(line.msgid, (MessageId{{2, 2801, 0, 0}, serial}));
     }
 
     // A run that ends with an error after two messages has their lines.

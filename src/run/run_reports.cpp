@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/format.h"
+#include "common/number_text.h"
 #include "common/reporter.h"
 
 namespace tallyrun {
@@ -13,24 +14,21 @@ constexpr std::size_t LIST_LINE_WIDTH = 60;
 
 }  // namespace
 
-void report_address_list(Reporter& reporter, AddressList& list, std::string_view header, std::uint16_t default_zone,
-                         std::uint16_t default_net) {
+void report_address_list(Reporter& reporter, AddressList& list, std::string_view header,
+                         const NodeAddress& default_net) {
+    list.complete(default_net);
     std::size_t i = 0;
     while (i < list.count()) {
         std::string line = i == 0 ? std::string(header) : std::string();
         while (line.size() < LIST_LINE_WIDTH && i < list.count()) {
-            NodeAddress& entry = list.entries[i];
-            if (entry.zone == 0) {
-                entry.zone = default_zone;
-            }
-            if (entry.net == 0) {
-                entry.net = default_net;
-            }
+            const NodeAddress& entry = list.entries[i];
             const NodeAddress* previous = i > 0 ? &list.entries[i - 1] : nullptr;
-            if (previous != nullptr && !line.empty() && previous->zone == entry.zone && previous->net == entry.net) {
-                line += format(",%u", entry.node);
+            if (previous != nullptr && !line.empty() && same_net(*previous, entry)) {
+                line += ',';
+                append_unsigned(line, entry.node);
             } else {
-                line += format(" %u:%u/%u", entry.zone, entry.net, entry.node);
+                line += ' ';
+                append_node_address(line, entry);
             }
             ++i;
         }

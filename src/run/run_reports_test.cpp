@@ -21,7 +21,7 @@ TEST_F(RunReportsTest, ListsShortPiecesWithinOneNet) {
     list.append({1, 234, 1});
     list.append({1, 235, 5});
     list.sort();
-    report_address_list(reporter, list, "Excluded from mailing list are:", 2, 512);
+    report_address_list(reporter, list, "Excluded from mailing list are:", {2, 512, 0});
     EXPECT_EQ(console.text(), "Excluded from mailing list are: 1:234/1,3 1:235/5\n");
 }
 
@@ -32,7 +32,7 @@ TEST_F(RunReportsTest, CompletesEntriesAndWrapsAtSixtyColumns) {
         list.append({2, 513, node});
     }
     list.sort();
-    report_address_list(reporter, list, "Excluded from mailing list are:", 2, 512);
+    report_address_list(reporter, list, "Excluded from mailing list are:", {2, 512, 0});
     // The line ends once it has reached 60 columns; the next begins with a
     // full address.
     EXPECT_EQ(console.text(),

@@ -1,5 +1,6 @@
 #include "run/run_sequence.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "config/config_file.h"
 #include "config/options.h"
 #include "lists/list_files.h"
+#include "message/serial_floor.h"
 #include "platform/dos_file_name.h"
 #include "platform/dry_run_file_system.h"
 #include "run/dry_run.h"
@@ -24,7 +26,10 @@
 #include "run/run_setup.h"
 #include "run/run_state.h"
 #include "walk/list_check.h"
-#include "walk/walk.h"
+#include "walk/point_table_walk.h"
+#include "walk/segment_file_walk.h"
+#include "walk/walk_check.h"
+#include "walk/walk_message.h"
 
 namespace tallyrun {
 namespace {
@@ -32,24 +37,28 @@ namespace {
 // The last line of an option error: where the option language is told.
 constexpr const char* OPTION_HELP_POINTER = "see tallyrun --help\n";
 
-// Sorts and shows the two address lists.
+// Sorts and shows the two address lists. Entries given without zone or
+// net are completed first: those that --remind adds come whole.
 void report_lists(RunState& run) {
-    const Settings& s = run.settings;
+    // The net whose zone and net complete the entries of each list.
+    const NodeAddress& own = run.settings.own_address.node_address;
+    const NodeAddress exclude_net{own.zone, own.net, 0};
+    const NodeAddress recent_net{own.zone, run.include_nets.slots[0], 0};
+    run.exclude_list.complete(exclude_net);
+    run.recent_list.complete(recent_net);
     if (run.exclude_list.count() > 1) {
         run.reporter.report_line("Sorting excludes...\n", LEVEL_PROGRESS);
         run.exclude_list.sort();
     }
     if (run.exclude_list.count() > 0) {
-        report_address_list(run.reporter, run.exclude_list, "Excluded from mailing list are:", s.own_address.zone,
-                            s.own_address.net);
+        report_address_list(run.reporter, run.exclude_list, "Excluded from mailing list are:", exclude_net);
     }
     if (run.recent_list.count() > 1) {
         run.reporter.report_line("Sorting nodes with a recent list...\n", LEVEL_PROGRESS);
         run.recent_list.sort();
     }
     if (run.recent_list.count() > 0) {
-        report_address_list(run.reporter, run.recent_list, "Recent list found (not mailed) for:", s.own_address.zone,
-                            run.include_nets.slots[0]);
+        report_address_list(run.reporter, run.recent_list, "Recent list found (not mailed) for:", recent_net);
     }
 }
 
@@ -79,9 +88,26 @@ void report_list_check(RunState& run) {
     for (const std::string& line : lines) {
         run.reporter.report_line(line, LEVEL_PROGRESS);
     }
+    // The points of skipped lines are in no message, and in no count of
+    // the check above: each line is named.
+    const std::vector<int>& skipped = run.skipped_point_lines;
+    if (run.settings.pointlist_mode && !skipped.empty()) {
+        run.reporter.report_line("Pointlist lines skipped, their points in no message:\n", LEVEL_PROGRESS);
+        for (int line : skipped) {
+            run.reporter.report_line(format("%-40s%-17s%s\n", "Error in number. (skipped)",
+                                            format("(line %d)", line).c_str(), run.settings.pointlist_name.c_str()),
+                                     LEVEL_PROGRESS);
+        }
+        run.reporter.report_line(format("%d pointlist line%s skipped.\n", static_cast<int>(skipped.size()),
+                                        skipped.size() == 1 ? "" : "s"),
+                                 LEVEL_PROGRESS);
+    }
 }
 
-int run_steps(RunState& run, const LongOptionWords& long_options, int argc, const char* const* argv) {
+// The steps before the settings are read: the banner, the refusal of a
+// misspelt long option, the mailer's settings and a request for help. The
+// exit code when the run ends there.
+std::optional<int> start_run(RunState& run, const LongOptionWords& long_options, int argc, const char* const* argv) {
     Reporter& reporter = run.reporter;
     reporter.console(format("\nTallyrun %s, Pointlist verify mail sender\n", VERSION_TEXT));
     // A misspelt long option is refused before anything is read: read as
@@ -102,7 +128,14 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
         case HelpRequest::full_help: reporter.console(help_text()); return 0;
         case HelpRequest::none: break;
     }
+    return std::nullopt;
+}
 
+// The option words of the configuration file, then those of the command
+// line. The exit code when either holds one that is refused (or the file
+// cannot be read).
+std::optional<int> read_options(RunState& run, int argc, const char* const* argv) {
+    Reporter& reporter = run.reporter;
     const ConfigFileResult config = read_config_file(run.option_target());
     switch (config.status) {
         case ConfigFileResult::read: break;
@@ -128,11 +161,13 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
             return EXIT_ARGUMENT_REJECTED;
         }
     }
+    return std::nullopt;
+}
 
-    if (run.round_words.replies) {
-        complete_settings(run);
-        return report_replies(run);
-    }
+// What a mailing reads and settles before the walk: the log, the settings
+// completed, the body texts, the point table, the age of the nodelist
+// segment, the address lists and the record of the round.
+void prepare_mailing(RunState& run) {
     open_log(run);
     complete_settings(run);
     run.serials.keep_in(run.settings.netmail_dir);
@@ -142,7 +177,7 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
         load_point_table(run);
     }
     check_nodelist_age(run);
-    reporter.report_line(format("Reading nodelist: %s\n", run.settings.nodelist_name.c_str()), LEVEL_PROGRESS);
+    run.reporter.report_line(format("Reading nodelist: %s\n", run.settings.nodelist_name.c_str()), LEVEL_PROGRESS);
     if (run.round_words.remind) {
         exclude_answered_nodes(run);
     }
@@ -150,8 +185,15 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
     if (run.round_words.resume) {
         take_over_stopped_run(run);
     }
+    // Above every serial that earlier runs of the own address are known
+    // to have used, whatever the store says.
+    run.serials.set_floor(
+        find_serial_floor(run.platform.files, ROUND_FILE_NAME, run.settings.netmail_dir, run.settings.own_address));
     start_round_record(run);
+}
 
+// The walk, up to its messages on the disk. Returns the walk's result.
+int mail_nodes(RunState& run) {
     // From the first message on, a run asked to stop (SIGTERM, SIGINT,
     // SIGHUP) ends itself between two messages, with every message named
     // reported and on the disk; before it, nothing is written that a
@@ -159,19 +201,26 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
     // question ends the program at once.
     run.platform.stop.catch_signals();
     int with_points = run_nodelist_walk(run, run.settings.nodelist_name, run.points_read);
+    check_reminder_met_round(run);
     if (run.round_words.resume) {
         report_resume_end(run);
     }
     // The lines of the walk are out while the disk takes its messages.
-    reporter.flush();
+    run.reporter.flush();
     // The run is not over before its messages are on the disk: a power
     // failure after it has ended must find none of them empty. A disk that
     // cannot take them is a message that cannot be written.
     if (!run.writer.sync_messages()) {
-        reporter.fatal_message_write(run.settings.netmail_dir, 0);
+        run.reporter.fatal_message_write(run.settings.netmail_dir, 0);
     }
     run.serials.finish();
+    return with_points;
+}
 
+// The summary from the counters the walk left; with_points is the walk's
+// result.
+void report_summary(RunState& run, int with_points) {
+    Reporter& reporter = run.reporter;
     reporter.report_line(format("%d Nodes read, %d of them have points.\n", run.counters.nodes_read, with_points),
                          LEVEL_PROGRESS);
     if (run.counters.no_points_sent != 0) {
@@ -182,7 +231,12 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
         report_list_check(run);
     }
     reporter.console("Ready...\n\n");
+}
 
+// The end of a mailing: the point table released, the log's last lines
+// written and the log closed. Returns the exit code.
+int end_run(RunState& run) {
+    Reporter& reporter = run.reporter;
     if (run.settings.pointlist_mode) {
         release_point_table(run.point_table);
     }
@@ -193,6 +247,23 @@ int run_steps(RunState& run, const LongOptionWords& long_options, int argc, cons
         reporter.close_log();
     }
     return reporter.exit_code();
+}
+
+int run_steps(RunState& run, const LongOptionWords& long_options, int argc, const char* const* argv) {
+    if (const std::optional<int> ended = start_run(run, long_options, argc, argv)) {
+        return *ended;
+    }
+    if (const std::optional<int> refused = read_options(run, argc, argv)) {
+        return *refused;
+    }
+    if (run.round_words.replies) {
+        complete_settings(run);
+        return report_replies(run);
+    }
+    prepare_mailing(run);
+    const int with_points = mail_nodes(run);
+    report_summary(run, with_points);
+    return end_run(run);
 }
 
 // The run on the platform given, its arguments without the long options.

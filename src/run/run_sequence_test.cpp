@@ -36,6 +36,18 @@ struct RunOnFakeDisk {
     }
 
     // The messages named before the nth rename of the file system.
+    // The syncs of the messages: not those that put a block of serials on
+    // the disk, each right after the store was renamed into place.
+    std::vector<test::FakeFileSystem::Sync> message_syncs() const {
+        std::vector<test::FakeFileSystem::Sync> syncs;
+        for (const test::FakeFileSystem::Sync& sync : files.synced()) {
+            if (sync.after_renames == 0 || !files.renamed()[sync.after_renames - 1].second.ends_with(SERIAL_FILE_NAME)) {
+                syncs.push_back(sync);
+            }
+        }
+        return syncs;
+    }
+
     std::vector<std::string> messages_named(std::size_t renames) const {
         std::vector<std::string> named;
         for (std::size_t i = 0; i < renames && i < files.renamed().size(); ++i) {
@@ -118,9 +130,10 @@ TEST(RunSequence, TheMessagesAreForcedToTheDiskOnceBeforeTheRunEnds) {
         const std::string& console = r.fake.console.text();
         EXPECT_TRUE(console.ends_with(c.console_end)) << console;
         EXPECT_EQ(r.messages_named(r.files.renamed().size()), c.named);
-        EXPECT_EQ(r.files.synced().size(), static_cast<std::size_t>(c.syncs));
-        if (c.syncs == 1 && r.files.synced().size() == 1) {
-            const test::FakeFileSystem::Sync& sync = r.files.synced()[0];
+        const std::vector<test::FakeFileSystem::Sync> syncs = r.message_syncs();
+        EXPECT_EQ(syncs.size(), static_cast<std::size_t>(c.syncs));
+        if (c.syncs == 1 && syncs.size() == 1) {
+            const test::FakeFileSystem::Sync& sync = syncs[0];
             EXPECT_EQ(sync.directory, "netmail");
             EXPECT_EQ(sync.succeeded, c.sync_succeeds);
             EXPECT_EQ(r.messages_named(sync.after_renames), c.named) << "a message named after the sync";

@@ -92,9 +92,7 @@ OwnAddressScan parse_own_address(std::string_view text, FtnAddress& address) {
     if (!in_range) {
         return OwnAddressScan::out_of_range;
     }
-    address.zone = numbers[0];
-    address.net = numbers[1];
-    address.node = numbers[2];
+    address.node_address = {numbers[0], numbers[1], numbers[2]};
     address.point = read == 4 ? numbers[3] : 0;
     return OwnAddressScan::read;
 }
@@ -147,7 +145,7 @@ void complete_settings(RunState& run) {
                            "give it with m=directory.");
     }
     if (run.include_nets.slots[0] == 0 || run.include_nets.slots[0] == OWN_NET_MARK) {
-        run.include_nets.slots[0] = s.own_address.net;
+        run.include_nets.slots[0] = s.own_address.node_address.net;
     }
 }
 

@@ -61,9 +61,9 @@ TEST(ParseOwnAddress, TakesFourOrThreeNumbersEachWithin16Bits) {
         FtnAddress address{9, 9, 9, 9};
         EXPECT_EQ(parse_own_address(c.text, address), c.result) << c.text;
         const FtnAddress expected = c.result == read ? c.address : FtnAddress{9, 9, 9, 9};
-        EXPECT_EQ(address.zone, expected.zone) << c.text;
-        EXPECT_EQ(address.net, expected.net) << c.text;
-        EXPECT_EQ(address.node, expected.node) << c.text;
+        EXPECT_EQ(address.node_address.zone, expected.node_address.zone) << c.text;
+        EXPECT_EQ(address.node_address.net, expected.node_address.net) << c.text;
+        EXPECT_EQ(address.node_address.node, expected.node_address.node) << c.text;
         EXPECT_EQ(address.point, expected.point) << c.text;
     }
 }
@@ -257,8 +257,8 @@ protected:
         EXPECT_EQ(run.settings.netmail_dir, "");
         EXPECT_EQ(run.settings.own_address_text, "");
         EXPECT_EQ(run.settings.sysop_name, "");
-        EXPECT_EQ(run.settings.own_address.zone, 2);  // the default 2:2/0.0
-        EXPECT_EQ(run.settings.own_address.net, 2);
+        EXPECT_EQ(run.settings.own_address.node_address.zone, 2);  // the default 2:2/0.0
+        EXPECT_EQ(run.settings.own_address.node_address.net, 2);
     }
 
     TempDir dir;
@@ -276,9 +276,9 @@ TEST_F(MailerImportTest, ReadsTheSixFieldsOfSetupFd) {
     EXPECT_EQ(run.settings.mailer_config_kind, MailerConfigKind::from_fd);
     EXPECT_EQ(run.settings.netmail_dir, "/var/spool/ftn/netmail/");
     EXPECT_EQ(run.settings.own_address_text, "2:512/1.0");
-    EXPECT_EQ(run.settings.own_address.zone, 2);
-    EXPECT_EQ(run.settings.own_address.net, 512);
-    EXPECT_EQ(run.settings.own_address.node, 1);
+    EXPECT_EQ(run.settings.own_address.node_address.zone, 2);
+    EXPECT_EQ(run.settings.own_address.node_address.net, 512);
+    EXPECT_EQ(run.settings.own_address.node_address.node, 1);
     EXPECT_EQ(run.settings.own_address.point, 0);
     EXPECT_EQ(run.settings.sysop_name, "Joe Sysop");
     EXPECT_EQ(fake.console.text(), "\n" + dir.file("SETUP.FD") + " found and read.\n");
@@ -388,9 +388,9 @@ TEST_F(MailerImportTest, OptionsMSAndFOverrideWhatWasImported) {
     EXPECT_EQ(apply_option(run.option_target(), "+f=Net_Coordinator"), 0);
     complete_settings(run);
     EXPECT_EQ(run.settings.netmail_dir, "/given/");
-    EXPECT_EQ(run.settings.own_address.zone, 1);
-    EXPECT_EQ(run.settings.own_address.net, 234);
-    EXPECT_EQ(run.settings.own_address.node, 5);
+    EXPECT_EQ(run.settings.own_address.node_address.zone, 1);
+    EXPECT_EQ(run.settings.own_address.node_address.net, 234);
+    EXPECT_EQ(run.settings.own_address.node_address.node, 5);
     EXPECT_EQ(run.settings.own_address.point, 6);
     EXPECT_EQ(run.texts.sender_name, "Net Coordinator");
 
@@ -403,7 +403,7 @@ TEST_F(MailerImportTest, OptionsMSAndFOverrideWhatWasImported) {
     EXPECT_EQ(apply_option(other.option_target(), "+f"), 0);
     complete_settings(other);
     EXPECT_EQ(other.settings.netmail_dir, "/imported/");
-    EXPECT_EQ(other.settings.own_address.net, 512);
+    EXPECT_EQ(other.settings.own_address.node_address.net, 512);
     EXPECT_EQ(other.include_nets.slots[0], 512);  // the own net
     EXPECT_EQ(other.texts.sender_name, "Joe Sysop");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "common/reporter.h"
 #include "config/options.h"
 #include "config/settings.h"
@@ -10,8 +12,9 @@
 #include "message/serial_store.h"
 #include "platform/platform.h"
 #include "run/round_words.h"
+#include "walk/run_counters.h"
 #include "walk/segment_pass.h"
-#include "walk/walk.h"
+#include "walk/walk_context.h"
 #include "walk/walk_ledger.h"
 
 namespace tallyrun {
@@ -44,6 +47,7 @@ struct RunState {
                 &round_record,
                 round_words.resume ? &mailed_before : nullptr,
                 nullptr,
+                round_words.remind ? &round_nodes : nullptr,
                 &segment_pass};
     }
 
@@ -64,9 +68,13 @@ struct RunState {
 
     PointTable point_table;
     int points_read = 0;
+    // The file's own numbers of the pointlist lines skipped ("Error in
+    // number."), for the check of a dry run.
+    std::vector<int> skipped_point_lines;
 
     // The MSGID serials of this run, kept apart from other runs' in the
-    // current directory.
+    // netmail directory (SerialStore::keep_in, once the settings are
+    // complete).
     SerialStore serials{platform.files, platform.processes, reporter};
     MessageWriter writer{reporter, platform.clock, platform.files, platform.processes,
                          settings, texts,          &serials,       &platform.stop};
@@ -75,6 +83,8 @@ struct RunState {
     // run publishes gets its line in the record of the rounds.
     RoundWords round_words;
     RoundRecorder round_record{platform.files, reporter};
+    // --remind: the nodes the round mailed, sorted; the walk mails no other.
+    std::vector<NodeAddress> round_nodes;
     // --resume: the nodes the stopped run mailed, and when it started.
     AddressList mailed_before;
     LocalTime resumed_run_time;

@@ -40,6 +40,7 @@ const char* reason_text(NodeOutcome outcome, const char* none_found) {
         case NodeOutcome::coordinator_skipped: return "Coordinator, skipped (x mails it)";
         case NodeOutcome::hub_skipped: return "Hub, skipped (x mails it)";
         case NodeOutcome::excluded: return "Excluded (e)";
+        case NodeOutcome::not_in_round: return "Not mailed by the round (--remind)";
         case NodeOutcome::recent: return "In the recent list (e=-age)";
         case NodeOutcome::mailed_before: return "Mailed by the stopped run (--resume)";
         case NodeOutcome::points_not_mailed: return "Left out by -i (no-points only)";
@@ -98,7 +99,8 @@ std::vector<std::string> check_point_table(const PointTable& table, int points_r
 
     std::size_t count = points_read > 0 ? static_cast<std::size_t>(points_read) : 0;
     count = std::min({count, table.count, table.records.size()});
-    std::vector<std::string> lines;
+    // The heading first; it stays alone when every point was carried.
+    std::vector<std::string> lines{"Check of the lists, points that no message carried:\n"};
     int unmailed = 0;
     for (std::size_t first = 0; first < count;) {
         const PointEntry& point = point_at(table, first);
@@ -121,10 +123,9 @@ std::vector<std::string> check_point_table(const PointTable& table, int points_r
         lines.push_back(padded(why, REASON_WIDTH) + address_part(node) + format("%3d points.\n", points));
         unmailed += points;
     }
-    if (lines.empty()) {
+    if (lines.size() == 1) {
         return {"Check of the lists: every point read was carried by a message.\n"};
     }
-    lines.insert(lines.begin(), "Check of the lists, points that no message carried:\n");
     lines.push_back(format("%d of %d Points read carried by no message.\n", unmailed, points_read));
     return lines;
 }
@@ -155,7 +156,8 @@ std::vector<std::string> check_segment_files(FileReader& files, const std::strin
     const std::size_t field_start = std::min(name_pattern.find('?'), name_pattern.size());
     const std::size_t field_end = std::min(name_pattern.find_first_not_of('?', field_start), name_pattern.size());
 
-    std::vector<std::string> lines;
+    // The heading first; it stays alone when every file was quoted.
+    std::vector<std::string> lines{"Check of the lists, point segment files that no message quoted:\n"};
     int matched = 0;
     for (const DirectoryEntry& file : search_files(files, pattern).entries) {
         std::optional<std::uint16_t> node = node_number_in(file.name, field_start, field_end - field_start);
@@ -178,11 +180,10 @@ std::vector<std::string> check_segment_files(FileReader& files, const std::strin
         }
         lines.push_back(line + parts.directory + file.name + "\n");
     }
-    if (lines.empty()) {
+    if (lines.size() == 1) {
         return {"Check of the lists: every point segment file was quoted.\n"};
     }
-    const int unquoted = static_cast<int>(lines.size());
-    lines.insert(lines.begin(), "Check of the lists, point segment files that no message quoted:\n");
+    const int unquoted = static_cast<int>(lines.size() - 1);
     lines.push_back(format("%d of %d point segment files quoted by no message.\n", unquoted, matched));
     return lines;
 }

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "support/walk_fixture.h"
-#include "walk/walk.h"
+#include "walk/point_table_walk.h"
+#include "walk/segment_file_walk.h"
 
 namespace tallyrun {
 namespace {

@@ -52,36 +52,34 @@ std::string split_failure(std::string_view line) {
     return format("the line ends after %d of the 7 fields up to the speed", field);
 }
 
-// The number of the number field, when that field holds one: the value of
-// its digits, as "%u" reads them, or none above 65535 (a '-' before a
-// digit other than 0 makes it such a number, as "%u" wraps it).
-struct FieldNumber {
-    bool present = false;
-    bool fits = false;
-    std::uint16_t value = 0;
-};
+// What is wrong with the number field of an entry, or nothing: it holds
+// one to five digits (leading zeros aside) of a number up to 65535 and
+// nothing else. Only its leading digits read as a number would make
+// ",5x2," node 5, ",x52," the node of the line before and "Host,50O45,"
+// a net that hides all of its nodes.
+std::optional<std::string> number_fault(std::string_view text) {
+    if (text.empty()) {
+        return std::string("the number field (the second) is empty");
+    }
+    if (text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return format("the number %s holds characters other than digits", std::string(c_text(text)).c_str());
+    }
+    const std::size_t significant = text.find_first_not_of('0');
+    if (significant != std::string_view::npos &&
+        (text.size() - significant > 5 || std::stoul(std::string(text.substr(significant))) > 0xFFFF)) {
+        // Taken modulo 65536 it would be another node, mailed under this
+        // one's name, or a net that hides a node.
+        return format("the number %s is not one of 0 to 65535", std::string(text).c_str());
+    }
+    return std::nullopt;
+}
 
-FieldNumber field_number(std::string_view text) {
-    FieldNumber number;
-    std::size_t pos = 0;
-    std::optional<std::uint32_t> scanned = scan_unsigned(text, pos);
-    if (!scanned) {
-        return number;
+std::uint16_t number_of(std::string_view digits) {
+    std::uint32_t value = 0;
+    for (char c : digits) {
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
     }
-    number.present = true;
-    // The digits scanned, without their leading zeros: more than five is
-    // above 65535 whatever they wrap to in 32 bits.
-    std::size_t digits_end = pos;
-    std::size_t digits_start = digits_end;
-    while (digits_start > 0 && text[digits_start - 1] >= '0' && text[digits_start - 1] <= '9') {
-        --digits_start;
-    }
-    while (digits_start < digits_end && text[digits_start] == '0') {
-        ++digits_start;
-    }
-    number.fits = digits_end - digits_start <= 5 && *scanned <= 0xFFFF;
-    number.value = static_cast<std::uint16_t>(*scanned);
-    return number;
+    return static_cast<std::uint16_t>(value);
 }
 
 }  // namespace
@@ -118,16 +116,10 @@ bool NodeCursor::read_entry() {
             fail_at_line(split_failure(text_));
         }
         const std::string_view number_field = line.fields.texts[FIELD_NUMBER];
-        if (const FieldNumber number = field_number(number_field); number.present) {
-            if (!number.fits) {
-                // Taken modulo 65536 it would be another node, mailed
-                // under this one's name, or a net that hides a node.
-                fail_at_line(
-                    format("the number %s is not one of 0 to 65535", std::string(c_text(number_field)).c_str()));
-            }
-            number_ = number.value;
+        if (std::optional<std::string> fault = number_fault(number_field)) {
+            fail_at_line(*fault);
         }
-        line.number = number_;
+        line.number = number_of(number_field);
         line.sysop_name.assign(c_text(line.fields.texts[FIELD_SYSOP]));  // keeps its room from line to line
         std::replace(line.sysop_name.begin(), line.sysop_name.end(), '_', ' ');
 

@@ -12,7 +12,7 @@
 #include "common/ftn_address.h"
 #include "message/recipient.h"
 #include "walk/nodelist_line.h"
-#include "walk/walk.h"
+#include "walk/walk_context.h"
 #include "walk/walk_ledger.h"
 
 namespace tallyrun {
@@ -23,7 +23,7 @@ class TextFile;
 struct NodeLine {
     NodelistFields fields;
     std::string sysop_name;    // the sysop field with every '_' as a blank
-    std::uint16_t number = 0;  // the number field; the previous line's when empty
+    std::uint16_t number = 0;  // the number field
     bool zone_line = false;    // keyword ZONE
     bool net_line = false;     // keyword ZONE, REGION or HOST: the line stands for node 0
     bool hub_line = false;     // keyword HUB
@@ -52,9 +52,10 @@ public:
     // the walk's nodes_read, and takes its address: a ZONE line sets zone
     // and net to its number, a REGION or HOST line the net, both with node
     // 0; any other line sets the node. False at the end of the segment.
-    // Error 14 (fatal) for a line that does not split, a number above
-    // 65535 or negative (it would wrap into another node) and a read that fails, with
-    // a line that names the file, the line and what is wrong with it.
+    // Error 14 (fatal) for a line that does not split, a number field that
+    // is empty, holds anything but digits or a number above 65535 (read in
+    // part, or wrapped, it would be another node), and a read that fails,
+    // with a line that names the file, the line and what is wrong with it.
     bool next();
 
     // The entries read so far that are no comment and no POINT line, the
@@ -77,7 +78,7 @@ public:
     }
     // The entry's sysop (underscores as blanks) at the current address;
     // valid until the next move.
-    Recipient recipient() const { return {line_.sysop_name, address_.zone, address_.net, address_.node}; }
+    Recipient recipient() const { return {line_.sysop_name, address_}; }
 
 private:
     // Reads the next entry that is no comment and no POINT line into line_.
@@ -89,7 +90,6 @@ private:
     int line_number_ = 0;  // of the line read last, comments counted
     int entries_read_ = 0;
     std::string text_;
-    std::uint16_t number_ = 0;  // the last number field that held one
     NodeLine line_;
     NodeAddress address_;
 };

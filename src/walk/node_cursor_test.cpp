@@ -33,7 +33,7 @@ struct CursorWalk {
             const NodeAddress& at = nodes.address();
             const Recipient to = nodes.recipient();
             std::string text = format("%u:%u/%u %s", at.zone, at.net, at.node, std::string(to.name).c_str());
-            EXPECT_EQ(to.address(), at) << text;
+            EXPECT_EQ(to.address, at) << text;
             text += nodes.line().zone_line ? " zone" : "";
             text += nodes.line().net_line ? " net" : "";
             text += nodes.line().hub_line ? " hub" : "";
@@ -55,7 +55,7 @@ std::string entry(const std::string& keyword, const std::string& number, const s
 TEST(NodeCursor, TakesTheAddressThatEachEntryStandsFor) {
     CursorWalk walk({";A segment", entry("", "5", "Before_Zone"), entry("rEgIoN", "28", "Rex"), entry("", "1", "Ann"),
                      entry("Host", "2801", "Hal"), entry("Hub", "3", "Cy"), entry("Pvt", "4", "Di"),
-                     entry("Point", "9", "Io"), entry("", "", "Same_As_Point"), entry("Down", "6", "Ed"),
+                     entry("Point", "9", "Io"), entry("", "09", "After_Point"), entry("Down", "6", "Ed"),
                      entry("Zone", "3", "Zed"), entry("", "2", "Bo"), entry("zone", "1", "Zoe"),
                      entry("", "0", "Nil")});
     EXPECT_EQ(walk.entries(), (std::vector<std::string>{
@@ -65,8 +65,8 @@ TEST(NodeCursor, TakesTheAddressThatEachEntryStandsFor) {
                                   "7:2801/0 Hal net coordinator",
                                   "7:2801/3 Cy hub coordinator",
                                   "7:2801/4 Di",
-                                  // An empty number is the last line's, even of a line passed over.
-                                  "7:2801/9 Same As Point",
+                                  // Leading zeros are no other number.
+                                  "7:2801/9 After Point",
                                   // A ZONE line is also the zone's own net.
                                   "3:3/0 Zed zone net coordinator",
                                   "3:3/2 Bo",
@@ -79,7 +79,7 @@ TEST(NodeCursor, TakesTheAddressThatEachEntryStandsFor) {
 TEST(NodeCursor, NotesTheDownAndHoldLinesItLeavesOutWithTheNodeTheyStandFor) {
     CursorWalk walk({entry("Host", "2801", "Hal"), entry("Down", "5", "Ed"), entry("", "1", "Ann"),
                      entry("hold", "6", "Fi"), entry("Point", "1", "Io"), entry("Zone", "3", "Zed"),
-                     entry("DOWN", "", "Same_As_Zone")});
+                     entry("DOWN", "3", "Same_As_Zone")});
     WalkLedger ledger;
     WalkContext context = walk.setup.walk();
     context.ledger = &ledger;

@@ -10,7 +10,7 @@
 #include "lists/point_table.h"
 #include "message/message_writer.h"
 #include "walk/node_cursor.h"
-#include "walk/walk.h"
+#include "walk/point_table_walk.h"
 #include "walk/walk_common.h"
 #include "walk/walk_ledger.h"
 #include "walk/walk_message.h"
@@ -93,12 +93,52 @@ private:
     std::size_t count_;
 };
 
+// A node of which the table holds points: its points message, one line a
+// point (none when -i mails only the nodes without points).
+void mail_points(const WalkContext& walk, const NodeCursor& nodes, const TableCursor& table, const PointSpan& span) {
+    const Settings& s = walk.settings;
+    const int points = static_cast<int>(span.end - span.first);
+    walk.counters.points_handled += points;
+    note_outcome(walk.ledger, nodes.address(), s.only_no_points ? NodeOutcome::points_not_mailed : NodeOutcome::mailed);
+    if (s.only_no_points) {
+        return;
+    }
+    send_walk_message(walk, WalkMessage(nodes.recipient(), POINTS_MESSAGE), [&] {
+        // One text for all the message's lines, its room kept for the next:
+        // the program runs one walk at a time, in one thread.
+        static std::string lines;
+        lines.clear();
+        for (std::size_t p = span.first; p < span.end; ++p) {
+            const PointEntry& entry = table.at(p);
+            char name[POINT_NAME_MAX + 1];
+            get_point_name(entry, name);
+            append_point_line(lines, name, entry.address());
+        }
+        walk.writer.write_message_text(lines);
+        return points;
+    });
+}
+
+// A node of which the table holds no point: the no-points message when
+// it is one of the included nets of the query zone (node 0 only when
+// asked for).
+void mail_no_points(const WalkContext& walk, const NodeCursor& nodes) {
+    const Settings& s = walk.settings;
+    const NodeAddress& at = nodes.address();
+    note_outcome(walk.ledger, at, NodeOutcome::none_found);
+    if (is_included_net(walk.include_nets, at.net) && at.zone == s.query_zone && (at.node != 0 || s.query_node_zero)) {
+        WalkMessage message(nodes.recipient(), NO_POINTS_MESSAGE);
+        message.count = ReportedCount::no_points;
+        send_walk_message(walk, message, nullptr);
+        ++walk.counters.no_points_sent;
+    }
+}
+
 }  // namespace
 
 int walk_point_table(const WalkContext& walk, const PointTable& point_table, const std::string& nodelist_path,
                      int point_count) {
     const Settings& s = walk.settings;
-    RunCounters& counters = walk.counters;
     NodeCursor nodes(walk, nodelist_path);
     start_walk_counters(walk);
 
@@ -112,7 +152,6 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
     Position zone_start = table.find_zone(s.walk_zone);
     Position net_start = zone_start;
     int with_points = 0;
-    std::string point_lines;  // of one message, its room kept for the next
 
     while (nodes.next()) {
         const NodeAddress& at = nodes.address();
@@ -130,35 +169,12 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
             note_outcome(walk.ledger, at, nodes.coordinator_outcome());
             continue;
         }
-
         const PointSpan span = table.points_of(net_start, at);
-        const int points = static_cast<int>(span.end - span.first);
-        if (points > 0) {
+        if (span.end > span.first) {
             ++with_points;
-            counters.points_handled += points;
-            note_outcome(walk.ledger, at, s.only_no_points ? NodeOutcome::points_not_mailed : NodeOutcome::mailed);
-            if (!s.only_no_points) {
-                send_walk_message(walk, WalkMessage(nodes.recipient(), POINTS_MESSAGE), [&] {
-                    point_lines.clear();
-                    for (std::size_t p = span.first; p < span.end; ++p) {
-                        const PointEntry& entry = table.at(p);
-                        char name[POINT_NAME_MAX + 1];
-                        get_point_name(entry, name);
-                        append_point_line(point_lines, name, entry.address());
-                    }
-                    walk.writer.write_message_text(point_lines);
-                    return points;
-                });
-            }
-            continue;
-        }
-        note_outcome(walk.ledger, at, NodeOutcome::none_found);
-        if (is_included_net(walk.include_nets, at.net) && at.zone == s.query_zone &&
-            (at.node != 0 || s.query_node_zero)) {
-            WalkMessage message(nodes.recipient(), NO_POINTS_MESSAGE);
-            message.count = ReportedCount::no_points;
-            send_walk_message(walk, message, nullptr);
-            ++counters.no_points_sent;
+            mail_points(walk, nodes, table, span);
+        } else {
+            mail_no_points(walk, nodes);
         }
     }
     return with_points;

@@ -5,7 +5,8 @@
 
 #include "support/fatal_code.h"
 #include "support/walk_fixture.h"
-#include "walk/walk.h"
+#include "walk/point_table_walk.h"
+#include "walk/walk_check.h"
 
 namespace tallyrun {
 namespace {
@@ -70,8 +71,9 @@ protected:
         for (const std::string& line : console_lines()) {
             std::string name = line.substr(13, 27);
             name.erase(name.find_last_not_of(' ') + 1);
-            result.push_back(name +
-                             (line.ends_with(NONE) ? " -" : " " + std::to_string(std::stoi(line.substr(57, 3)))));
+            name += ' ';
+            name += line.ends_with(NONE) ? "-" : std::to_string(std::stoi(line.substr(57, 3)));
+            result.push_back(name);
         }
         return result;
     }
@@ -276,17 +278,15 @@ TEST_F(PointTableWalkTest, AnEmptyTableQueriesEveryNode) {
     EXPECT_EQ(setup.counters.points_handled, 0);
 }
 
-TEST_F(PointTableWalkTest, RepeatedAndEmptyNumbers) {
-    // Two lines for one node give two messages; an empty number field keeps
-    // the number of the line before.
+TEST_F(PointTableWalkTest, RepeatedNumbers) {
+    // Two lines for one node give two messages.
     std::string path = write_lines("rep.001", {entry("Host", "2801", "Hal_Host"), entry("", "1", "Ann_Ek"),
-                                               entry("", "1", "Ann_Again"), entry("", "", "Bo_Same")});
+                                               entry("", "1", "Ann_Again")});
     int count = set_points({{2, 2801, 1, 1, "Ann_1"}});
-    EXPECT_EQ(walk(path, count), 3);
-    EXPECT_EQ(fake.console.text(), report(2, "Ann Ek", "2:2801/1", points(1)) +
-                                       report(3, "Ann Again", "2:2801/1", points(1)) +
-                                       report(4, "Bo Same", "2:2801/1", points(1)));
-    EXPECT_EQ(setup.counters.points_handled, 3);
+    EXPECT_EQ(walk(path, count), 2);
+    EXPECT_EQ(fake.console.text(),
+              report(2, "Ann Ek", "2:2801/1", points(1)) + report(3, "Ann Again", "2:2801/1", points(1)));
+    EXPECT_EQ(setup.counters.points_handled, 2);
     EXPECT_EQ(text_after_kludges(message(3).text), text_after_kludges(message(2).text));
 }
 
@@ -313,7 +313,18 @@ TEST_F(PointTableWalkTest, MalformedLinesEndTheRunBeforeAnyMessage) {
         {",65537,System,Town,Bo_Berg,-Unpublished-,300,CM", "the number 65537 is not one of 0 to 65535"},
         {"Host,67338,Net,Town,Hal,-Unpublished-,300,CM", "the number 67338 is not one of 0 to 65535"},
         {",4294967298,System,Town,Bo_Berg,-Unpublished-,300,", "the number 4294967298 is not one of 0 to 65535"},
-        {",-1,System,Town,Bo_Berg,-Unpublished-,300,", "the number -1 is not one of 0 to 65535"},
+        // Only the leading digits read, or none, they would be node 5 (its
+        // points lost), the node of the line before, or net 50.
+        {",-1,System,Town,Bo_Berg,-Unpublished-,300,", "the number -1 holds characters other than digits"},
+        {",5x2,System,Town,Bo_Berg,-Unpublished-,300,", "the number 5x2 holds characters other than digits"},
+        {",x52,System,Town,Bo_Berg,-Unpublished-,300,", "the number x52 holds characters other than digits"},
+        {",52x,System,Town,Bo_Berg,-Unpublished-,300,", "the number 52x holds characters other than digits"},
+        {"Host,50O45,Net,Town,Hal,-Unpublished-,300,", "the number 50O45 holds characters other than digits"},
+        {"Zone,2z,Zone,Town,Zed,-Unpublished-,300,", "the number 2z holds characters other than digits"},
+        {"Region,+28,Reg,Town,Rex,-Unpublished-,300,", "the number +28 holds characters other than digits"},
+        {",5 2,System,Town,Bo_Berg,-Unpublished-,300,", "a blank in field 2, where it ends the field"},
+        {",,System,Town,Bo_Berg,-Unpublished-,300,", "the number field (the second) is empty"},
+        {"Hub,,Hub,Town,Cy,-Unpublished-,300,", "the number field (the second) is empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bad_line);

@@ -12,8 +12,9 @@
 #include "support/fake_file_system.h"
 #include "support/fatal_code.h"
 #include "support/walk_fixture.h"
+#include "walk/segment_file_walk.h"
 #include "walk/segment_pass.h"
-#include "walk/walk.h"
+#include "walk/walk_check.h"
 
 namespace tallyrun {
 namespace {

@@ -1,12 +1,13 @@
 // The pass before the walk: the inputs read through as the walk will read
 // them, so that an error in them ends the run before its first message.
 
+#include "walk/walk_check.h"
 #include "common/format.h"
 #include "common/reporter.h"
 #include "config/settings.h"
 #include "platform/dos_file_name.h"
 #include "walk/node_cursor.h"
-#include "walk/walk.h"
+#include "walk/segment_file_walk.h"
 
 namespace tallyrun {
 
@@ -17,7 +18,7 @@ void check_walk_inputs(const WalkContext& walk, const std::string& nodelist_path
     const WalkContext checking{walk.settings,     walk.exclude_list, walk.recent_list, walk.include_nets,
                                walk.reporter,     scratch,           walk.writer,      walk.files,
                                nullptr,           nullptr,           nullptr,          nullptr,
-                               walk.segment_pass};
+                               nullptr,           walk.segment_pass};
     int entries = 0;
     if (walk.settings.pointlist_mode) {
         NodeCursor nodes(checking, nodelist_path);

@@ -11,7 +11,7 @@
 #include "platform/dos_file_name.h"
 #include "platform/dos_wildcard.h"
 #include "platform/text_file.h"
-#include "walk/walk.h"
+#include "walk/walk_context.h"
 
 namespace tallyrun {
 namespace {
@@ -47,6 +47,12 @@ void start_walk_counters(const WalkContext& walk) {
 }
 
 std::optional<NodeOutcome> listed_out(const WalkContext& walk, const NodeAddress& node) {
+    if (walk.round_nodes != nullptr) {
+        if (!std::binary_search(walk.round_nodes->begin(), walk.round_nodes->end(), node)) {
+            return NodeOutcome::not_in_round;
+        }
+        ++walk.counters.round_nodes_met;
+    }
     if (is_excluded(walk.exclude_list, node)) {
         return NodeOutcome::excluded;
     }
@@ -83,7 +89,7 @@ void append_point_line(std::string& out, std::string_view name, const FtnAddress
     out += c_text(name);
     std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '_', ' ');
     pad_to(out, start + POINT_NAME_COLUMNS);
-    append_node_address(out, point.node_address());
+    append_node_address(out, point.node_address);
     out += '.';
     append_unsigned(out, point.point);
     out += "\r\n";

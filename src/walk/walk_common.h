@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "walk/walk.h"
+#include "walk/walk_context.h"
 #include "walk/walk_ledger.h"
 
 namespace tallyrun {

@@ -19,6 +19,7 @@ enum class NodeOutcome {
     coordinator_skipped,  // node 0 of its net, without x
     hub_skipped,          // a Hub entry, without x
     excluded,             // in the exclusion list
+    not_in_round,         // --remind: the round being reminded did not mail it
     recent,               // in the recent list
     mailed_before,        // --resume: the stopped run mailed it
     points_not_mailed,    // option -i: only the nodes without points are mailed

@@ -5,7 +5,6 @@
 #include "common/reporter.h"
 #include "config/settings.h"
 #include "message/round_record.h"
-#include "walk/walk.h"
 #include "walk/walk_common.h"
 
 namespace tallyrun {
@@ -25,7 +24,7 @@ void send_walk_message(const WalkContext& walk, const WalkMessage& message, Writ
     RunCounters& counters = walk.counters;
     const Recipient& to = message.to;
     if (walk.planned != nullptr) {
-        walk.planned->push_back(to.address());
+        walk.planned->push_back(to.address);
         return;
     }
     walk.writer.begin_message(counters.message_number, to, message.kind, message.segment_file_name, message.date);
@@ -38,12 +37,12 @@ void send_walk_message(const WalkContext& walk, const WalkMessage& message, Writ
     }
     counters.last_message_written = counters.message_number;
     if (walk.round_record != nullptr) {
-        walk.round_record->note_published(counters.message_number, to, message.kind, points, walk.settings.own_address,
-                                          walk.writer.last_msgid_serial());
+        walk.round_record->note_published(counters.message_number, to, message.kind, points,
+                                          walk.writer.last_message_id());
     }
     std::string& line = report_text();
     line.clear();
-    append_report_line(line, counters.message_number, to.name, to.address());
+    append_report_line(line, counters.message_number, to.name, to.address);
     if (message.count == ReportedCount::no_points) {
         line += " No points.\n";
     } else {

@@ -7,7 +7,8 @@
 
 #include "message/message_writer.h"
 #include "message/segment_file_date.h"
-#include "walk/walk.h"
+#include "walk/run_counters.h"
+#include "walk/walk_context.h"
 
 namespace tallyrun {
 
@@ -62,5 +63,9 @@ private:
 // part) at level 0 and moves message_number past that number. Errors as
 // begin_message and finish_message (10, fatal) and those of write_lines.
 void send_walk_message(const WalkContext& walk, const WalkMessage& message, WriteLines write_lines);
+
+// The line a run that ends with an error after some messages shows before
+// "Processing aborted.": which messages it wrote. "" when it wrote none.
+std::string written_messages_note(const RunCounters& counters);
 
 }  // namespace tallyrun

@@ -61,7 +61,7 @@ TEST(WalkMessage, EndsTheReportLineWithTheCountPartAsked) {
     };
     for (const Case& c : cases) {
         MessageWalk w;
-        WalkMessage message({"Ann Ek", 2, 2801, 1}, c.kind);
+        WalkMessage message({"Ann Ek", {2, 2801, 1}}, c.kind);
         message.count = c.count;
         std::function<int()> write_lines;
         if (c.writes_lines) {
@@ -79,7 +79,7 @@ TEST(WalkMessage, EndsTheReportLineWithTheCountPartAsked) {
 
 TEST(WalkMessage, ReportsTheNumberTheMessageGotAndMovesPastIt) {
     MessageWalk w;
-    const WalkMessage message({"Ann Ek", 2, 2801, 1}, POINTS_MESSAGE);
+    const WalkMessage message({"Ann Ek", {2, 2801, 1}}, POINTS_MESSAGE);
     send_walk_message(w.setup.walk(), message, [&] {
         w.files.add_file("netmail/2.msg", "another program's");  // taken while the message is written
         return 1;
@@ -93,13 +93,13 @@ TEST(WalkMessage, ReportsTheNumberTheMessageGotAndMovesPastIt) {
 TEST(WalkMessage, KeepsWhichMessagesItWroteForARunThatEndsAfterThem) {
     MessageWalk w;
     EXPECT_EQ(written_messages_note(w.setup.counters), "");
-    send_walk_message(w.setup.walk(), WalkMessage({"Ann Ek", 2, 2801, 1}, NO_POINTS_MESSAGE), nullptr);
+    send_walk_message(w.setup.walk(), WalkMessage({"Ann Ek", {2, 2801, 1}}, NO_POINTS_MESSAGE), nullptr);
     EXPECT_EQ(written_messages_note(w.setup.counters),
               "Written before the run ended: 1 message, 2.MSG (their lines are above); tallyrun --resume, with the "
               "same settings, mails the nodes not mailed yet.");
     // Number 3 is taken by another program meanwhile: the range runs over it.
     w.files.add_file("netmail/3.msg", "a tosser's");
-    send_walk_message(w.setup.walk(), WalkMessage({"Bo Berg", 2, 2801, 2}, NO_POINTS_MESSAGE), nullptr);
+    send_walk_message(w.setup.walk(), WalkMessage({"Bo Berg", {2, 2801, 2}}, NO_POINTS_MESSAGE), nullptr);
     EXPECT_EQ(w.setup.counters.messages_written, 2);
     EXPECT_EQ(written_messages_note(w.setup.counters),
               "Written before the run ended: 2 messages, 2.MSG to 4.MSG (their lines are above); tallyrun --resume, "

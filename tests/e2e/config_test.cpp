@@ -129,7 +129,8 @@ TEST_F(ConfigRunTest, RejectedWordsEndTheRun) {
     // enough for a configuration line, net 1 a hundred times and then 2.
     std::string nets_101 = "i=201";
     for (int net = 202; net <= 301; ++net) {
-        nets_101 += "," + std::to_string(net);
+        nets_101 += ',';
+        nets_101 += std::to_string(net);
     }
     std::string short_nets_101 = "i=";
     for (int k = 0; k < 100; ++k) {

@@ -133,7 +133,8 @@ std::string no_points_body(const std::string& first_name) {
            ",\r\n\r\n"
            "The pointlist of our region holds no points for your node. If you do\r\n"
            "have points, please send me your point segment file, or reply to this\r\n"
-           "message with their names and addresses.\r\n\r\n" +
+           "message with their names and addresses; if it has none, reply \"no\r\n"
+           "points\", so that I know this message reached you.\r\n\r\n" +
            REGARDS;
 }
 
@@ -221,9 +222,8 @@ TEST_F(ExampleRunTest, PointlistModeSendsEachNodeItsPoints) {
                "This is the yearly check of the points of your net. The pointlist that\r\n"
                "I keep at 2:2801/0 holds these points for your node:\r\n\r\n" +
                lines +
-               "\r\nPlease check the list. If a point is missing, has gone or is listed\r\n"
-               "wrongly, reply to this message and tell me; if all is well, there is\r\n"
-               "no need to reply.\r\n\r\n" +
+               "\r\nPlease check the list and reply to this message: \"all right\" if it is\r\n"
+               "right, or which point is missing, has gone or is listed wrongly.\r\n\r\n" +
                REGARDS;
     };
     const std::string subject = "Your points in the pointlist of 2:";
@@ -265,10 +265,10 @@ TEST_F(ExampleRunTest, SegmentFileModeQuotesEachNodesOwnFile) {
         return "Hello " + name +
                ",\r\n\r\n"
                "This is the yearly check of the points of your net, from its\r\n"
-               "coordinator at 2:2801/0. Your own point segment file, dated " +
+               "coordinator at 2:2801/0. Your own point segment file,\r\ndated " +
                date_text + ", reads:\r\n\r\n" + quoted +
-               "\r\nIf it is still right, there is no need to reply. Otherwise please send\r\n"
-               "me a new one; segment files younger than 30 days are not asked about.\r\n\r\n" +
+               "\r\nPlease reply to this message: \"all right\" if it is still right, or send\r\n"
+               "me a new one.\r\n\r\n" +
                REGARDS;
     };
     // Each quoted line as read (CR dropped, LF kept), then a CR.
@@ -284,6 +284,51 @@ TEST_F(ExampleRunTest, SegmentFileModeQuotesEachNodesOwnFile) {
                                           segment_body("Jaap Sluis",
                                                        "; The points of Canal View, written by hand\n\r"
                                                        "Wanda Sluis     2:2801/9.1\n\r")));
+}
+
+// The first round as the README advises it (e=--1: no file counts as
+// recent), sent from a point: in both modes, and with the reminder's
+// texts, every line of every message stays within 79 characters, and no
+// text speaks of an age of -1 days.
+TEST_F(ExampleRunTest, TheExampleTextsReadRightInAFirstRoundFromAPoint) {
+    std::string config = test::read_file(work.file("TALLYRUN.CFG"));
+    config.replace(config.find("e=-30,"), 6, "e=--1,");
+    // The longest address a point of the net can have.
+    config.replace(config.find("s=2:2801/0\r\n"), 12, "s=2:2801/65535.65535\r\n");
+    test::write_file(work.file("TALLYRUN.CFG"), config);
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{}, std::vector<std::string>{"-p", "b=SEGMENT.MSG", "r=Your point segment %l"},
+          std::vector<std::string>{"b=REMIND.MSG", "-b=REMIND.MIS"}}) {
+        std::filesystem::remove_all(work.file("netmail"));
+        std::filesystem::create_directory(work.file("netmail"));
+        auto result = run(mode);
+        ASSERT_EQ(result.exit_code, 0) << result.output;
+        const std::vector<std::string> names = test::message_names(work.file("netmail"));
+        EXPECT_EQ(names.size(), !mode.empty() && mode.front() == "-p" ? 5u : 7u)
+            << result.output;  // node 7 is asked too
+        for (const std::string& name : names) {
+            std::optional<test::StoredMessageFile> m =
+                test::parse_stored_message(test::read_file(work.file("netmail/" + name)));
+            ASSERT_TRUE(m.has_value()) << name;
+            const std::string text = test::text_after_kludges(m->text);
+            EXPECT_NE(text.find("2:2801/65535.65535"), std::string::npos) << name;  // %3 wrote the point
+            EXPECT_EQ(text.find("-1"), std::string::npos) << name << "\n" << text;
+            for (std::size_t start = 0; start < text.size();) {
+                const std::size_t end = std::min(text.find('\r', start), text.size());
+                // Body lines end in CR LF; a quoted line keeps its LF
+                // before the CR.
+                std::string line = text.substr(start, end - start);
+                if (line.starts_with('\n')) {
+                    line.erase(0, 1);
+                }
+                if (line.ends_with('\n')) {
+                    line.pop_back();
+                }
+                EXPECT_LE(line.size(), 79u) << name << ": " << line;
+                start = end + 1;
+            }
+        }
+    }
 }
 
 TEST_F(ExampleRunTest, AnOwnAddressOutOfRangeStopsBeforeAnyMessage) {

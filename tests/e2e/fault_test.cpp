@@ -29,6 +29,7 @@
 #include "support/run_binary.h"
 #include "support/stored_message_reader.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace tallyrun {
 namespace {
@@ -103,8 +104,9 @@ protected:
 };
 
 TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
-    // Root may write into any directory whatever its mode; these refuse a
-    // new file to root as well. The mode is tried where it holds.
+    // Root may write into any directory whatever its mode; the others
+    // refuse a new file to root as well. The mode is tried as an
+    // unprivileged user.
     struct Case {
         const char* what;
         std::string option;
@@ -120,9 +122,6 @@ TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const bool by_mode = c.plain_file.empty() && c.option == "m=netmail";
-        if (by_mode && geteuid() == 0) {
-            continue;  // root writes into it all the same
-        }
         std::filesystem::remove_all(work.path());
         std::filesystem::create_directory(work.path());
         write_net(MadeUpNet{3, {{2, 1}}});
@@ -130,25 +129,32 @@ TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
             std::filesystem::remove(work.file(c.plain_file));
             test::write_file(work.file(c.plain_file), "left alone\r\n");
         }
-        if (by_mode) {
-            std::filesystem::permissions(netmail(),
-                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        }
-        const std::vector<std::string> before = test::file_names(work.path());
+        const auto check = [&] {
+            if (by_mode) {
+                std::filesystem::permissions(netmail(),
+                                             std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+            }
+            const std::vector<std::string> before = test::file_names(work.path());
 
-        BinaryResult result = run({"-a", c.option});
-        EXPECT_EQ(result.exit_code, 10);
-        EXPECT_TRUE(
-            result.output.ends_with("Reading nodelist: REGION28.123\n"
-                                    "Can't open " +
-                                    c.shown_as + "2.MSG for write.\nThe system says: " + c.reason + ".\n" + ABORTED))
-            << result.output;
-        EXPECT_EQ(test::file_names(work.path()), before);
-        if (!c.plain_file.empty()) {
-            EXPECT_EQ(test::read_file(work.file(c.plain_file)), "left alone\r\n");
-        } else if (by_mode) {
-            EXPECT_TRUE(test::message_names(netmail()).empty());
-            std::filesystem::permissions(netmail(), std::filesystem::perms::owner_all);
+            BinaryResult result = run({"-a", c.option});
+            EXPECT_EQ(result.exit_code, 10);
+            EXPECT_TRUE(result.output.ends_with("Reading nodelist: REGION28.123\n"
+                                                "Can't open " +
+                                                c.shown_as + "2.MSG for write.\nThe system says: " + c.reason +
+                                                ".\n" + ABORTED))
+                << result.output;
+            EXPECT_EQ(test::file_names(work.path()), before);
+            if (!c.plain_file.empty()) {
+                EXPECT_EQ(test::read_file(work.file(c.plain_file)), "left alone\r\n");
+            } else if (by_mode) {
+                EXPECT_TRUE(test::message_names(netmail()).empty());
+                std::filesystem::permissions(netmail(), std::filesystem::perms::owner_all);
+            }
+        };
+        if (by_mode) {
+            test::run_without_privileges(work.path(), check);
+        } else {
+            check();
         }
     }
 }

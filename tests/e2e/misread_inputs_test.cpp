@@ -5,7 +5,6 @@
 // points, another node's points, a message to a node that sent its list
 // lately); each is refused, before the message it would spoil.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@
 #include "support/run_binary.h"
 #include "support/stored_message_reader.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace tallyrun {
 namespace {
@@ -66,6 +66,37 @@ TEST_F(MisreadInputsTest, ANodelistGivenAsThePointlistIsError30) {
     const BinaryResult empty = run({"-a"});
     EXPECT_EQ(empty.exit_code, 0) << empty.output;
     EXPECT_EQ(messages().size(), 3u);
+}
+
+// A number field read by its leading digits alone: ",1x3," would be node 1
+// (node 3's points lost, node 1 told of none), ",x3," the node of the line
+// before, "Host,28O1," a net in which no node is mailed. Each is refused
+// by the pass before the walk, naming the file and line, before any message.
+TEST_F(MisreadInputsTest, ANumberThatIsNoNumberEndsTheRunBeforeAnyMessage) {
+    const std::string original = test::read_file(work.file("REGION28.123"));
+    struct Case {
+        std::string from, to;
+        int line;
+        std::string what;
+    } cases[] = {
+        {",3,", ",1x3,", 5, "the number 1x3 holds characters other than digits"},
+        {",3,", ",x3,", 5, "the number x3 holds characters other than digits"},
+        {",3,", ",3x,", 5, "the number 3x holds characters other than digits"},
+        {",3,", ",,", 5, "the number field (the second) is empty"},
+        {"Host,2801,", "Host,28O1,", 2, "the number 28O1 holds characters other than digits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string changed = original;
+        changed.replace(changed.find(c.from), c.from.size(), c.to);
+        test::write_file(work.file("REGION28.123"), changed);
+        const BinaryResult result = run({"-a"});
+        EXPECT_EQ(result.exit_code, 14) << result.output;
+        EXPECT_TRUE(result.output.ends_with("Error reading nodelist segment.\nREGION28.123 line " +
+                                            std::to_string(c.line) + ": " + c.what + ".\n" + ABORTED))
+            << result.output;
+        EXPECT_TRUE(messages().empty());
+    }
 }
 
 // Read with the CRs dropped, each of these files is one line. Each is
@@ -139,12 +170,13 @@ TEST_F(MisreadInputsTest, ANumberAbove65535InAPointlistLineIsAnErrorOfThatLine) 
                      "Other, Net  67338/1.1\r\n");
     const BinaryResult result = run({"-a"});
     EXPECT_EQ(result.exit_code, 5) << result.output;
-    EXPECT_NE(result.output.find("Line number 2 : Error in number.\nStray, Point  2:2801/65537.9 \n" +
+    // The file's own line numbers, the comment line counted.
+    EXPECT_NE(result.output.find("Line number 3 : Error in number.\nStray, Point  2:2801/65537.9 \n" +
                                  std::string(25, ' ') + "^\n"),
               std::string::npos)
         << result.output;
     EXPECT_NE(
-        result.output.find("Line number 2 : Error in number.\nOther, Net  67338/1.1 \n" + std::string(16, ' ') + "^\n"),
+        result.output.find("Line number 4 : Error in number.\nOther, Net  67338/1.1 \n" + std::string(16, ' ') + "^\n"),
         std::string::npos)
         << result.output;
     EXPECT_NE(result.output.find("\n1 Points read.\n"), std::string::npos) << result.output;
@@ -154,20 +186,21 @@ TEST_F(MisreadInputsTest, ANumberAbove65535InAPointlistLineIsAnErrorOfThatLine) 
 
 // A file of the recent pattern that cannot be looked at may be one that
 // came in lately: its node would be mailed as if it had sent none.
+// Permissions do not stop the superuser: as root the run is made as an
+// unprivileged user.
 TEST_F(MisreadInputsTest, ARecentFileThatCannotBeLookedAtIsError14) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not stop the superuser";
-    }
     std::filesystem::create_directory(work.file("seg"));
     test::write_file(work.file("seg/PT0002.TXT"), "Point,1,Attic,Town,Pat,-Unpublished-,300\r\n");
-    ASSERT_EQ(chmod(work.file("seg").c_str(), 0400), 0);  // listed, but not entered
-    const BinaryResult result = run({"-a", "e=-30,seg/PT????.TXT"});
-    chmod(work.file("seg").c_str(), 0700);
-    EXPECT_EQ(result.exit_code, 14) << result.output;
-    EXPECT_TRUE(result.output.ends_with(
-        "Error reading nodelist segment.\nseg/PT0002.TXT cannot be looked at: its date is not known.\n" + ABORTED))
-        << result.output;
-    EXPECT_TRUE(messages().empty());
+    test::run_without_privileges(work.path(), [&] {
+        ASSERT_EQ(chmod(work.file("seg").c_str(), 0400), 0);  // listed, but not entered
+        const BinaryResult result = run({"-a", "e=-30,seg/PT????.TXT"});
+        chmod(work.file("seg").c_str(), 0700);
+        EXPECT_EQ(result.exit_code, 14) << result.output;
+        EXPECT_TRUE(result.output.ends_with(
+            "Error reading nodelist segment.\nseg/PT0002.TXT cannot be looked at: its date is not known.\n" + ABORTED))
+            << result.output;
+        EXPECT_TRUE(messages().empty());
+    });
 }
 
 }  // namespace

@@ -153,6 +153,60 @@ TEST(PointlistForms, ARealBossLayoutListMailsTheNetItsPoints) {
     EXPECT_NE(result.output.find("(2:5045/17)       58 points.\n"), std::string::npos) << result.output;
 }
 
+// One broken Boss line of the real list: its 58 points would each be
+// rejected ("Error in number.", under the ordinal of the point) and node
+// 2:5045/17 told it has none, with exit code 5. The list is refused with
+// 30 before any message, at the file's own line, the caret under the
+// character that is wrong. A line skipped otherwise is named by the dry
+// run's check.
+TEST(PointlistForms, ABossLineThatCannotBeReadRefusesTheRealListWhole) {
+    test::TempDir work;
+    std::string list = test::read_file(REAL + "/pnt5045.pvt");
+    const std::string boss = "\r\nBoss,2:5045/17\r\n";
+    ASSERT_NE(list.find(boss), std::string::npos);
+    list.replace(list.find(boss), boss.size(), "\r\nBoss,2:5045/17x\r\n");
+    test::write_file(work.file("pnt5045.pvt"), list);
+    test::write_file(work.file("NODELIST.122"), test::read_file(REAL + "/NODELIST.122"));
+    std::filesystem::copy(FIXTURES + "/TALLYRUN.MSG", work.file("TALLYRUN.MSG"));
+    std::filesystem::copy(FIXTURES + "/TALLYRUN.MIS", work.file("TALLYRUN.MIS"));
+    std::filesystem::create_directory(work.file("netmail"));
+    const std::vector<std::string> arguments{"-a",           "s=2:5045/0",     "f=Coord", "m=netmail",
+                                             "n=NODELIST.122", "p=pnt5045.pvt", "i=5045"};
+    test::BinaryResult result = test::run_tallyrun_binary(test::BinaryRun{work.path(), arguments, {}, ""});
+    EXPECT_EQ(result.exit_code, 30) << result.output;
+    EXPECT_TRUE(result.output.ends_with(
+        "Reading pointlist: pnt5045.pvt\n"
+        "Line number 169 : Error in number.\n"
+        "Boss,2:5045/17x \n"
+        "              ^\n"
+        "Offending line skipped\n"
+        "Pointlist not understood: the points after a Boss line that cannot be read belong to no known node.\n"
+        "pnt5045.pvt line 169: Boss,2:5045/17x (above); its node would be told it has no points. Correct the "
+        "line and run again.\nProcessing aborted.\n"))
+        << result.output;
+    EXPECT_TRUE(test::message_names(work.file("netmail")).empty());
+
+    // A point line of the block that is wrong itself is skipped, named by
+    // its own line, and listed by the dry run's check.
+    list = test::read_file(REAL + "/pnt5045.pvt");
+    list.replace(list.find(boss), boss.size(), boss + "Point,0,Zero,Town,Nobody,-Unpublished-,300\r\n");
+    test::write_file(work.file("pnt5045.pvt"), list);
+    std::vector<std::string> dry = arguments;
+    dry.push_back("--dry-run");
+    result = test::run_tallyrun_binary(test::BinaryRun{work.path(), dry, {}, ""});
+    EXPECT_EQ(result.exit_code, 5) << result.output;
+    EXPECT_NE(result.output.find("Line number 170 : Error in number.\nPoint,0,Zero,Town,Nobody,-Unpublished-,300 \n"
+                                 "      ^\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("(2:5045/17)       58 points.\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Pointlist lines skipped, their points in no message:\n"
+                                 "Error in number. (skipped)              (line 170)       pnt5045.pvt\n"
+                                 "1 pointlist line skipped.\n"),
+              std::string::npos)
+        << result.output;
+}
+
 // A real node's point segment file (region 48, 2018: a Boss line and one
 // Pvt point without flags) quoted in segment-file mode: the point is
 // counted and every line of the file reaches the message.

@@ -151,10 +151,11 @@ TEST_F(RepliesTest, AReplyWithItsReplyLineIsFoundAndTheReminderGoesToTheSilentOn
     EXPECT_EQ(test::read_file(dir.file("netmail/" + reply)), tossed);
 
     // The reminder, with a text of its own, goes to Bram alone; Anna is
-    // among the excluded.
-    test::BinaryResult remind = run({"--remind", "-b=REMIND.MIS"});
+    // among the excluded, in order with a node excluded by its number
+    // alone.
+    test::BinaryResult remind = run({"--remind", "-b=REMIND.MIS", "e=5"});
     ASSERT_EQ(remind.exit_code, 0) << remind.output;
-    EXPECT_NE(remind.output.find("\nExcluded from mailing list are: 2:2801/1\n"), std::string::npos) << remind.output;
+    EXPECT_NE(remind.output.find("\nExcluded from mailing list are: 2:2801/1,5\n"), std::string::npos) << remind.output;
     EXPECT_NE(remind.output.find(".MSG to:  Bram Tolk  "), std::string::npos) << remind.output;
     EXPECT_EQ(remind.output.find(".MSG to:  Anna Ober"), std::string::npos) << remind.output;
     std::vector<std::string> added;

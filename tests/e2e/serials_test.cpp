@@ -4,12 +4,17 @@
 // never wrap to 0, and a state file that cannot be used (a link in its
 // place among them) is reported on the console and in the log while the
 // run goes on.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -278,53 +283,181 @@ TEST_F(SerialsTest, AStoreThatCannotBeReadAtTheEndIsLeftAsItIs) {
         << terminal.output().substr(terminal.output().size() - 400);
 }
 
-TEST_F(SerialsTest, AStateFileThatCannotBeUsedIsReportedOnceAndTheRunGoesOn) {
-    // Both hold for root: a directory is neither read nor replaced.
-    std::filesystem::create_directory(work.file("netmail/.tallyrun.seq"));
-    BinaryResult result = run({"-a", "l"});
-    ASSERT_EQ(result.exit_code, 0) << result.output;
-    const std::string warning = "Warning: netmail/.tallyrun.seq cannot be read; MSGID serials come from the clock.\n";
-    EXPECT_EQ(result.output, console_of(NET, warning));
-    std::vector<std::uint32_t> serials = serials_in(NET, NET.nodes);
-    EXPECT_TRUE(std::is_sorted(serials.begin(), serials.end()));
-    EXPECT_TRUE(std::filesystem::is_directory(work.file("netmail/.tallyrun.seq")));
-
-    // In the log as an error or warning, stamped with its mark "?".
-    std::string log = test::read_file(work.file("TALLYRUN.LOG"));
-    std::size_t at = log.find(warning);
-    ASSERT_NE(at, std::string::npos) << log;
-    ASSERT_GE(at, 12u);
-    EXPECT_EQ(log[at - 12], '?') << log;
-    EXPECT_EQ(log.find(warning, at + 1), std::string::npos) << log;
-    EXPECT_TRUE(log.ends_with("  Exit code 0.\n")) << log;
-    EXPECT_NE(log.find("  Tallyrun completed.\n"), std::string::npos) << log;
-}
-
-// A link in the store's place (a dangling one made the run create its
-// target) is never followed: the target stays as it was, or is not made.
-TEST_F(SerialsTest, ALinkInTheStoresPlaceIsNotFollowed) {
-    for (bool dangling : {true, false}) {
-        SCOPED_TRACE(dangling ? "dangling" : "to a file");
+// A store that cannot be used, with nothing else that shows the serials
+// used before (no record, no message of the own address): the run ends
+// before its first message, naming the store and what to do.
+TEST_F(SerialsTest, AStoreThatCannotBeUsedWithoutRecordOrMessagesStopsTheRun) {
+    for (const char* kind : {"directory", "link"}) {
+        SCOPED_TRACE(kind);
         std::filesystem::remove_all(work.file("netmail"));
         std::filesystem::create_directory(work.file("netmail"));
-        std::filesystem::remove(work.file("target"));
-        std::filesystem::remove(work.file("TALLYRUN.RND"));  // no second run of the same nodes
-        if (!dangling) {
-            test::write_file(work.file("target"), "00000010\n");
+        if (std::string(kind) == "directory") {
+            std::filesystem::create_directory(work.file("netmail/.tallyrun.seq"));
+        } else {
+            std::filesystem::create_symlink(work.file("nowhere"), work.file("netmail/.tallyrun.seq"));
         }
-        std::filesystem::create_symlink(work.file("target"), work.file("netmail/.tallyrun.seq"));
-        BinaryResult result = run({"-a"});
-        ASSERT_EQ(result.exit_code, 0) << result.output;
-        EXPECT_EQ(result.output,
-                  console_of(NET,
-                             "Warning: netmail/.tallyrun.seq cannot be read; MSGID serials come from the "
-                             "clock.\n"));
-        EXPECT_EQ(std::filesystem::exists(work.file("target")), !dangling);
-        if (!dangling) {
-            EXPECT_EQ(test::read_file(work.file("target")), "00000010\n");
-        }
-        EXPECT_TRUE(std::filesystem::is_symlink(work.file("netmail/.tallyrun.seq")));
+        BinaryResult result = run({"-a", "l"});
+        EXPECT_EQ(result.exit_code, 10) << result.output;
+        EXPECT_NE(result.output.find("Can't open netmail/*.MSG for write.\nMSGID serials cannot be kept apart from "
+                                     "those used before: netmail/.tallyrun.seq cannot be read (a link, FIFO or "
+                                     "directory in its place, or no permission), and neither TALLYRUN.RND nor the "
+                                     "netmail directory shows a serial of this address. Remove it, or make it a "
+                                     "file this run can read and write, and run again.\nProcessing aborted.\n"),
+                  std::string::npos)
+            << result.output;
+        EXPECT_EQ(test::file_names(work.file("netmail")), std::vector<std::string>{".tallyrun.seq"});
+        EXPECT_FALSE(std::filesystem::exists(work.file("nowhere")));
+        EXPECT_FALSE(std::filesystem::exists(work.file("TALLYRUN.RND")));
     }
+}
+
+// After a run of more messages than it took seconds, whose serials ran
+// ahead of the clock, the store is lost in each of the ways a store is
+// lost; the next run right after it still repeats none of its serials:
+// it starts above what the record and the messages in the netmail
+// directory show, and says what it found where that is news.
+TEST_F(SerialsTest, AfterAnyLossOfTheStoreTheNextRunRepeatsNoSerial) {
+    const MadeUpNet region{3000, {{3, 2}, {2999, 1}}};
+    const std::string store = "netmail/.tallyrun.seq";
+    const std::string cannot_read = "Warning: netmail/.tallyrun.seq cannot be read; MSGID serials go on above ";
+    const std::string repaired = "Warning: netmail/.tallyrun.seq ";
+    const struct {
+        const char* name;
+        std::function<void(const test::TempDir&)> lose;
+        std::string warning;  // the start of the warning; empty: none
+    } cases[] = {
+        {"emptied", [&](const auto& w) { test::write_file(w.file(store), ""); },
+         repaired + "is empty; it is written anew above "},
+        {"deleted", [&](const auto& w) { std::filesystem::remove(w.file(store)); }, ""},
+        {"deleted, and the messages sent (only the record shows them)",
+         [&](const auto& w) {
+             std::filesystem::remove_all(w.file("netmail"));
+             std::filesystem::create_directory(w.file("netmail"));
+         },
+         ""},
+        {"deleted with the record (only the messages show them)",
+         [&](const auto& w) {
+             std::filesystem::remove(w.file(store));
+             std::filesystem::remove(w.file("TALLYRUN.RND"));
+         },
+         ""},
+        {"lowered by hand", [&](const auto& w) { test::write_file(w.file(store), "00000010\n"); },
+         repaired + "holds 00000010, below the serials used before; it is written anew above "},
+        {"a dangling link in its place",
+         [&](const auto& w) {
+             std::filesystem::remove(w.file(store));
+             std::filesystem::create_symlink(w.file("nowhere"), w.file(store));
+         },
+         cannot_read},
+        {"a link to an old copy",
+         [&](const auto& w) {
+             test::write_file(w.file("old-copy"), "00000010\n");
+             std::filesystem::remove(w.file(store));
+             std::filesystem::create_symlink(w.file("old-copy"), w.file(store));
+         },
+         cannot_read},
+        {"a FIFO in its place",
+         [&](const auto& w) {
+             std::filesystem::remove(w.file(store));
+             ASSERT_EQ(mkfifo(w.file(store).c_str(), 0600), 0);
+         },
+         cannot_read},
+        {"a directory in its place",
+         [&](const auto& w) {
+             std::filesystem::remove(w.file(store));
+             std::filesystem::create_directory(w.file(store));
+         },
+         cannot_read},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        test::write_made_up_net(dir.path(), region);
+        const auto run_in = [&] {
+            return test::run_tallyrun_binary(test::BinaryRun{dir.path(), {"-a"}, {}, ""});
+        };
+        BinaryResult first = run_in();
+        ASSERT_EQ(first.exit_code, 0) << first.output.substr(0, 2000);
+        const auto serials_of = [&] {
+            std::set<std::uint32_t> serials;
+            for (const std::string& name : test::message_names(dir.file("netmail"))) {
+                std::uint32_t serial = 0;
+                if (name.ends_with(".msg") &&
+                    test::mask_date_and_serial(test::read_file(dir.file("netmail/" + name)), serial)) {
+                    serials.insert(serial);
+                }
+            }
+            return serials;
+        };
+        const std::set<std::uint32_t> before = serials_of();
+        ASSERT_EQ(before.size(), 3000u);
+        c.lose(dir);
+        const std::set<std::uint32_t> kept = serials_of();  // unless the messages were sent meanwhile
+
+        BinaryResult second = run_in();
+        ASSERT_EQ(second.exit_code, 0) << second.output.substr(0, 2000);
+        // The warning of the store, if any, and that of a second mailing.
+        const std::string rerun = "Warning: 3000 of the nodes to mail were mailed ";
+        std::vector<std::string> warnings;
+        for (std::size_t at = second.output.find("Warning:"); at != std::string::npos;
+             at = second.output.find("Warning:", at + 1)) {
+            if (second.output.compare(at, rerun.size(), rerun) != 0) {
+                warnings.push_back(second.output.substr(at, second.output.find('\n', at) - at));
+            }
+        }
+        if (c.warning.empty()) {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+        } else {
+            ASSERT_EQ(warnings.size(), 1u) << second.output.substr(0, 2000);
+            EXPECT_TRUE(warnings[0].starts_with(c.warning)) << warnings[0];
+        }
+        std::set<std::uint32_t> after = serials_of();
+        for (std::uint32_t serial : kept) {
+            after.erase(serial);
+        }
+        ASSERT_EQ(after.size(), 3000u);
+        EXPECT_GT(*after.begin(), *before.rbegin()) << "the second run repeats serials of the first";
+    }
+}
+
+// A store locked by another run, beyond the patience of a rewrite: the
+// run warns, mails above the store and the record, and the run after it
+// finds this run's serials in the record although the store never got
+// them.
+TEST_F(SerialsTest, ARunBesideAStoreLockedElsewhereIsNotRepeatedByTheNext) {
+    const MadeUpNet region{600, {{3, 2}}};
+    test::write_made_up_net(work.path(), region);
+    ASSERT_EQ(run({"-a"}).exit_code, 0);
+    const std::vector<std::uint32_t> first = all_serials();
+    std::vector<std::uint32_t> second;
+    {
+        const int descriptor = open(work.file("netmail/.tallyrun.seq").c_str(), O_RDWR);
+        ASSERT_GE(descriptor, 0);
+        ASSERT_EQ(flock(descriptor, LOCK_EX), 0);
+        BinaryResult locked = run({"-a"});
+        close(descriptor);
+        ASSERT_EQ(locked.exit_code, 0) << locked.output.substr(0, 2000);
+        EXPECT_NE(locked.output.find("Warning: netmail/.tallyrun.seq cannot be written; this run's MSGID serials are "
+                                     "not recorded.\n"),
+                  std::string::npos);
+    }
+    ASSERT_EQ(run({"-a"}).exit_code, 0);
+    const std::vector<std::uint32_t> all = all_serials();
+    EXPECT_EQ(all.size(), 3 * first.size());
+    EXPECT_TRUE(all_distinct(all));
+}
+
+// A killed run's temporary of the store stays for ever unless a later run
+// removes it; one of a run that still runs is left alone.
+TEST_F(SerialsTest, TemporariesOfTheStoreLeftByDeadRunsAreRemoved) {
+    test::write_file(work.file("netmail/.tallyrun.seq.999999"), "00000001\n");
+    const std::string own_temporary = "netmail/.tallyrun.seq." + std::to_string(getpid());
+    test::write_file(work.file(own_temporary), "00000001\n");
+    BinaryResult result = run({"-a"});
+    ASSERT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_EQ(result.output, console_of(NET));
+    EXPECT_FALSE(std::filesystem::exists(work.file("netmail/.tallyrun.seq.999999")));
+    EXPECT_TRUE(std::filesystem::exists(work.file(own_temporary)));
 }
 
 }  // namespace

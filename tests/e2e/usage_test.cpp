@@ -158,7 +158,7 @@ const std::string HELP =
     "   26  segment-file mode without ? in the pattern of e=-age,pattern\n"
     "   27  a number of the own address (option s) beyond 65535\n"
     "   29  the mailer's configuration file is there but cannot be read\n"
-    "   30  pointlist not understood: no point read from its lines, or a nodelist\n"
+    "   30  pointlist not understood: a lost Boss block, no point read, a nodelist\n"
     "   31  --replies, --remind, --resume: TALLYRUN.RND missing, empty, unreadable\n"
     "   98  the operator did not confirm an old nodelist segment, or did not answer\n"
     "   99  not enough memory\n"

@@ -1,6 +1,6 @@
 #!/bin/sh
-# The README's walkthroughs ("Your own net, step by step" and the two after
-# it), command for command, on the bundled example in a sandbox:
+# The README's walkthroughs ("Your own net, step by step", the round, and the
+# two after it), command for command, on the bundled example in a sandbox:
 #   walkthrough.sh SOURCE_DIR BUILD_DIR SANDBOX
 # SOURCE_DIR is the clone, BUILD_DIR a build of it, SANDBOX an empty
 # directory that stands for the machine. The sysop's home /home/fido is
@@ -57,6 +57,14 @@ set_options() {
     set -x
 }
 
+# A tosser's settings, given on standard input, into the file named; the
+# paths under /home/fido are the sandbox's.
+write_prefs() {
+    { set +x; } 2>/dev/null
+    sed "s|/home/fido|$HOME|g" >"$1"
+    set -x
+}
+
 # A crontab line's command, as cron's shell runs it.
 run_cron_line() {
     { set +x; } 2>/dev/null
@@ -94,6 +102,36 @@ tallyrun
 ls ~/netmail
 run_cron_line '30 4 1 * *  cd /home/fido/tallyrun && /usr/local/bin/tallyrun -a >>/home/fido/tallyrun/tallyrun.out 2>&1 || echo "tallyrun ended with exit code $?"'
 tail -n 4 ~/tallyrun/tallyrun.out
+
+# The round: the cron run's messages were the mailing. The tosser's
+# settings, then two sysops answer (their systems stand in the sandbox as
+# tallyrun_answer_packet), crashmail tosses the answers, --replies, --remind.
+write_prefs ~/crashmail.prefs <<'EOF'
+; crashmail.prefs
+SYSOP "Hal Hostley"
+AKA 2:2801/0
+DOMAIN "FidoNet"
+INBOUND "/home/fido/inbound"
+OUTBOUND "/home/fido/outbound"
+TEMPDIR "/home/fido/tmp"
+CREATEPKTDIR "/home/fido/tmp"
+PACKETDIR "/home/fido/outbound"
+LOGFILE "/home/fido/crashmail.log"
+DUPEFILE "/home/fido/dupes" 200
+STATSFILE "/home/fido/stats"
+NODE 2:2801/1 "" ""
+NODE 2:2801/4 "" ""
+NETMAIL "NETMAIL" 2:2801/0 MSG "/home/fido/netmail"
+EOF
+mkdir -p ~/inbound ~/outbound ~/tmp
+"$build_dir/tests/tallyrun_answer_packet" ~/netmail "Anna Ober" ~/inbound/00000001.pkt linked
+"$build_dir/tests/tallyrun_answer_packet" ~/netmail "Dirk Stille" ~/inbound/00000002.pkt
+crashmail SETTINGS ~/crashmail.prefs TOSS
+cd ~/tallyrun
+tallyrun --replies
+cp ~/src/tallyrun/examples/REMIND.* .
+tallyrun --remind b=REMIND.MSG -b=REMIND.MIS
+tallyrun --replies
 
 # A region.
 grep -i '^host,' ~/lists/REGION28.352 | cut -d, -f2 | paste -sd, -

@@ -1,17 +1,20 @@
-// The README's walkthroughs ("Your own net, step by step", the region and
-// segment-file mode after it) cannot drift from the program: every command,
-// settings line and crontab line they show stands as a line of
+// The README's walkthroughs ("Your own net, step by step", the round, the
+// region and segment-file mode after it) cannot drift from the program:
+// every command, settings line (of TALLYRUN.CFG and crashmail.prefs) and
+// crontab line they show stands as a line of
 // tests/e2e/walkthrough.sh, which runs them on the bundled example in a
 // sandbox and stops at the first that fails, and every console text they
 // show is found, line after line, in what the script printed.
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/crashmail.h"
 #include "support/shell_command.h"
 #include "support/temp_dir.h"
 
@@ -30,10 +33,15 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// The line without its indentation and trailing blanks; a message date
+// (the date of an answer, "27 Dec 26  09:14:02") stands as "<date>", as
+// it is the time the walkthrough ran.
 std::string trimmed(const std::string& line) {
     const std::size_t first = line.find_first_not_of(' ');
     const std::size_t last = line.find_last_not_of(" \r");
-    return first == std::string::npos ? "" : line.substr(first, last + 1 - first);
+    const std::string text = first == std::string::npos ? "" : line.substr(first, last + 1 - first);
+    static const std::regex date("[0-9]{2} [A-Z][a-z]{2} [0-9]{2}  [0-9]{2}:[0-9]{2}:[0-9]{2}");
+    return std::regex_replace(text, date, "<date>");
 }
 
 // One indented block of the walkthrough sections, its lines without the
@@ -55,7 +63,8 @@ std::vector<Block> walkthrough_blocks() {
         }
         const std::string& first = current.front();
         Block::Kind kind = first.starts_with("$ ")               ? Block::commands
-                           : first.starts_with("; TALLYRUN.CFG") ? Block::settings
+                           : first.starts_with("; TALLYRUN.CFG") || first.starts_with("; crashmail.prefs")
+                               ? Block::settings
                            : first.find(" * ") != std::string::npos && first.find("tallyrun") != std::string::npos
                                ? Block::crontab
                                : Block::console;
@@ -118,6 +127,10 @@ TEST(Walkthrough, EveryCommandOfTheReadmeIsALineOfTheScript) {
 }
 
 TEST(Walkthrough, TheScriptRunsAndPrintsWhatTheReadmeShows) {
+    if (test::find_crashmail().empty()) {
+        GTEST_SKIP() << "crashmail is not installed (Debian: apt-get install crashmail); the round of the "
+                        "walkthrough tosses its answers with it";
+    }
     test::TempDir sandbox("tallyrun-walkthrough");
     const test::ShellResult run =
         test::run_shell("sh " + test::shell_quoted(SCRIPT) + " " + test::shell_quoted(SOURCE) + " " +

@@ -23,7 +23,8 @@ struct MailerFile {
     std::string bytes() const {
         std::string file(size > 10200 ? size : 10200, '\0');
         file.replace(MAILER_NETMAIL_DIR_OFFSET, netmail_dir.size(), netmail_dir);
-        const std::uint16_t words[4] = {address.zone, address.net, address.node, address.point};
+        const std::uint16_t words[4] = {address.node_address.zone, address.node_address.net, address.node_address.node,
+                                        address.point};
         for (int i = 0; i < 4; ++i) {
             file[static_cast<std::size_t>(MAILER_ADDRESS_OFFSET + 2 * i)] = static_cast<char>(words[i] & 0xFF);
             file[static_cast<std::size_t>(MAILER_ADDRESS_OFFSET + 2 * i + 1)] = static_cast<char>(words[i] >> 8);

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace tallyrun::test {
 namespace {
@@ -33,8 +36,26 @@ void run_without_privileges(const std::string& directory, const std::function<vo
         check();
         return;
     }
-    if (chown(directory.c_str(), NOBODY, NOBODY) != 0) {
-        GTEST_SKIP() << "running as root, and " << directory << " cannot be given to uid " << NOBODY << ": "
+    // What the test put there already goes with it, so that the check may
+    // change and remove it as its owner would.
+    std::string refused;
+    if (lchown(directory.c_str(), NOBODY, NOBODY) != 0) {
+        refused = directory;
+    }
+    std::error_code walk_error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(directory, walk_error);
+         refused.empty() && !walk_error && entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(walk_error)) {
+        if (lchown(entry->path().c_str(), NOBODY, NOBODY) != 0) {
+            refused = entry->path().string();
+        }
+    }
+    if (refused.empty() && walk_error) {
+        errno = walk_error.value();
+        refused = directory;
+    }
+    if (!refused.empty()) {
+        GTEST_SKIP() << "running as root, and " << refused << " cannot be given to uid " << NOBODY << ": "
                      << std::strerror(errno) << "; permissions do not stop the superuser";
     }
     int reasons[2];

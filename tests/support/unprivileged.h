@@ -11,8 +11,8 @@
 namespace tallyrun::test {
 
 // Runs the check (GoogleTest assertions inside it count for the calling
-// test) on the directory, which the check fills. As root the directory is
-// handed to uid 65534 first and the check runs in a forked child as that
+// test) on the directory, which the check fills. As root the directory,
+// with whatever it holds already, is handed to uid 65534 first and the check runs in a forked child as that
 // user; a failure there fails the calling test, and its assertions print
 // in the test's output. When the machine does not let root become that
 // user, or the directory cannot be reached as that user, the calling test

@@ -16,7 +16,7 @@
 #include "support/fakes.h"
 #include "support/stored_message_reader.h"
 #include "support/temp_dir.h"
-#include "walk/walk.h"
+#include "walk/walk_context.h"
 
 namespace tallyrun::test {
 

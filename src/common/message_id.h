@@ -1,0 +1,40 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/ftn_address.h"
+
+namespace tallyrun {
+
+// The MSGID of a message (FTS-0009): the address of the system that wrote
+// it and a 32-bit serial. The one form in which a run writes it into its
+// messages, passes it to the record of the round, keeps it there and looks
+// it up in the answers' REPLY lines. Ordered by address, then serial.
+struct MessageId {
+    FtnAddress address;
+    std::uint32_t serial = 0;
+
+    friend auto operator<=>(const MessageId&, const MessageId&) = default;
+};
+
+// "zone:net/node.point serial": the point always written, the serial as
+// eight lower-case hexadecimal digits, "2:2801/0.0 6b2a16f9".
+void append_message_id(std::string& out, const MessageId& id);
+std::string message_id_text(const MessageId& id);
+
+// How strictly a MSGID text is read. written: exactly as
+// append_message_id writes it (one blank, eight digits), as the record
+// keeps it. incoming: as other systems write it into REPLY and MSGID
+// lines, blanks around and between the two words, one to eight digits
+// in either case, a domain after the address.
+enum class MessageIdForm { written, incoming };
+
+// The MSGID of the text, or nullopt when it is not one of an FTN address
+// (the MSGIDs of other kinds of systems).
+std::optional<MessageId> parse_message_id(std::string_view text, MessageIdForm form);
+
+}  // namespace tallyrun
