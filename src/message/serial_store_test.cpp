@@ -248,6 +248,12 @@ TEST(SerialStore, RecordsGrowingBlocksAheadAndTheLastSerialAtTheEnd) {
     }
     EXPECT_EQ(recorded, ends);
     EXPECT_EQ(f.files.renamed().size(), ends.size());
+    // Each block is on the disk before a serial of it goes out: a power
+    // failure never leaves the file below a message's serial.
+    ASSERT_EQ(f.files.synced().size(), ends.size());
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        EXPECT_EQ(f.files.synced()[i].after_renames, i + 1);
+    }
 
     f.store.finish();
     EXPECT_EQ(f.stored(), NOW + 19999);

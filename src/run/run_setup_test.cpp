@@ -98,21 +98,26 @@ TEST_F(RunSetupTest, CompletesTheSettings) {
 }
 
 TEST_F(RunSetupTest, MissingSettingsEndTheRun) {
-    // Error 11 says where the address could have come from, and how to
-    // give it.
+    // Error 11 says whether a TALLYRUN.CFG is in the current directory
+    // (a run in the wrong directory has no settings at all), where else
+    // the address could have come from, and how to give it.
     const std::string error_11 = "FD.SYS not found and no sender's address specified.\n";
     EXPECT_EQ(fatal_code(complete_settings), 11);
     EXPECT_EQ(fake.console.text(), error_11 +
-                                       "Neither TALLYRUN.CFG nor the command line gives the own address, and "
+                                       "No TALLYRUN.CFG is in the current directory (run Tallyrun in the "
+                                       "directory of its TALLYRUN.CFG), the command line gives none, and "
                                        "neither IM nor FD names a mailer's configuration: give it with "
                                        "s=zone:net/node.\nProcessing aborted.\n");
-    fake.console.clear();
-    run.settings.mailer_config_kind = MailerConfigKind::from_fd;
-    EXPECT_EQ(fatal_code(complete_settings), 11);
-    EXPECT_EQ(fake.console.text(), error_11 +
-                                       "Neither TALLYRUN.CFG, the command line nor the mailer's configuration "
-                                       "that IM or FD names gives the own address: give it with "
-                                       "s=zone:net/node.\nProcessing aborted.\n");
+    test::FakeFileSystem disk;
+    disk.add_file("tallyrun.cfg", "m=netmail\n");
+    FakePlatform with_config(disk);
+    RunState in_its_directory{with_config.platform};
+    in_its_directory.settings.mailer_config_kind = MailerConfigKind::from_fd;
+    EXPECT_EQ(test::fatal_code([&] { complete_settings(in_its_directory); }), 11);
+    EXPECT_EQ(with_config.console.text(), error_11 +
+                                       "TALLYRUN.CFG in the current directory gives no own address, and neither "
+                                       "the command line nor the mailer's configuration that IM or FD names "
+                                       "gives one: give it with s=zone:net/node.\nProcessing aborted.\n");
     fake.console.clear();
     run.settings.own_address_text = "2:512";
     EXPECT_EQ(fatal_code(complete_settings), 11);

@@ -221,8 +221,16 @@ SegmentFile SegmentDirectory::open_file_of(std::string_view name, const SegmentP
 // have a file and every node would be told that it has no points: a
 // mistake in the settings, stopped before anything is read or written.
 void require_node_number_place(const WalkContext& walk) {
-    if (!has_node_number_place(walk.settings.recent_spec)) {
-        walk.reporter.fatal(ERROR_NO_SEGMENT_PATTERN);
+    const std::string& pattern = walk.settings.recent_spec;
+    if (!has_node_number_place(pattern)) {
+        walk.reporter.fatal(
+            ERROR_NO_SEGMENT_PATTERN,
+            pattern.empty()
+                ? std::string("No e=-age,pattern is given: give one, such as e=-30,segments/PNT?????.TXT (a run of "
+                              "? stands for the node number), or p=pointlist for pointlist mode.")
+                : format("The pattern %s has no ? in its file name: write the node number's place as a run of ? "
+                         "(PNT?????.TXT), or give p=pointlist for pointlist mode.",
+                         pattern.c_str()));
     }
 }
 

@@ -172,8 +172,17 @@ TEST_F(SegmentFileWalkTest, APatternWithoutPlaceForTheNodeNumberStopsBeforeAnyMe
         clear_outputs();
         setup.settings.recent_spec = pattern;
         EXPECT_EQ(fatal_code([&] { walk(path); }), ERROR_NO_SEGMENT_PATTERN) << pattern;
+        // The line after the error says what to give.
+        const std::string what =
+            std::string(pattern).empty()
+                ? "No e=-age,pattern is given: give one, such as e=-30,segments/PNT?????.TXT (a run of ? stands "
+                  "for the node number), or p=pointlist for pointlist mode.\n"
+                : "The pattern " + std::string(pattern) +
+                      " has no ? in its file name: write the node number's place as a run of ? (PNT?????.TXT), "
+                      "or give p=pointlist for pointlist mode.\n";
         EXPECT_EQ(fake.console.text(),
-                  "Segment-file mode needs e=-age,pattern with '?' for the node number.\nProcessing aborted.\n")
+                  "Segment-file mode needs e=-age,pattern with '?' for the node number.\n" + what +
+                      "Processing aborted.\n")
             << pattern;
         EXPECT_TRUE(netmail_files().empty()) << pattern;
     }

@@ -258,11 +258,13 @@ TEST_F(RoundEdgesTest, ANetmailDirectoryThatCannotBeListedGivesTheSystemsReason)
     test::write_file(dir.file("netmail"), "a file where the directory was\n");
     test::BinaryResult result = run({"--replies"});
     EXPECT_EQ(result.exit_code, 10) << result.output;
-    EXPECT_NE(result.output.find("The netmail directory netmail/ cannot be listed for the answers: Not a directory; "
-                                 "without them a reminder would go to nodes that did answer. Check m= and the "
-                                 "directory's permissions.\nProcessing aborted.\n"),
+    EXPECT_NE(result.output.find("Can't list the netmail directory netmail/.\nThe system says: Not a directory. The "
+                                 "answers are read there, and without them a reminder would go to nodes that did "
+                                 "answer: correct m= (option m, or the mailer's configuration), or let the run read "
+                                 "the directory.\nProcessing aborted.\n"),
               std::string::npos)
         << result.output;
+    EXPECT_EQ(result.output.find("for write"), std::string::npos) << result.output;
 }
 
 }  // namespace

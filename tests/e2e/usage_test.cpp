@@ -424,9 +424,10 @@ TEST(Usage, NoSettingsAtAllEndsWithErrorEleven) {
     EXPECT_EQ(result.exit_code, 11);
     EXPECT_EQ(result.output,
               BANNER +
-                  "FD.SYS not found and no sender's address specified.\nNeither TALLYRUN.CFG nor the command "
-                  "line gives the own address, and neither IM nor FD names a mailer's configuration: give it "
-                  "with s=zone:net/node.\nProcessing aborted.\n");
+                  "FD.SYS not found and no sender's address specified.\nNo TALLYRUN.CFG is in the current "
+                  "directory (run Tallyrun in the directory of its TALLYRUN.CFG), the command line gives none, "
+                  "and neither IM nor FD names a mailer's configuration: give it with s=zone:net/node.\n"
+                  "Processing aborted.\n");
 }
 
 }  // namespace
