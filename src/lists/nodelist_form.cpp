@@ -5,7 +5,6 @@
 
 #include "common/ascii.h"
 #include "lists/point_table.h"
-#include "platform/dos_wildcard.h"
 
 namespace tallyrun {
 namespace {

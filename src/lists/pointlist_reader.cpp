@@ -7,7 +7,6 @@
 #include "common/reporter.h"
 #include "lists/nodelist_form.h"
 #include "lists/point_table.h"
-#include "platform/dos_wildcard.h"
 #include "platform/text_file.h"
 
 namespace tallyrun {

@@ -6,7 +6,6 @@
 #include "message/round_record.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
-#include "platform/dos_wildcard.h"
 #include "platform/file_system.h"
 
 namespace tallyrun {

@@ -7,7 +7,7 @@
 
 #include "common/error_codes.h"
 #include "common/format.h"
-#include "common/version.h"
+#include "common/month_names.h"
 #include "platform/dos_file_name.h"
 #include "support/fake_file_system.h"
 #include "support/fatal_code.h"
