@@ -117,10 +117,19 @@ NewRun place_new_run(const Round& round, const RoundLine& line) {
 // memory does not grow with the rounds before it.
 Round read_round(FileSystem& files, Reporter& reporter, const std::string& record_path, RoundScope scope) {
     Round round;
+    int line_number = 0;
     int unread_lines = 0;
-    const RecordReading reading = read_round_record(files, record_path, [&](const std::optional<RoundLine>& line) {
+    // The first line that does not read, and where: what the warning shows.
+    int first_unread = 0;
+    RoundLineReading first_rejection;
+    const RecordReading reading = read_round_record(files, record_path, [&](const RoundLineReading& read) {
+        ++line_number;
+        const std::optional<RoundLine>& line = read.line;
         if (!line) {
-            ++unread_lines;
+            if (unread_lines++ == 0) {
+                first_unread = line_number;
+                first_rejection = read;
+            }
             return;
         }
         if (scope == RoundScope::last && round.runs.count(run_key(*line)) == 0) {
@@ -142,6 +151,9 @@ Round read_round(FileSystem& files, Reporter& reporter, const std::string& recor
     if (unread_lines > 0) {
         reporter.report_line(format("Warning: %d lines of %s cannot be read; they are passed over.\n", unread_lines,
                                     file_name_of(record_path).c_str()),
+                             LEVEL_ERROR);
+        reporter.report_line(format("%s line %d, %s.\n", unread_lines == 1 ? "It is" : "The first of them is",
+                                    first_unread, round_line_rejection(first_rejection).c_str()),
                              LEVEL_ERROR);
     }
     if (round.runs.empty()) {
