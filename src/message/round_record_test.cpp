@@ -67,13 +67,15 @@ TEST(RoundLine, IsWrittenInItsColumnsAndReadBack) {
     EXPECT_TRUE(parse_round_line(ANNA_TEXT.substr(0, ANNA_TEXT.size() - 1) + "\r").has_value());
 }
 
+// Anna's line without its line end, with one text in it replaced.
+std::string with(const std::string& from, const std::string& to) {
+    std::string text = ANNA_TEXT.substr(0, ANNA_TEXT.size() - 1);
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
 TEST(RoundLine, AnyColumnNotAsWrittenRejectsTheLine) {
     const std::string good = ANNA_TEXT.substr(0, ANNA_TEXT.size() - 1);
-    const auto with = [&good](const std::string& from, const std::string& to) {
-        std::string text = good;
-        text.replace(text.find(from), from.size(), to);
-        return text;
-    };
     const std::string bad[] = {
         "",
         "garbage",
@@ -101,11 +103,6 @@ TEST(RoundLine, AnyColumnNotAsWrittenRejectsTheLine) {
 // shows: the first column from the left that does not read or is lacking.
 TEST(RoundLine, ARejectedLineSaysWhichColumn) {
     const std::string good = ANNA_TEXT.substr(0, ANNA_TEXT.size() - 1);
-    const auto with = [&good](const std::string& from, const std::string& to) {
-        std::string text = good;
-        text.replace(text.find(from), from.size(), to);
-        return text;
-    };
     const struct {
         std::string text;
         std::string rejection;
