@@ -22,9 +22,11 @@ std::optional<int> parse_utc_offset(std::string_view text) {
         sign = text.front() == '-' ? -1 : 1;
         text.remove_prefix(1);
     }
+    if (text.size() != 4) {
+        return std::nullopt;
+    }
     const std::optional<std::uint64_t> hours = parse_decimal_digits(text.substr(0, 2), 2, 2);
-    const std::optional<std::uint64_t> minutes =
-        text.size() == 4 ? parse_decimal_digits(text.substr(2), 2, 2) : std::nullopt;
+    const std::optional<std::uint64_t> minutes = parse_decimal_digits(text.substr(2), 2, 2);
     if (!hours || !minutes || *hours > 23 || *minutes > 59) {
         return std::nullopt;
     }

@@ -120,7 +120,7 @@ TEST(SerialStore, FirstSerialByWhatTheFileHoldsAndWhatEarlierRunsLeft) {
         f.add_file("TALLYRUN.SEQ", "6553f200\n");
         f.fail_rename_to("TALLYRUN.SEQ");
     };
-    const auto holds = [](const char* text) { return [text](auto& f) { f.add_file("TALLYRUN.SEQ", text); }; };
+    const auto holds = [](std::string text) { return [text](auto& f) { f.add_file("TALLYRUN.SEQ", text); }; };
     const struct {
         const char* name;
         std::function<void(test::FakeFileSystem&)> setup;
@@ -143,17 +143,17 @@ TEST(SerialStore, FirstSerialByWhatTheFileHoldsAndWhatEarlierRunsLeft) {
         {"behind the clock", holds("6553f000\n"), NONE, NOW, "", serial_text(block_end)},
         {"exactly at the clock's second: one above it", holds("6553f100\n"), NONE, NOW + 1, "",
          serial_text(NOW + SerialStore::FIRST_BLOCK)},
-        {"earlier runs exactly at the clock's second: one above it", [](auto&) {},
-         SerialFloor{NOW, "TALLYRUN.RND"}, NOW + 1, "", serial_text(NOW + SerialStore::FIRST_BLOCK)},
+        {"earlier runs exactly at the clock's second: one above it", [](auto&) {}, SerialFloor{NOW, "TALLYRUN.RND"},
+         NOW + 1, "", serial_text(NOW + SerialStore::FIRST_BLOCK)},
         {"ahead of the clock: one above it", holds("6553f200\n"), NONE, 0x6553f201, "",
          serial_text(0x6553f201 + SerialStore::FIRST_BLOCK - 1)},
         {"written by hand", holds(" 0X6553F200 \r\n"), NONE, 0x6553f201, "",
          serial_text(0x6553f201 + SerialStore::FIRST_BLOCK - 1)},
-        {"found in lower case and kept so", [](auto& f) { f.add_file("tallyrun.seq", "6553f200\n"); }, NONE,
-         0x6553f201, "", std::nullopt},
+        {"found in lower case and kept so", [](auto& f) { f.add_file("tallyrun.seq", "6553f200\n"); }, NONE, 0x6553f201,
+         "", std::nullopt},
         {"malformed: warning, the clock, and replaced", holds("6553f200 and more\n"), NONE, NOW,
          repaired("holds no serial"), serial_text(block_end)},
-        {"too long to be ours", holds((std::string(100, '0') + "1\n").c_str()), NONE, NOW, repaired("holds no serial"),
+        {"too long to be ours", holds(std::string(100, '0') + "1\n"), NONE, NOW, repaired("holds no serial"),
          serial_text(block_end)},
         {"a directory of that name", [](auto& f) { f.add_directory("TALLYRUN.SEQ"); }, NONE, 0, "", std::nullopt},
         {"a directory, earlier runs at hand", [](auto& f) { f.add_directory("TALLYRUN.SEQ"); }, AT_HAND, FLOOR + 1,
@@ -248,6 +248,12 @@ TEST(SerialStore, RecordsGrowingBlocksAheadAndTheLastSerialAtTheEnd) {
     }
     EXPECT_EQ(recorded, ends);
     EXPECT_EQ(f.files.renamed().size(), ends.size());
+    // Each block is on the disk before a serial of it goes out: a power
+    // failure never leaves the file below a message's serial.
+    ASSERT_EQ(f.files.synced().size(), ends.size());
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        EXPECT_EQ(f.files.synced()[i].after_renames, i + 1);
+    }
 
     f.store.finish();
     EXPECT_EQ(f.stored(), NOW + 19999);
@@ -461,8 +467,9 @@ TEST(SerialStore, KeptInTheNetmailDirectoryAboveAnEarlierVersionsFile) {
     h.store.keep_in("mail/");
     h.store.set_floor(SerialFloor{0x6553f000, "TALLYRUN.RND"});
     EXPECT_EQ(h.take_next(), NOW);
-    EXPECT_EQ(h.console.text(), "Warning: mail/.tallyrun.seq cannot be read; MSGID serials go on above 6553f000, the "
-                                "highest of TALLYRUN.RND.\n");
+    EXPECT_EQ(h.console.text(),
+              "Warning: mail/.tallyrun.seq cannot be read; MSGID serials go on above 6553f000, the "
+              "highest of TALLYRUN.RND.\n");
 
     // An earlier file at the highest serial is named as such.
     StoreFixture top;
@@ -478,6 +485,9 @@ TEST(SerialStore, KeptInTheNetmailDirectoryAboveAnEarlierVersionsFile) {
 // followed for reading nor for the lock: its target is never created or
 // written, and the run warns and goes on above what earlier runs used.
 TEST(SerialStore, ALinkInTheStoresPlaceIsNotFollowed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the test makes a symbolic link, which Wine and an unprivileged Windows user cannot";
+#endif
     for (bool dangling : {true, false}) {
         SCOPED_TRACE(dangling ? "dangling" : "to a file");
         test::TempDir dir;

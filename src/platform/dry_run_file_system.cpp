@@ -36,8 +36,7 @@ class NoLock final : public FileLock {};
 
 // The directory a path names a file in: empty for the current one.
 std::string directory_of(const std::string& path) {
-    const std::size_t separator = path.rfind(PATH_SEPARATOR);
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+    return path.substr(0, name_start_of(path));
 }
 
 }  // namespace
@@ -85,7 +84,9 @@ void DryRunFileSystem::drop(const std::string& path) {
 }
 
 std::unique_ptr<OutputFile> DryRunFileSystem::open_log(const std::string& path, LogOpenMode) {
-    if (!could_make(path)) {
+    // As the real log is refused: anything there but a regular file.
+    const NameKind there = files_.name_kind(path);
+    if (!could_make(path) || (there != NameKind::none && there != NameKind::regular && !made_.contains(path))) {
         return nullptr;
     }
     return std::make_unique<DroppingOutputFile>(bytes_dropped_);
@@ -95,8 +96,8 @@ std::unique_ptr<OutputFile> DryRunFileSystem::open_for_appending(const std::stri
     if (!could_make(path)) {
         return nullptr;
     }
-    const PathInfo target = files_.stat(path);
-    if (target.status == FileStatus::ok && target.entry.kind != FileKind::regular && !made_.contains(path)) {
+    const NameKind there = files_.name_kind(path);
+    if (there != NameKind::none && there != NameKind::regular && !made_.contains(path)) {
         return nullptr;
     }
     return std::make_unique<DroppingOutputFile>(bytes_dropped_);

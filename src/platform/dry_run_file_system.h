@@ -36,6 +36,7 @@ public:
     PathInfo stat(const std::string& path) override;
     OpenedInput open_for_reading(const std::string& path) override;
     OpenedInput open_own_file_for_reading(const std::string& path) override;
+    NameKind name_kind(const std::string& path) override { return files_.name_kind(path); }
 
     std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) override;
     CreateResult create_new(const std::string& path) override;

@@ -46,6 +46,10 @@ struct PathInfo {
     DirectoryEntry entry;
 };
 
+// What a name itself is, a symbolic link at it not followed: none when
+// nothing of that name is there; other also when it cannot be looked at.
+enum class NameKind { none, regular, directory, symbolic_link, fifo, device, other };
+
 // A regular file open for reading, closed when destroyed.
 class InputFile {
 public:
@@ -189,21 +193,31 @@ public:
     // a file that only this program makes, which a link put in its place
     // must not redirect.
     virtual OpenedInput open_own_file_for_reading(const std::string& path) { return open_for_reading(path); }
+    // What the name itself is, for the refusal of a file of the run's own
+    // that is none. This default, for file systems without links, asks
+    // stat().
+    virtual NameKind name_kind(const std::string& path);
 };
 
 // All the file access of a run. Files are created readable and writable as
 // the umask allows (0666 under it), as any program creates them.
 class FileSystem : public FileReader {
 public:
-    // nullptr when the file cannot be opened or created.
+    // Opens the log, a regular file of the run's own: created when nothing
+    // of that name is there, a symbolic link at path never followed, never
+    // waiting (a FIFO with no reader would hold the open for ever), and
+    // emptied (truncate) only once it is known to be a regular file.
+    // nullptr when it cannot be opened or created, or is no regular file
+    // (a link, a FIFO, a device, a directory): name_kind() tells which.
     virtual std::unique_ptr<OutputFile> open_log(const std::string& path, LogOpenMode mode) = 0;
     // Creates the file only if nothing of that name exists.
     virtual CreateResult create_new(const std::string& path) = 0;
     // Opens the regular file at path for appending, creating it when
     // nothing of that name exists: every write lands whole at the end of
     // the file, after what other writers appended meanwhile (O_APPEND).
-    // Never waits; nullptr when it cannot be opened or created, or is no
-    // regular file (a directory, a FIFO, a device).
+    // Never waits and never follows a symbolic link at path; nullptr when
+    // it cannot be opened or created, or is no regular file (a link, a
+    // directory, a FIFO, a device).
     virtual std::unique_ptr<OutputFile> open_for_appending(const std::string& path) = 0;
     virtual RenameResult rename_without_replacing(const std::string& from, const std::string& to) = 0;
     // Starts a file in directory (empty or ending in its separator) that

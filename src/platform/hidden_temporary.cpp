@@ -78,6 +78,23 @@ UnpublishedResult hidden_temporary_of(FileSystem& files, const std::string& path
     return result;
 }
 
+NameKind FileReader::name_kind(const std::string& path) {
+    const PathInfo info = stat(path);
+    if (info.status == FileStatus::missing) {
+        return NameKind::none;
+    }
+    if (info.status != FileStatus::ok) {
+        return NameKind::other;
+    }
+    switch (info.entry.kind) {
+        case FileKind::regular: return NameKind::regular;
+        case FileKind::directory: return NameKind::directory;
+        case FileKind::other:
+        case FileKind::unknown: break;
+    }
+    return NameKind::other;
+}
+
 UnpublishedResult FileSystem::create_unpublished(const std::string& directory, const std::string& hidden_name) {
     return create_hidden_temporary(*this, directory + hidden_name);
 }

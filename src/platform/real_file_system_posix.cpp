@@ -168,10 +168,41 @@ OpenedInput RealFileSystem::open_for_reading(const std::string& path) { return o
 // A link there fails with ELOOP: something, not nothing, so unreadable.
 OpenedInput RealFileSystem::open_own_file_for_reading(const std::string& path) { return open_input(path, O_NOFOLLOW); }
 
+NameKind RealFileSystem::name_kind(const std::string& path) {
+    struct stat info {};
+    if (::lstat(system_path(path), &info) != 0) {
+        return status_of_errno(errno) == FileStatus::missing ? NameKind::none : NameKind::other;
+    }
+    if (S_ISREG(info.st_mode)) {
+        return NameKind::regular;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return NameKind::directory;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return NameKind::symbolic_link;
+    }
+    if (S_ISFIFO(info.st_mode)) {
+        return NameKind::fifo;
+    }
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+        return NameKind::device;
+    }
+    return NameKind::other;
+}
+
 std::unique_ptr<OutputFile> RealFileSystem::open_log(const std::string& path, LogOpenMode mode) {
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == LogOpenMode::truncate ? O_TRUNC : O_APPEND);
-    int descriptor = open_retrying(system_path(path), flags, 0666);
+    // O_NOFOLLOW: a link in the log's place would have the run write, or
+    // empty, a file of someone else; O_NONBLOCK: a FIFO must not hold the
+    // open; O_TRUNC not before the file is known to be a regular one.
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                      (mode == LogOpenMode::append ? O_APPEND : 0);
+    const int descriptor = open_regular_file(system_path(path), flags, 0666);
     if (descriptor < 0) {
+        return nullptr;
+    }
+    if (mode == LogOpenMode::truncate && ftruncate(descriptor, 0) != 0) {
+        ::close(descriptor);
         return nullptr;
     }
     return std::make_unique<PosixOutputFile>(descriptor);
@@ -193,8 +224,8 @@ CreateResult RealFileSystem::create_new(const std::string& path) {
 std::unique_ptr<OutputFile> RealFileSystem::open_for_appending(const std::string& path) {
     // O_NONBLOCK keeps a FIFO of that name from holding the open until a
     // reader comes; only a regular file is kept.
-    const int descriptor =
-        open_regular_file(system_path(path), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int descriptor = open_regular_file(
+        system_path(path), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         return nullptr;
     }

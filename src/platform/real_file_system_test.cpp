@@ -434,21 +434,61 @@ TEST(RealFileSystem, DevicesAreNoFiles) {
     }
 }
 
+// The log and the record are regular files of the run's own: a link in
+// their place is not followed (its target neither written nor emptied), a
+// FIFO does not hold the open, a device or directory is refused; each is
+// told apart for the refusal.
+TEST(RealFileSystem, ALogOrRecordIsARegularFileOfItsOwn) {
+    test::TempDir dir;
+    RealFileSystem files;
+    test::write_file(dir.file("target"), "someone else's");
+    std::filesystem::create_symlink(dir.file("target"), dir.file("link.log"));
+    std::filesystem::create_symlink(dir.file("nowhere"), dir.file("dangling.log"));
+    ASSERT_EQ(mkfifo(dir.file("fifo.log").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("dir.log"));
+    test::PseudoTerminal pty;
+    const char* terminal = ttyname(pty.slave());
+    ASSERT_NE(terminal, nullptr);
+    struct Case {
+        std::string path;
+        NameKind kind;
+    } cases[] = {
+        {dir.file("link.log"), NameKind::symbolic_link},
+        {dir.file("dangling.log"), NameKind::symbolic_link},
+        {dir.file("fifo.log"), NameKind::fifo},
+        {dir.file("dir.log"), NameKind::directory},
+        {terminal, NameKind::device},
+        {"/dev/null", NameKind::device},
+        {"/proc/self/fd/" + std::to_string(pty.slave()), NameKind::symbolic_link},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files.name_kind(c.path), c.kind) << c.path;
+        for (LogOpenMode mode : {LogOpenMode::append, LogOpenMode::truncate}) {
+            EXPECT_EQ(files.open_log(c.path, mode), nullptr) << c.path;
+        }
+        EXPECT_EQ(files.open_for_appending(c.path), nullptr) << c.path;
+    }
+    EXPECT_EQ(test::read_file(dir.file("target")), "someone else's");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere")));
+    EXPECT_EQ(files.name_kind(dir.file("new.log")), NameKind::none);
+    test::write_file(dir.file("old.log"), "earlier run\n");
+    EXPECT_EQ(files.name_kind(dir.file("old.log")), NameKind::regular);
+    std::unique_ptr<OutputFile> emptied = files.open_log(dir.file("old.log"), LogOpenMode::truncate);
+    ASSERT_TRUE(emptied);
+    EXPECT_TRUE(emptied->write("this run\n"));
+    emptied.reset();
+    EXPECT_EQ(test::read_file(dir.file("old.log")), "this run\n");
+}
+
 // What a writer that holds texts back asks of the log: whether it is a
 // terminal, and whether it is the file that standard output writes to.
-TEST(RealFileSystem, ALogTellsWhetherItIsATerminalOrTheConsolesOwnFile) {
+TEST(RealFileSystem, ALogTellsWhetherItIsTheConsolesOwnFile) {
     test::TempDir dir;
     RealFileSystem files;
     std::unique_ptr<OutputFile> log = files.open_log(dir.file("run.log"), LogOpenMode::truncate);
     ASSERT_TRUE(log);
     EXPECT_FALSE(log->is_terminal());
     EXPECT_FALSE(log->is_standard_output_file());
-
-    test::PseudoTerminal pty;
-    std::unique_ptr<OutputFile> on_terminal =
-        files.open_log("/proc/self/fd/" + std::to_string(pty.slave()), LogOpenMode::append);
-    ASSERT_TRUE(on_terminal);
-    EXPECT_TRUE(on_terminal->is_terminal());
 
     // In a process of its own, whose standard output goes into the log.
     pid_t child = fork();

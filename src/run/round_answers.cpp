@@ -53,7 +53,11 @@ std::string shown(const std::string& text) {
     return out;
 }
 
-[[noreturn]] void no_round(Reporter& reporter) { reporter.fatal(ERROR_NO_ROUND_RECORDED); }
+[[noreturn]] void no_round(Reporter& reporter) {
+    reporter.fatal(ERROR_NO_ROUND_RECORDED,
+                   "The record is kept in the current directory by every real run (a dry run writes none): give "
+                   "--replies or --remind in the directory of TALLYRUN.CFG where the round was mailed, after it.");
+}
 
 // The round's nodes, with the MSGIDs the round sent each of them, and the
 // runs it is made of.
@@ -272,7 +276,7 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
 
     std::string directory = find_dos_file(files, netmail_dir);
     std::string listed = directory;
-    if (!directory.empty() && directory.back() != PATH_SEPARATOR) {
+    if (!directory.empty() && !is_path_separator(directory.back())) {
         directory += PATH_SEPARATOR;
     }
     // One message at a time, as the directory is read: a netmail directory
@@ -286,12 +290,13 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
     // A directory that cannot be read to its end may hide answers: a
     // reminder would go to nodes that did answer.
     if (listing != FileStatus::ok) {
+        // Read, not written: the error says so, with the system's reason.
         const std::string reason = files.listing_failure_reason(listed);
-        reporter.fatal_message_write(
-            netmail_dir, 0,
-            format("The netmail directory %s cannot be listed for the answers%s%s; without them a reminder would go "
-                   "to nodes that did answer. Check m= and the directory's permissions.",
-                   netmail_dir.c_str(), reason.empty() ? "" : ": ", reason.c_str()));
+        reporter.fatal_with_message(
+            ERROR_MESSAGE_WRITE, "Can't list the netmail directory " + netmail_dir + ".",
+            (reason.empty() ? std::string("It cannot be read to its end") : "The system says: " + reason) +
+                ". The answers are read there, and without them a reminder would go to nodes that did answer: "
+                "correct m= (option m, or the mailer's configuration), or let the run read the directory.");
     }
 
     std::sort(round.nodes.begin(), round.nodes.end(),

@@ -264,6 +264,14 @@ TEST(RoundAnswers, TheLastRoundReachesBackThroughItsReminders) {
     EXPECT_EQ(f.report(RoundScope::every).front(), "No answer  2:2801/1  Anna Ober\n");
     EXPECT_EQ(f.report(RoundScope::every).at(3), "Answered  2:2801/7  Old Node  41.msg  27 Dec 26  10:11:12\n");
 
+    // A line of the mailing that comes after a later round's (a run still
+    // appending when the next began) is none of the later round's.
+    AnswersFixture late;
+    late.files.add_file("TALLYRUN.RND", ROUND + line("2027-02-01 09:00:00", 70, false, 8, 1, "Anna Ober", 0x400) +
+                                            line("2026-12-20 09:00:00", 50, false, 5, 4, "Dirk Stille", 0x103));
+    EXPECT_EQ(late.report(),
+              (std::vector<std::string>{"No answer  2:2801/1  Anna Ober\n", "0 of 1 nodes answered.\n"}));
+
     // A plain run after the reminders starts a round of its own.
     f.files.add_file("tallyrun.rnd", record + line("2027-02-01 09:00:00", 70, false, 8, 1, "Anna Ober", 0x400));
     f.files.remove("TALLYRUN.RND");
@@ -298,13 +306,24 @@ TEST(RoundAnswers, NoRoundToLookAtEndsWithItsOwnCode) {
         AnswersFixture f;
         c.set_up(f.files);
         EXPECT_EQ(test::fatal_code([&] { f.report(); }), ERROR_NO_ROUND_RECORDED) << c.why;
-        EXPECT_EQ(f.console.text(), c.said + error_text(ERROR_NO_ROUND_RECORDED) + "\nProcessing aborted.\n") << c.why;
+        EXPECT_EQ(f.console.text(),
+                  c.said + error_text(ERROR_NO_ROUND_RECORDED) +
+                      "\nThe record is kept in the current directory by every real run (a dry run writes none): "
+                      "give --replies or --remind in the directory of TALLYRUN.CFG where the round was mailed, "
+                      "after it.\nProcessing aborted.\n")
+            << c.why;
     }
     // A netmail directory that cannot be listed hides every answer.
     AnswersFixture f;
     f.files.add_file("TALLYRUN.RND", ROUND);
     f.files.make_unreadable("netmail");
     EXPECT_EQ(test::fatal_code([&] { f.report(); }), ERROR_MESSAGE_WRITE);
+    // It is read, not written: the error says so, and what to change.
+    EXPECT_EQ(f.console.text(),
+              "Can't list the netmail directory netmail/.\nIt cannot be read to its end. The answers are read "
+              "there, and without them a reminder would go to nodes that did answer: correct m= (option m, or the "
+              "mailer's configuration), or let the run read the directory.\n"
+              "Processing aborted.\n");
 }
 
 }  // namespace

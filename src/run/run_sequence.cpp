@@ -88,6 +88,15 @@ void report_list_check(RunState& run) {
     for (const std::string& line : lines) {
         run.reporter.report_line(line, LEVEL_PROGRESS);
     }
+    // A subject left unset goes out empty in every message of its kind.
+    if (run.settings.subject.empty()) {
+        run.reporter.report_line("Warning: the subject of the points messages is empty: give it with r=subject.\n",
+                                 LEVEL_ERROR);
+    }
+    if (run.settings.no_points_subject.empty()) {
+        run.reporter.report_line(
+            "Warning: the subject of the no-points messages is empty: give it with -r=subject.\n", LEVEL_ERROR);
+    }
     // The points of skipped lines are in no message, and in no count of
     // the check above: each line is named.
     const std::vector<int>& skipped = run.skipped_point_lines;
@@ -170,6 +179,7 @@ std::optional<int> read_options(RunState& run, int argc, const char* const* argv
 void prepare_mailing(RunState& run) {
     open_log(run);
     complete_settings(run);
+    check_netmail_directory(run);
     run.serials.keep_in(run.settings.netmail_dir);
     run.texts.points_body = read_body_text(run, run.settings.points_body_file, ERROR_BODY_FILE_MISSING);
     run.texts.no_points_body = read_body_text(run, run.settings.no_points_body_file, ERROR_NO_POINTS_FILE_MISSING);

@@ -9,8 +9,10 @@
 #include "common/month_names.h"
 #include "common/number_scan.h"
 #include "common/version.h"
+#include "config/config_file.h"
 #include "config/mailer_import.h"
 #include "platform/dos_file_name.h"
+#include "platform/dos_path.h"
 #include "run/run_state.h"
 
 namespace tallyrun {
@@ -50,19 +52,27 @@ bool fits_address_field(std::string_view number) {
 
 // What error 11 leaves out: the mailer's file is only one of the places
 // the own address can come from, and often none was meant to be used.
-std::string no_address_detail(const Settings& s) {
+std::string no_address_detail(const Settings& s, bool config_file_here) {
     if (!s.own_address_text.empty()) {
         return format(
             "The own address \"%s\" (option s) has no zone, net and node; write it "
             "s=zone:net/node.",
             s.own_address_text.c_str());
     }
+    // Run in another directory than that of its TALLYRUN.CFG, the run has
+    // no settings at all: that is the first thing to tell.
+    const std::string config =
+        config_file_here ? "TALLYRUN.CFG in the current directory gives no own address"
+                         : "No TALLYRUN.CFG is in the current directory (run Tallyrun in the directory of its "
+                           "TALLYRUN.CFG)";
     if (s.mailer_config_kind == MailerConfigKind::none) {
-        return "Neither TALLYRUN.CFG nor the command line gives the own address, and neither IM nor FD names a "
-               "mailer's configuration: give it with s=zone:net/node.";
+        return config +
+               ", the command line gives none, and neither IM nor FD names a mailer's configuration: give it "
+               "with s=zone:net/node.";
     }
-    return "Neither TALLYRUN.CFG, the command line nor the mailer's configuration that IM or FD names gives the "
-           "own address: give it with s=zone:net/node.";
+    return config +
+           ", and neither the command line nor the mailer's configuration that IM or FD names gives one: give it "
+           "with s=zone:net/node.";
 }
 
 }  // namespace
@@ -117,6 +127,24 @@ void open_log(RunState& run) {
     FileSystem& files = run.platform.files;
     const std::string path = find_dos_file(files, run.settings.log_file);
     if (!run.reporter.open_log(files, path, *run.settings.log_mode)) {
+        // The log is a regular file of the run's own: one written through a
+        // link, or a FIFO that holds the run, is someone else's.
+        const char* what = nullptr;
+        switch (files.name_kind(path)) {
+            case NameKind::symbolic_link: what = "a symbolic link"; break;
+            case NameKind::fifo: what = "a FIFO"; break;
+            case NameKind::device: what = "a device"; break;
+            case NameKind::directory: what = "a directory"; break;
+            case NameKind::none:
+            case NameKind::regular:
+            case NameKind::other: break;
+        }
+        if (what != nullptr) {
+            run.reporter.fatal(ERROR_OPENING_LOG,
+                               format("%s is %s, not a regular file: the log is written only into a file of its "
+                                      "own. Remove it, or name another file with option l.",
+                                      path.c_str(), what));
+        }
         run.reporter.fatal(ERROR_OPENING_LOG,
                            format("%s cannot be opened for writing (is its directory there, may the run write "
                                   "into it?); option l names the log.",
@@ -127,11 +155,45 @@ void open_log(RunState& run) {
                                   today.year, VERSION_TEXT));
 }
 
+void check_netmail_directory(RunState& run) {
+    FileSystem& files = run.platform.files;
+    const std::string& directory = run.settings.netmail_dir;
+    std::string path = directory;
+    while (!path.empty() && path.back() == PATH_SEPARATOR) {
+        path.pop_back();
+    }
+    if (path.empty() || files.name_kind(find_dos_file(files, path)) != NameKind::none) {
+        return;  // there: what may be wrong with it the first message says
+    }
+    // Not there. Below a regular file it never can be: the system says so
+    // at the first message ("Not a directory").
+    NameKind above = NameKind::none;
+    while (above == NameKind::none) {
+        const std::size_t separator = path.rfind(PATH_SEPARATOR);
+        if (separator == std::string::npos || separator == 0) {
+            above = NameKind::directory;  // the current directory, or the root
+            break;
+        }
+        path.resize(separator);
+        above = files.name_kind(find_dos_file(files, path));
+    }
+    if (above == NameKind::directory || above == NameKind::symbolic_link) {
+        run.reporter.fatal_message_write(
+            directory, 0,
+            format("The netmail directory %s is not there: create it (it is the tosser's netmail directory), or "
+                   "correct m= (option m, or the mailer's configuration) to name it.",
+                   directory.c_str()));
+    }
+}
+
 void complete_settings(RunState& run) {
     Settings& s = run.settings;
     switch (parse_own_address(s.own_address_text, s.own_address)) {
         case OwnAddressScan::read: break;
-        case OwnAddressScan::too_few_numbers: run.reporter.fatal(ERROR_NO_SENDER_ADDRESS, no_address_detail(s));
+        case OwnAddressScan::too_few_numbers:
+            run.reporter.fatal(ERROR_NO_SENDER_ADDRESS,
+                               no_address_detail(s, run.platform.files.name_kind(find_dos_file(
+                                                        run.platform.files, CONFIG_FILE_NAME)) != NameKind::none));
         case OwnAddressScan::out_of_range: run.reporter.fatal_own_address_range(s.own_address_text);
     }
     run.texts.sender_name = s.use_sysop_name ? s.sysop_name : std::string("Tallyrun");

@@ -37,6 +37,10 @@ void open_log(RunState& run);
 // and the first include net.
 void complete_settings(RunState& run);
 
+// Error 10 (fatal), before anything is read, when the netmail directory is
+// not there, with a line that names it and says to create it or correct m=.
+void check_netmail_directory(RunState& run);
+
 // A body file as bytes, at most BODY_TEXT_MAX of them; a NUL in the file
 // ends the text, as it ends the text of a message. error_code (fatal) when
 // the file cannot be opened or a read of it fails.

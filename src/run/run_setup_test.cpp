@@ -98,21 +98,26 @@ TEST_F(RunSetupTest, CompletesTheSettings) {
 }
 
 TEST_F(RunSetupTest, MissingSettingsEndTheRun) {
-    // Error 11 says where the address could have come from, and how to
-    // give it.
+    // Error 11 says whether a TALLYRUN.CFG is in the current directory
+    // (a run in the wrong directory has no settings at all), where else
+    // the address could have come from, and how to give it.
     const std::string error_11 = "FD.SYS not found and no sender's address specified.\n";
     EXPECT_EQ(fatal_code(complete_settings), 11);
     EXPECT_EQ(fake.console.text(), error_11 +
-                                       "Neither TALLYRUN.CFG nor the command line gives the own address, and "
+                                       "No TALLYRUN.CFG is in the current directory (run Tallyrun in the "
+                                       "directory of its TALLYRUN.CFG), the command line gives none, and "
                                        "neither IM nor FD names a mailer's configuration: give it with "
                                        "s=zone:net/node.\nProcessing aborted.\n");
-    fake.console.clear();
-    run.settings.mailer_config_kind = MailerConfigKind::from_fd;
-    EXPECT_EQ(fatal_code(complete_settings), 11);
-    EXPECT_EQ(fake.console.text(), error_11 +
-                                       "Neither TALLYRUN.CFG, the command line nor the mailer's configuration "
-                                       "that IM or FD names gives the own address: give it with "
-                                       "s=zone:net/node.\nProcessing aborted.\n");
+    test::FakeFileSystem disk;
+    disk.add_file("tallyrun.cfg", "m=netmail\n");
+    FakePlatform with_config(disk);
+    RunState in_its_directory{with_config.platform};
+    in_its_directory.settings.mailer_config_kind = MailerConfigKind::from_fd;
+    EXPECT_EQ(test::fatal_code([&] { complete_settings(in_its_directory); }), 11);
+    EXPECT_EQ(with_config.console.text(), error_11 +
+                                       "TALLYRUN.CFG in the current directory gives no own address, and neither "
+                                       "the command line nor the mailer's configuration that IM or FD names "
+                                       "gives one: give it with s=zone:net/node.\nProcessing aborted.\n");
     fake.console.clear();
     run.settings.own_address_text = "2:512";
     EXPECT_EQ(fatal_code(complete_settings), 11);
@@ -149,6 +154,9 @@ TEST_F(RunSetupTest, AnOwnAddressOutOfRangeEndsTheRunBeforeTheOtherChecks) {
 }
 
 TEST_F(RunSetupTest, ReadsBodyTextsUpTo9998Bytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "one body file is named nul.msg, which Windows takes for its NUL device";
+#endif
     TempDir dir;
     std::string big(10000, 'a');
     big[9997] = 'z';
@@ -310,6 +318,9 @@ TEST_F(MailerImportTest, ImComesBeforeFdAndFallsBackToFdSysInItsOwnDirectory) {
 }
 
 TEST_F(MailerImportTest, FileNamesAreFoundWhateverTheirLetterCase) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows finds every name whatever its case, so a name that exists as written comes back as written";
+#endif
     write_file(dir.file("Setup.Fd"), MailerFile{"/lower", {2, 2, 2, 2}, "Case"}.bytes());
     import_with({{"FD", dir.path()}});
     EXPECT_EQ(run.settings.netmail_dir, "/lower/");
@@ -327,7 +338,7 @@ TEST_F(MailerImportTest, NoFileOrNoDirectoryImportsNothingSilently) {
 
 TEST_F(MailerImportTest, ADirectoryOfTheNameIsThereButCannotBeRead) {
     // FD.SYS does not stand in for it: the file of the kind is there.
-    mkdir(dir.file("SETUP.FD").c_str(), 0700);
+    test::make_directory(dir.file("SETUP.FD"));
     write_file(dir.file("FD.SYS"), MailerFile{"/other", {9, 9, 9, 9}, "Other"}.bytes());
     EXPECT_EQ(test::fatal_code([&] { import_with({{"FD", dir.path()}}); }), 29);
     expect_nothing_imported();
@@ -358,7 +369,7 @@ TEST_F(MailerImportTest, ALongDirectoryIsReadLikeAnyOther) {
     std::string deep = dir.path();
     for (int i = 0; i < 4; ++i) {
         deep += std::string(40, static_cast<char>('a' + i)) + "/";
-        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+        ASSERT_TRUE(test::make_directory(deep));
     }
     ASSERT_GT(deep.size(), 160u);
     write_file(deep + "SETUP.FD", MailerFile{}.bytes());

@@ -146,8 +146,16 @@ struct SegmentPlace {
 // have a file and every node would be told that it has no points: a
 // mistake in the settings, stopped before anything is read or written.
 void require_node_number_place(const WalkContext& walk) {
-    if (!has_node_number_place(walk.settings.recent_spec)) {
-        walk.reporter.fatal(ERROR_NO_SEGMENT_PATTERN);
+    const std::string& pattern = walk.settings.recent_spec;
+    if (!has_node_number_place(pattern)) {
+        walk.reporter.fatal(
+            ERROR_NO_SEGMENT_PATTERN,
+            pattern.empty()
+                ? std::string("No e=-age,pattern is given: give one, such as e=-30,segments/PNT?????.TXT (a run of "
+                              "? stands for the node number), or p=pointlist for pointlist mode.")
+                : format("The pattern %s has no ? in its file name: write the node number's place as a run of ? "
+                         "(PNT?????.TXT), or give p=pointlist for pointlist mode.",
+                         pattern.c_str()));
     }
 }
 
@@ -156,8 +164,7 @@ void require_node_number_place(const WalkContext& walk) {
 SegmentPlace open_segment_place(const WalkContext& walk) {
     const Settings& s = walk.settings;
     SegmentPlace place;
-    const std::size_t separator = s.recent_spec.rfind(PATH_SEPARATOR);
-    place.name_start = separator == std::string::npos ? 0 : separator + 1;
+    place.name_start = name_start_of(s.recent_spec);
     const std::string directory = s.recent_spec.substr(0, place.name_start);
     place.directory = std::make_unique<SegmentDirectory>(walk.files, directory);
     if (place.directory->unreadable()) {

@@ -171,14 +171,26 @@ TEST_F(SegmentFileWalkTest, APatternWithoutPlaceForTheNodeNumberStopsBeforeAnyMe
         clear_outputs();
         setup.settings.recent_spec = pattern;
         EXPECT_EQ(fatal_code([&] { walk(path); }), ERROR_NO_SEGMENT_PATTERN) << pattern;
+        // The line after the error says what to give.
+        const std::string what =
+            std::string(pattern).empty()
+                ? "No e=-age,pattern is given: give one, such as e=-30,segments/PNT?????.TXT (a run of ? stands "
+                  "for the node number), or p=pointlist for pointlist mode.\n"
+                : "The pattern " + std::string(pattern) +
+                      " has no ? in its file name: write the node number's place as a run of ? (PNT?????.TXT), "
+                      "or give p=pointlist for pointlist mode.\n";
         EXPECT_EQ(fake.console.text(),
-                  "Segment-file mode needs e=-age,pattern with '?' for the node number.\nProcessing aborted.\n")
+                  "Segment-file mode needs e=-age,pattern with '?' for the node number.\n" + what +
+                      "Processing aborted.\n")
             << pattern;
         EXPECT_TRUE(netmail_files().empty()) << pattern;
     }
 }
 
 TEST_F(SegmentFileWalkTest, ANulByteEndsAQuotedLine) {
+#ifdef _WIN32
+    GTEST_SKIP() << "its nodelist is named nul.001, which Windows takes for its NUL device";
+#endif
     // A NUL inside the message text would end the message for its reader.
     test::write_file(dir.file("seg/PT0011.TXT"), std::string("Pvt,1,A\0hidden\r\nPvt,2,B\r\n", 25));
     std::string path = write_lines("nul.001", {entry("Host", "2801", "Hal_Host"), entry("", "11", "Nu_Node")});

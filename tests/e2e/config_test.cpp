@@ -28,12 +28,13 @@ const std::string NO_MAIL_SEGMENT = ";A nodelist segment\r\nZone,9,Zone_9,Town,Z
 constexpr long long DAY = 86400;
 
 // A working directory with the two body files, which every complete run
-// reads.
+// reads, and the netmail directory that the runs here name.
 class ConfigRunTest : public testing::Test {
 protected:
     void SetUp() override {
         test::write_file(dir.file("TALLYRUN.MSG"), "Points: %0\r\n");
         test::write_file(dir.file("TALLYRUN.MIS"), "No points.\r\n");
+        std::filesystem::create_directory(dir.file("netmail"));
     }
 
     test::BinaryResult run(const std::vector<std::string>& arguments) {

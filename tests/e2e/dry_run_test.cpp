@@ -148,7 +148,9 @@ TEST_F(DryRunTest, EndsWithTheErrorsAndExitCodesOfTheRealRun) {
         {{"m=nowhere"},
          "",
          10,
-         "Can't open nowhere/2.MSG for write.\nThe system says: No such file or directory.\nProcessing aborted.\n"},
+         "Can't open nowhere/*.MSG for write.\nThe netmail directory nowhere/ is not there: create it (it is the "
+         "tosser's netmail directory), or correct m= (option m, or the mailer's configuration) to name it.\n"
+         "Processing aborted.\n"},
         {{"l=nowhere/TALLYRUN.LOG"},
          "",
          4,
@@ -178,6 +180,29 @@ TEST_F(DryRunTest, EndsWithTheErrorsAndExitCodesOfTheRealRun) {
         fs::create_directory(work.file("netmail"));
         test::write_file(work.file("netmail/5.msg"), "an earlier message");
     }
+}
+
+// Without r= and -r= every message went out with an empty subject, and
+// nothing said so. The dry run's check warns, for each kind.
+TEST_F(DryRunTest, TheCheckWarnsOfAnEmptySubject) {
+    std::string config = test::read_file(work.file("TALLYRUN.CFG"));
+    for (const std::string line : {"r=Your points", "-r=No points"}) {
+        const std::size_t at = config.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        config.erase(at, config.find('\n', at) + 1 - at);
+    }
+    test::write_file(work.file("TALLYRUN.CFG"), config);
+    const test::BinaryResult result = run({"--dry-run", "-a"});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_NE(result.output.find(POINTLIST_CHECK +
+                                 "Warning: the subject of the points messages is empty: give it with r=subject.\n"
+                                 "Warning: the subject of the no-points messages is empty: give it with "
+                                 "-r=subject.\n" +
+                                 READY),
+              std::string::npos)
+        << result.output;
+    // With the subjects given, none.
+    EXPECT_EQ(run({"--dry-run", "-a", "r=Points", "-r=None"}).output.find("Warning: the subject"), std::string::npos);
 }
 
 TEST_F(DryRunTest, InTheConfigurationFileTheWordIsOptionMinusDAsBefore) {

@@ -356,7 +356,9 @@ TEST_F(ExampleRunTest, SegmentFileModeWithoutAPatternStopsBeforeAnyMessage) {
     EXPECT_EQ(result.exit_code, 26);
     const std::string progress = "Reading nodelist: REGION28.352\nExcluded from mailing list are: 2:2801/8\n";
     const std::string error =
-        "Segment-file mode needs e=-age,pattern with '?' for the node number.\nProcessing aborted.\n";
+        "Segment-file mode needs e=-age,pattern with '?' for the node number.\nNo e=-age,pattern is given: give "
+        "one, such as e=-30,segments/PNT?????.TXT (a run of ? stands for the node number), or p=pointlist for "
+        "pointlist mode.\nProcessing aborted.\n";
     EXPECT_TRUE(result.output.ends_with(progress + error)) << result.output;
     EXPECT_TRUE(test::message_names(work.file("netmail")).empty());
     // The error and the abort are marked as errors, and only the exit code

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -104,6 +105,7 @@ protected:
 };
 
 TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM("the system's reasons are Windows' own texts");
     // Root may write into any directory whatever its mode; the others
     // refuse a new file to root as well. The mode is tried as an
     // unprivileged user.
@@ -138,10 +140,10 @@ TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
 
             BinaryResult result = run({"-a", c.option});
             EXPECT_EQ(result.exit_code, 10);
-            EXPECT_TRUE(result.output.ends_with("Reading nodelist: REGION28.123\n"
-                                                "Can't open " +
-                                                c.shown_as + "2.MSG for write.\nThe system says: " + c.reason +
-                                                ".\n" + ABORTED))
+            EXPECT_TRUE(result.output.ends_with(
+                "Reading nodelist: REGION28.123\n"
+                "Can't open " +
+                c.shown_as + "2.MSG for write.\nThe system says: " + c.reason + ".\n" + ABORTED))
                 << result.output;
             EXPECT_EQ(test::file_names(work.path()), before);
             if (!c.plain_file.empty()) {
@@ -165,6 +167,8 @@ const MadeUpNet FILLS_UP{6, {{2, 1}, {4, 80}}};
 constexpr long long DISK_LEFT = 4096;
 
 TEST_F(FaultTest, ADiskThatFillsUpEndsTheRunWithError10AndKeepsTheMessagesBefore) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "the full disk is a file-size limit of a Linux process, which Wine reports otherwise");
     // The program ignores the file-size signal itself: whatever it was
     // started with, the write that finds the disk full fails, where the
     // signal would have ended the program halfway through the message to
@@ -204,6 +208,9 @@ class KilledRunTest : public FaultTest, public testing::WithParamInterface<bool>
 protected:
     bool without_unnamed_files() const { return GetParam(); }
     void SetUp() override {
+        if (without_unnamed_files()) {
+            TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM("no preloaded library reaches it; it publishes by a hidden name");
+        }
         if (without_unnamed_files() && !RealFileSystem::builds_unnamed_files()) {
             GTEST_SKIP() << "this build publishes by a hidden name only, as the other run does";
         }
@@ -226,7 +233,8 @@ protected:
             return 1;
         }
         EXPECT_FALSE(std::filesystem::exists(mark()));
-        return test::publishes_unnamed_files_in(work.path()) ? 0 : 1;
+        // A Windows program publishes by a hidden name everywhere.
+        return !test::runs_windows_program() && test::publishes_unnamed_files_in(work.path()) ? 0 : 1;
     }
 };
 
@@ -264,6 +272,8 @@ TEST_P(KilledRunTest, ARunKilledWhileItWritesLeavesOnlyCompleteMessages) {
 }
 
 TEST_F(FaultTest, ANodelistSegmentThatGoesAwayAfterItWasFoundEndsTheRunWithError12) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "the test drives it through a pseudo terminal, which Wine does not make its console");
     // The run finds the segment and tests its age, then waits for the
     // operator to confirm the old segment: meanwhile it goes away.
     struct Case {
@@ -315,6 +325,100 @@ TEST_F(FaultTest, ALogInADirectoryThatDoesNotExistEndsTheRunWithError4OnTheConso
         EXPECT_EQ(test::file_names(work.path()), before) << option;
         EXPECT_TRUE(test::message_names(netmail()).empty()) << option;
     }
+}
+
+// A netmail directory that is not there ended the run at the first
+// message, "Can't open .../2.MSG for write.", naming neither the directory
+// nor the option. It ends before anything is read, and says what to do;
+// --replies, which only reads it, says it cannot list it, with the
+// system's reason.
+TEST_F(FaultTest, AMissingNetmailDirectoryNamesItAndOptionM) {
+    write_net(MadeUpNet{3, {{2, 1}}});
+    std::filesystem::remove_all(netmail());
+    for (const char* dry : {"-a", "--dry-run"}) {
+        const BinaryResult result = run({"-a", dry});
+        EXPECT_EQ(result.exit_code, 10) << result.output;
+        EXPECT_EQ(result.output.substr(0, result.output.find("Processing aborted.\n")),
+                  START +
+                      "Can't open netmail/*.MSG for write.\nThe netmail directory netmail/ is not there: create "
+                      "it (it is the tosser's netmail directory), or correct m= (option m, or the mailer's "
+                      "configuration) to name it.\n")
+            << result.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(netmail()));
+
+    std::filesystem::create_directory(netmail());
+    ASSERT_EQ(run({"-a"}).exit_code, 0);
+    std::filesystem::remove_all(netmail());
+    const BinaryResult replies = run({"--replies"});
+    EXPECT_EQ(replies.exit_code, 10) << replies.output;
+    EXPECT_TRUE(replies.output.ends_with(
+        "Can't list the netmail directory netmail/.\nThe system says: No such file or directory. The answers are "
+        "read there, and without them a reminder would go to nodes that did answer: correct m= (option m, or the "
+        "mailer's configuration), or let the run read the directory.\n" +
+        ABORTED))
+        << replies.output;
+}
+
+// A FIFO named TALLYRUN.LOG held the run in its open for ever; a link in
+// its place was written through, and with -l its target emptied. The log is
+// a regular file of the run's own: anything else there is error 4 before
+// any message, with a line that says what it is, and nothing of it is
+// touched.
+TEST_F(FaultTest, ALogThatIsNoRegularFileOfItsOwnIsError4) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "its cases are POSIX symbolic links and FIFOs, which Wine follows or shows as files");
+    write_net(MadeUpNet{3, {{2, 1}}});
+    test::write_file(work.file("target"), "someone else's\n");
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"a symbolic link",
+         [&](const std::string& path) { std::filesystem::create_symlink(work.file("target"), path); }},
+        {"a directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& options :
+             std::vector<std::vector<std::string>>{{"l"}, {"-l"}, {"l", "--dry-run"}}) {
+            SCOPED_TRACE(std::string(c.what) + " " + options.back());
+            c.make(work.file("TALLYRUN.LOG"));
+            std::vector<std::string> arguments{"-a"};
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            test::BinaryRun binary{work.path(), arguments, {}, ""};
+            binary.watchdog_seconds = 20;
+            const BinaryResult result = test::run_tallyrun_binary(binary);
+            EXPECT_FALSE(result.watchdog_fired);
+            EXPECT_EQ(result.exit_code, 4) << result.output;
+            EXPECT_NE(result.output.find("Error opening logfile.\nTALLYRUN.LOG is " + std::string(c.what) +
+                                         ", not a regular file: the log is written only into a file of its own. "
+                                         "Remove it, or name another file with option l.\n" +
+                                         ABORTED),
+                      std::string::npos)
+                << result.output;
+            EXPECT_TRUE(test::message_names(netmail()).empty());
+            EXPECT_EQ(test::read_file(work.file("target")), "someone else's\n");
+            std::filesystem::remove(work.file("TALLYRUN.LOG"));
+        }
+    }
+}
+
+// A link in the place of TALLYRUN.RND was appended through. It is not
+// followed: the round is mailed, said to be unrecorded, and ends with 28.
+TEST_F(FaultTest, ARecordThatIsALinkIsNotWrittenThrough) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "the link is a POSIX symbolic link, which Wine follows where Windows would show a reparse point");
+    write_net(MadeUpNet{3, {{2, 1}}});
+    test::write_file(work.file("target"), "someone else's\n");
+    std::filesystem::create_symlink(work.file("target"), work.file("TALLYRUN.RND"));
+    const BinaryResult result = run({"-a"});
+    EXPECT_EQ(result.exit_code, 28) << result.output;
+    EXPECT_NE(result.output.find("Warning: TALLYRUN.RND cannot be written; this round is not fully recorded.\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(test::message_names(netmail()).size(), 3u);
+    EXPECT_EQ(test::read_file(work.file("target")), "someone else's\n");
 }
 
 TEST_F(FaultTest, ALogThatFillsUpIsReportedOnceAndTheMailingGoesOn) {
@@ -374,6 +478,8 @@ std::string head(const std::string& text, int lines) {
 }
 
 TEST_F(FaultTest, AConsolePipeClosedEarlyStopsNeitherTheLogNorTheMessages) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "a console pipe closed early ends a Wine process by SIGPIPE before Windows sees the write fail");
     // Far more console text than a pipe holds, so the run is still writing
     // to it when its reader has gone.
     constexpr int NODES = 3000;

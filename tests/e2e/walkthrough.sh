@@ -24,8 +24,6 @@ export HOME DESTDIR PATH
 mkdir -p "$HOME/src/tallyrun"
 ln -s "$source_dir/examples" "$HOME/src/tallyrun/examples"
 ln -s "$build_dir" "$HOME/src/tallyrun/build"
-# The tosser's netmail directory is there before Tallyrun is.
-mkdir -p "$HOME/netmail"
 
 # The settings lines given on standard input replace the line of the same
 # option in the file (the same prefixes, letter and '=', and for e the '-'
@@ -92,6 +90,7 @@ e=-30,/home/fido/segments/PNT?????.TXT
 l=/home/fido/tallyrun/tallyrun.log
 EOF
 
+mkdir -p ~/netmail
 mkdir -p ~/lists
 cp ~/src/tallyrun/examples/REGION28.352 ~/src/tallyrun/examples/POINTPL.352 ~/lists/
 cp ~/src/tallyrun/examples/PNT2801.PVT ~/lists/
