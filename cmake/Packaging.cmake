@@ -1,6 +1,7 @@
 # Binary packages with CPack: `cpack -G DEB` in a build folder makes a Debian
 # package that installs /usr/bin/tallyrun and its manual page; `cpack -G TGZ`
-# a plain archive of the same files.
+# a plain archive of the same files. In a Windows build (cmake/mingw-w64.cmake)
+# `cpack` makes tallyrun-<release>-windows-x86_64.zip.
 
 # The release is the one the program reports ("1.0c" of "1.0c 2000-05-02"),
 # read from the header that defines it so that the two never disagree.
@@ -45,7 +46,14 @@ else()
 endif()
 
 find_program(DPKG_DEB_EXECUTABLE dpkg-deb)
-if(DPKG_DEB_EXECUTABLE)
+if(WIN32)
+  # For Windows a zip of one folder: tallyrun.exe, the README and the
+  # manual, and the example net to start from.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGING_INSTALL_PREFIX "")
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_SYSTEM_NAME windows-x86_64)
+elseif(DPKG_DEB_EXECUTABLE)
   set(CPACK_GENERATOR DEB)
 else()
   set(CPACK_GENERATOR TGZ)

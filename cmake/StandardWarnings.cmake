@@ -14,7 +14,12 @@ target_compile_options(tallyrun_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wnull-dereference)
 # clang lacks these three (or takes them without effect); only gcc gets them.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  target_compile_options(tallyrun_warnings INTERFACE -Wuseless-cast -Wlogical-op -Wduplicated-cond)
+  target_compile_options(tallyrun_warnings INTERFACE -Wlogical-op -Wduplicated-cond)
+  # On Windows std::int64_t is long long, so the cast that hands one to
+  # "%lld" (needed where it is long, on Linux) is useless there only.
+  if(NOT WIN32)
+    target_compile_options(tallyrun_warnings INTERFACE -Wuseless-cast)
+  endif()
 endif()
 if(WARNINGS_AS_ERRORS)
   target_compile_options(tallyrun_warnings INTERFACE -Werror)

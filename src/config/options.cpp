@@ -87,7 +87,7 @@ char set_netmail_dir(const OptionTarget& target, const OptionWord& w) {
     if (w.has_value()) {
         // The field holds the trailing separator too, so a name without one
         // has a character less.
-        bool has_separator = w.value.back() == PATH_SEPARATOR;
+        bool has_separator = is_path_separator(w.value.back());
         std::size_t room = has_separator ? NETMAIL_DIR_MAX : NETMAIL_DIR_MAX - 1;
         if (char offending = store_name(s.netmail_dir, w.value, room)) {
             return offending;

@@ -35,7 +35,7 @@ long long local_noon(int year, int month, int day) {
     tm.tm_mday = day;
     tm.tm_hour = 12;
     tm.tm_isdst = -1;
-    return static_cast<long long>(std::mktime(&tm));
+    return std::mktime(&tm);
 }
 
 TEST(DayNumber, CountsFromTheFirstOfJanuary1980) {

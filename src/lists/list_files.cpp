@@ -11,7 +11,6 @@
 #include "platform/directory_search.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
-#include "platform/dos_wildcard.h"
 #include "platform/file_system.h"
 
 namespace tallyrun {
@@ -113,7 +112,7 @@ std::string find_list_file(FileReader& files, Reporter& reporter, std::string& s
     // A setting that names a directory without its trailing separator
     // ("n=lists") is taken as that directory, but only when it names no list
     // series: with files NL.??? beside a directory NL, n=NL is that series.
-    if (matches.empty() && !setting.empty() && setting.back() != PATH_SEPARATOR &&
+    if (matches.empty() && !setting.empty() && !is_path_separator(setting.back()) &&
         is_directory(files, find_dos_file(files, setting))) {
         parts = split_path(setting + PATH_SEPARATOR);
         matches = search_files(files, series_pattern(parts, base_name, extension)).entries;
@@ -145,7 +144,7 @@ bool nodelist_is_old(FileReader& files, Clock& clock, Reporter& reporter, std::s
     }
     const std::int64_t changed = opened.file->info().modified;
     opened.file.reset();
-    long long age = static_cast<long long>(clock.now_seconds() - changed);
+    const std::int64_t age = clock.now_seconds() - changed;
     long long days = (age + AGE_ROUNDING_SECONDS) / SECONDS_PER_DAY;
     if (days_old != nullptr) {
         *days_old = days;

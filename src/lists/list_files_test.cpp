@@ -86,7 +86,7 @@ TEST(FindNewestList, ChoosesByDayNumberWithTheYearWrap) {
         for (const std::string& file : c.files) {
             test::write_file(dir.file(file), "x\n");
         }
-        mkdir(dir.file("POINTPL.999").c_str(), 0755);  // a directory is never a match
+        test::make_directory(dir.file("POINTPL.999"));  // a directory is never a match
         RealFileSystem in_order;
         ReversedListings reversed;
         std::string label = c.files[0] + " ...";
@@ -106,16 +106,16 @@ protected:
         test::write_file(dir.file("pointpl.130"), "x\n");
         test::write_file(dir.file("pointpl.z29"), "x\n");
         test::write_file(dir.file("region28.130"), "x\n");
-        mkdir(dir.file("lists").c_str(), 0755);
+        test::make_directory(dir.file("lists"));
         test::write_file(dir.file("lists/POINTPL.200"), "x\n");
         test::write_file(dir.file("lists/NET512.005"), "x\n");
         // A series and a directory of the same name.
         test::write_file(dir.file("nl.017"), "x\n");
-        mkdir(dir.file("NL").c_str(), 0755);
+        test::make_directory(dir.file("NL"));
         test::write_file(dir.file("NL/POINTPL.300"), "x\n");
         // A series of nothing but a backup, beside a directory.
         test::write_file(dir.file("old.bak"), "x\n");
-        mkdir(dir.file("OLD").c_str(), 0755);
+        test::make_directory(dir.file("OLD"));
         test::write_file(dir.file("OLD/POINTPL.301"), "x\n");
     }
 

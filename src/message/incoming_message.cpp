@@ -9,7 +9,7 @@
 #include "common/utc_offset.h"
 #include "common/number_scan.h"
 #include "common/ftn_address_text.h"
-#include "common/version.h"
+#include "common/month_names.h"
 #include "platform/file_system.h"
 
 namespace tallyrun {

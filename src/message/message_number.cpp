@@ -5,7 +5,6 @@
 #include "common/ascii.h"
 #include "common/number_text.h"
 #include "common/number_scan.h"
-#include "platform/dos_wildcard.h"
 #include "platform/listing_lookup.h"
 
 namespace tallyrun {

@@ -10,7 +10,6 @@
 #include "common/reporter.h"
 #include "message/round_record.h"
 #include "platform/dos_file_name.h"
-#include "platform/dos_wildcard.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/processes.h"

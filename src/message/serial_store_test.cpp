@@ -485,6 +485,9 @@ TEST(SerialStore, KeptInTheNetmailDirectoryAboveAnEarlierVersionsFile) {
 // followed for reading nor for the lock: its target is never created or
 // written, and the run warns and goes on above what earlier runs used.
 TEST(SerialStore, ALinkInTheStoresPlaceIsNotFollowed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the test makes a symbolic link, which Wine and an unprivileged Windows user cannot";
+#endif
     for (bool dangling : {true, false}) {
         SCOPED_TRACE(dangling ? "dangling" : "to a file");
         test::TempDir dir;

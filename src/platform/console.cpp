@@ -1,6 +1,13 @@
 #include "platform/console.h"
 
+#include <chrono>
+
 namespace tallyrun {
+
+std::int64_t console_clock_ms(void*) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 StdoutConsole::StdoutConsole(int descriptor, Holding holding, Milliseconds now_ms, void* now_context)
     : descriptor_(descriptor),

@@ -1,4 +1,3 @@
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,12 +9,6 @@
 namespace tallyrun {
 
 bool is_terminal(int descriptor) { return isatty(descriptor) == 1; }
-
-std::int64_t console_clock_ms(void*) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-}
 
 void StdoutConsole::put(std::string_view text) {
     if (terminal_ && !text.empty()) {

@@ -2,14 +2,20 @@
 
 namespace tallyrun {
 
+std::size_t name_start_of(std::string_view path) {
+    for (std::size_t i = path.size(); i > 0; --i) {
+        if (is_path_separator(path[i - 1])) {
+            return i;
+        }
+    }
+    return 0;
+}
+
 PathParts split_path(std::string_view path) {
     PathParts parts;
-    std::size_t slash = path.rfind(PATH_SEPARATOR);
-    std::string_view file = path;
-    if (slash != std::string_view::npos) {
-        parts.directory = std::string(path.substr(0, slash + 1));
-        file = path.substr(slash + 1);
-    }
+    const std::size_t start = name_start_of(path);
+    parts.directory = std::string(path.substr(0, start));
+    std::string_view file = path.substr(start);
     std::size_t dot = file.rfind('.');
     if (dot == std::string_view::npos || dot == 0) {
         parts.name = std::string(file);
@@ -28,7 +34,7 @@ std::string file_name_of(std::string_view path) {
 }
 
 void ensure_trailing_separator(std::string& directory) {
-    if (!directory.empty() && directory.back() != PATH_SEPARATOR) {
+    if (!directory.empty() && !is_path_separator(directory.back())) {
         directory += PATH_SEPARATOR;
     }
 }

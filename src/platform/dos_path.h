@@ -1,17 +1,34 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace tallyrun {
 
-// The directory separator of this platform. Where a DOS setting would end in
-// a backslash (the netmail directory), it ends in this character.
+// The directory separator that this program adds to a path (where a DOS
+// setting would end in a backslash, the netmail directory ends in this
+// character). Windows takes it as it takes its own '\\', so a path keeps
+// one form on every system; what the user writes is kept as written.
 inline constexpr char PATH_SEPARATOR = '/';
+
+// True for a character after which a path's next component begins: the
+// separator, and on Windows also '\\' and the ':' of a drive ("C:NODE.045").
+constexpr bool is_path_separator(char c) {
+#ifdef _WIN32
+    return c == '\\' || c == '/' || c == ':';
+#else
+    return c == PATH_SEPARATOR;
+#endif
+}
+
+// Where the final component of the path begins: after its last separator,
+// or 0.
+std::size_t name_start_of(std::string_view path);
 
 // A path cut the way the list and segment patterns are read: the directory
 // with its trailing separator (or empty), the name, and the extension with
-// its leading dot (or empty). There is no drive on this platform.
+// its leading dot (or empty). A drive ("C:") is part of the directory.
 struct PathParts {
     std::string directory;
     std::string name;

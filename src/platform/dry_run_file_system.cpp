@@ -36,8 +36,7 @@ class NoLock final : public FileLock {};
 
 // The directory a path names a file in: empty for the current one.
 std::string directory_of(const std::string& path) {
-    const std::size_t separator = path.rfind(PATH_SEPARATOR);
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+    return path.substr(0, name_start_of(path));
 }
 
 }  // namespace

@@ -17,9 +17,12 @@ using test::TempDir;
 using test::write_file;
 
 TEST(DosFileName, FindsAFileWhateverItsLetterCase) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows finds every name whatever its case, so a name that exists as written comes back as written";
+#endif
     TempDir dir;
     write_file(dir.file("tallyrun.cfg"), "x");
-    mkdir(dir.file("Mail").c_str(), 0700);
+    test::make_directory(dir.file("Mail"));
     write_file(dir.file("Mail/Body.Msg"), "x");
 
     RealFileSystem files;
@@ -44,7 +47,7 @@ TEST(SearchFiles, FindsOrdinaryFilesSortedByName) {
     for (const char* name : {"12.MSG", "1.msg", "1000.MSG", "A.MSG", ".7.MSG", "notes.txt"}) {
         write_file(dir.file(name), "x");
     }
-    mkdir(dir.file("5.MSG").c_str(), 0700);
+    test::make_directory(dir.file("5.MSG"));
     test::set_file_time(dir.file("12.MSG"), 1000000000);
 
     RealFileSystem files;
@@ -58,7 +61,7 @@ TEST(SearchFiles, FindsOrdinaryFilesSortedByName) {
     EXPECT_EQ(found[1].modified, 1000000000);
     EXPECT_TRUE(search_files(files, dir.path() + "missing/*.*").entries.empty());
 
-    mkdir(dir.file("Segments").c_str(), 0700);
+    test::make_directory(dir.file("Segments"));
     write_file(dir.file("Segments/pt0056.txt"), "x");
     ASSERT_EQ(search_files(files, dir.path() + "SEGMENTS/PT????.TXT").entries.size(), 1u);
 }

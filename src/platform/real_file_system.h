@@ -53,10 +53,14 @@ public:
     static bool builds_unnamed_files();
     bool remove(const std::string& path) override;
     bool rename_replacing(const std::string& from, const std::string& to) override;
-    // flock(), which every open of the file holds on its own (two locks in
-    // one process exclude each other as two processes do) and which Linux
-    // also keeps across NFS clients. While the lock is busy it is tried
-    // again every few milliseconds until patience is used up.
+    // POSIX: flock(), which every open of the file holds on its own (two
+    // locks in one process exclude each other as two processes do) and
+    // which Linux also keeps across NFS clients. Windows: LockFileEx() on
+    // a companion file, the path and ".lck" (real_file_system_windows.cpp
+    // says why), there while the lock is held, which a replaced file does
+    // not take with it. While the
+    // lock is busy it is tried again every few milliseconds until patience
+    // is used up.
     std::unique_ptr<FileLock> lock_exclusive(const std::string& path, std::chrono::milliseconds patience) override;
     // On Linux syncfs() on the directory's descriptor, then fsync() of it,
     // the second even when the first fails. Where syncfs() is not to be

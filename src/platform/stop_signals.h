@@ -28,6 +28,14 @@ public:
     int caught() override;
 };
 
+// The numbers of the stop signals, which a stopped run's exit code tells
+// (128 + the number). They are POSIX's numbers; on Windows the console's
+// events stand for them: Ctrl-C and Ctrl-Break for SIGINT, the console
+// window closed for SIGHUP, a logoff or shutdown for SIGTERM.
+inline constexpr int SIGNAL_HANGUP = 1;
+inline constexpr int SIGNAL_INTERRUPT = 2;
+inline constexpr int SIGNAL_TERMINATE = 15;
+
 // "SIGTERM", "SIGINT" or "SIGHUP" for the number; "signal" for another.
 std::string_view stop_signal_name(int signal_number);
 

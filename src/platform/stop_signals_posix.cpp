@@ -7,6 +7,9 @@
 namespace tallyrun {
 namespace {
 
+static_assert(SIGNAL_HANGUP == SIGHUP && SIGNAL_INTERRUPT == SIGINT && SIGNAL_TERMINATE == SIGTERM,
+              "the stop signals have POSIX's numbers");
+
 // The first signal caught; written only by the handler.
 volatile std::sig_atomic_t caught_signal = 0;
 

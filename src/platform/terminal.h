@@ -6,7 +6,9 @@
 namespace tallyrun {
 
 // The operator's keyboard on standard input (or on the descriptor given,
-// which stays the caller's).
+// which stays the caller's). What follows is the POSIX terminal's way;
+// the Windows console takes keys one at a time without echo as it is, and
+// gives Enter as 13 (terminal_windows.cpp).
 //
 // When the input is a terminal, keys are taken one at a time, without
 // waiting for Enter, without the terminal's own echo (the prompt echoes
@@ -42,7 +44,8 @@ private:
     bool key_mode_ = false;
 };
 
-// The attention signal. On a Linux virtual console the speaker sounds (each
+// The attention signal. On Windows the console's Beep() sounds the tone
+// while the delay lasts. On a Linux virtual console the speaker sounds (each
 // tone limited to one second by the kernel, so it can never stay on);
 // where the kernel refuses that, or on any other terminal, the terminal
 // bell rings once as each signal begins. Without a terminal nothing
@@ -70,6 +73,7 @@ private:
     bool owns_fd_;
     Sound sound_ = Sound::unknown;
     bool sounding_ = false;
+    int hertz_ = 0;  // of the tone that sounds
 };
 
 }  // namespace tallyrun

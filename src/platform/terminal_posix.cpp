@@ -237,6 +237,7 @@ void TerminalTone::tone_on(int hertz) {
     find_sound();
     bool signal_begins = !sounding_;
     sounding_ = true;
+    hertz_ = hertz;
     if (sound_ == Sound::speaker && hertz > 0) {
         if (speaker::sound(fd_, hertz, TONE_LIMIT_MS)) {
             return;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <string_view>
 
 #include "common/ascii.h"
 #include "common/error_codes.h"
 #include "common/format.h"
+#include "platform/stop_signals.h"
 
 namespace tallyrun {
 namespace {
@@ -61,9 +61,9 @@ constexpr std::array EXIT_CODES{
     ExitCodeMeaning{ERROR_USER_ABORT, "the operator did not confirm an old nodelist segment, or did not answer"},
     ExitCodeMeaning{ERROR_NO_MEMORY, "not enough memory"},
     // 128 + the signal's number, as a shell shows a program that it ended.
-    ExitCodeMeaning{128 + SIGHUP, "stopped by SIGHUP while writing; the messages before it are whole"},
-    ExitCodeMeaning{128 + SIGINT, "stopped by SIGINT (Ctrl-C) while writing; likewise"},
-    ExitCodeMeaning{128 + SIGTERM, "stopped by SIGTERM while writing; likewise"},
+    ExitCodeMeaning{128 + SIGNAL_HANGUP, "stopped by SIGHUP while writing; the messages before it are whole"},
+    ExitCodeMeaning{128 + SIGNAL_INTERRUPT, "stopped by SIGINT (Ctrl-C) while writing; likewise"},
+    ExitCodeMeaning{128 + SIGNAL_TERMINATE, "stopped by SIGTERM while writing; likewise"},
 };
 static_assert(EXIT_CONFIG_LINE_REJECTED == ERROR_NO_POINTS_FILE_MISSING,
               "exit code 23 has two causes and one line of the table");

@@ -11,6 +11,7 @@
 
 #include "common/ascii.h"
 #include "common/error_codes.h"
+#include "platform/stop_signals.h"
 
 namespace tallyrun {
 namespace {
@@ -174,7 +175,7 @@ TEST(HelpText, ListsEveryExitCodeOnce) {
     std::set<int> expected = {0, EXIT_POINT_TABLE_FULL, ERROR_MESSAGE_WRITE, EXIT_ARGUMENT_REJECTED,
                               EXIT_CONFIG_LINE_REJECTED};
     // A run stopped by a signal while it writes: 128 + the signal.
-    expected.insert({128 + SIGHUP, 128 + SIGINT, 128 + SIGTERM});
+    expected.insert({128 + SIGNAL_HANGUP, 128 + SIGNAL_INTERRUPT, 128 + SIGNAL_TERMINATE});
     // Every error ends the run (or a run that goes on) with its number,
     // the warnings excepted, so a new one shows here.
     for (int code : ERROR_CODES) {

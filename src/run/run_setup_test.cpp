@@ -154,6 +154,9 @@ TEST_F(RunSetupTest, AnOwnAddressOutOfRangeEndsTheRunBeforeTheOtherChecks) {
 }
 
 TEST_F(RunSetupTest, ReadsBodyTextsUpTo9998Bytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "one body file is named nul.msg, which Windows takes for its NUL device";
+#endif
     TempDir dir;
     std::string big(10000, 'a');
     big[9997] = 'z';
@@ -315,6 +318,9 @@ TEST_F(MailerImportTest, ImComesBeforeFdAndFallsBackToFdSysInItsOwnDirectory) {
 }
 
 TEST_F(MailerImportTest, FileNamesAreFoundWhateverTheirLetterCase) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows finds every name whatever its case, so a name that exists as written comes back as written";
+#endif
     write_file(dir.file("Setup.Fd"), MailerFile{"/lower", {2, 2, 2, 2}, "Case"}.bytes());
     import_with({{"FD", dir.path()}});
     EXPECT_EQ(run.settings.netmail_dir, "/lower/");
@@ -332,7 +338,7 @@ TEST_F(MailerImportTest, NoFileOrNoDirectoryImportsNothingSilently) {
 
 TEST_F(MailerImportTest, ADirectoryOfTheNameIsThereButCannotBeRead) {
     // FD.SYS does not stand in for it: the file of the kind is there.
-    mkdir(dir.file("SETUP.FD").c_str(), 0700);
+    test::make_directory(dir.file("SETUP.FD"));
     write_file(dir.file("FD.SYS"), MailerFile{"/other", {9, 9, 9, 9}, "Other"}.bytes());
     EXPECT_EQ(test::fatal_code([&] { import_with({{"FD", dir.path()}}); }), 29);
     expect_nothing_imported();
@@ -363,7 +369,7 @@ TEST_F(MailerImportTest, ALongDirectoryIsReadLikeAnyOther) {
     std::string deep = dir.path();
     for (int i = 0; i < 4; ++i) {
         deep += std::string(40, static_cast<char>('a' + i)) + "/";
-        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+        ASSERT_TRUE(test::make_directory(deep));
     }
     ASSERT_GT(deep.size(), 160u);
     write_file(deep + "SETUP.FD", MailerFile{}.bytes());

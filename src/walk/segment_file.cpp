@@ -3,7 +3,6 @@
 #include "common/ascii.h"
 #include "common/number_text.h"
 #include "platform/dos_path.h"
-#include "platform/dos_wildcard.h"
 
 namespace tallyrun {
 namespace {
@@ -24,8 +23,7 @@ bool is_boss_point_line(std::string_view line) {
 
 // Where the name and extension of the pattern begin.
 std::size_t name_start(std::string_view pattern) {
-    std::size_t separator = pattern.rfind(PATH_SEPARATOR);
-    return separator == std::string_view::npos ? 0 : separator + 1;
+    return name_start_of(pattern);
 }
 
 }  // namespace

@@ -239,8 +239,7 @@ void require_node_number_place(const WalkContext& walk) {
 SegmentPlace open_segment_place(const WalkContext& walk) {
     const Settings& s = walk.settings;
     SegmentPlace place;
-    const std::size_t separator = s.recent_spec.rfind(PATH_SEPARATOR);
-    place.name_start = separator == std::string::npos ? 0 : separator + 1;
+    place.name_start = name_start_of(s.recent_spec);
     const std::string directory = s.recent_spec.substr(0, place.name_start);
     place.directory = std::make_unique<SegmentDirectory>(walk.files, directory);
     if (place.directory->unreadable()) {

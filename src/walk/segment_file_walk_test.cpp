@@ -7,7 +7,7 @@
 
 #include "common/error_codes.h"
 #include "common/format.h"
-#include "common/version.h"
+#include "common/month_names.h"
 #include "platform/dos_file_name.h"
 #include "support/fake_file_system.h"
 #include "support/fatal_code.h"
@@ -189,6 +189,9 @@ TEST_F(SegmentFileWalkTest, APatternWithoutPlaceForTheNodeNumberStopsBeforeAnyMe
 }
 
 TEST_F(SegmentFileWalkTest, ANulByteEndsAQuotedLine) {
+#ifdef _WIN32
+    GTEST_SKIP() << "its nodelist is named nul.001, which Windows takes for its NUL device";
+#endif
     // A NUL inside the message text would end the message for its reader.
     test::write_file(dir.file("seg/PT0011.TXT"), std::string("Pvt,1,A\0hidden\r\nPvt,2,B\r\n", 25));
     std::string path = write_lines("nul.001", {entry("Host", "2801", "Hal_Host"), entry("", "11", "Nu_Node")});

@@ -108,6 +108,7 @@ TEST_F(AllOrNothingTest, AnInputErrorAfterTheFirstNodesLeavesNothingToSendTwice)
 }
 
 TEST_F(AllOrNothingTest, AReadThatFailsGivesTheSystemsReason) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM("the failing read is one of Linux's /proc, and the reason Windows' own text");
     // The memory of the process reads as a regular file whose first page
     // is not mapped: a read there fails with an I/O error.
     write_net_with("");

@@ -37,6 +37,7 @@ struct ExampleScript {
 };
 
 TEST(ExampleScript, ADryRunLeavesTheLastRunsMessagesAlone) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM("example.sh runs the program itself, not through Wine");
     const ExampleScript script;
     const test::ShellResult real = script.run("");
     ASSERT_EQ(real.exit_code, 0) << real.output;
@@ -61,6 +62,7 @@ TEST(ExampleScript, ADryRunLeavesTheLastRunsMessagesAlone) {
 }
 
 TEST(ExampleScript, ADryRunWithoutAWorkFolderMakesOneAndWritesNoMessage) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM("example.sh runs the program itself, not through Wine");
     const ExampleScript script;
     const test::ShellResult dry = script.run("--dry-run");
     EXPECT_EQ(dry.exit_code, 0) << dry.output;
@@ -70,6 +72,7 @@ TEST(ExampleScript, ADryRunWithoutAWorkFolderMakesOneAndWritesNoMessage) {
 }
 
 TEST(ExampleScript, CopiesOnlyTheExamplesOwnFiles) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM("example.sh runs the program itself, not through Wine");
     const ExampleScript script;
     ASSERT_EQ(script.run("").exit_code, 0);
     for (const auto& entry : std::filesystem::directory_iterator(TALLYRUN_EXAMPLES_DIR)) {

@@ -105,6 +105,7 @@ protected:
 };
 
 TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM("the system's reasons are Windows' own texts");
     // Root may write into any directory whatever its mode; the others
     // refuse a new file to root as well. The mode is tried as an
     // unprivileged user.
@@ -139,10 +140,10 @@ TEST_F(FaultTest, ANetmailDirectoryThatTakesNoFilesStopsTheRunBeforeAnyWrite) {
 
             BinaryResult result = run({"-a", c.option});
             EXPECT_EQ(result.exit_code, 10);
-            EXPECT_TRUE(result.output.ends_with("Reading nodelist: REGION28.123\n"
-                                                "Can't open " +
-                                                c.shown_as + "2.MSG for write.\nThe system says: " + c.reason +
-                                                ".\n" + ABORTED))
+            EXPECT_TRUE(result.output.ends_with(
+                "Reading nodelist: REGION28.123\n"
+                "Can't open " +
+                c.shown_as + "2.MSG for write.\nThe system says: " + c.reason + ".\n" + ABORTED))
                 << result.output;
             EXPECT_EQ(test::file_names(work.path()), before);
             if (!c.plain_file.empty()) {
@@ -166,6 +167,8 @@ const MadeUpNet FILLS_UP{6, {{2, 1}, {4, 80}}};
 constexpr long long DISK_LEFT = 4096;
 
 TEST_F(FaultTest, ADiskThatFillsUpEndsTheRunWithError10AndKeepsTheMessagesBefore) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "the full disk is a file-size limit of a Linux process, which Wine reports otherwise");
     // The program ignores the file-size signal itself: whatever it was
     // started with, the write that finds the disk full fails, where the
     // signal would have ended the program halfway through the message to
@@ -205,6 +208,9 @@ class KilledRunTest : public FaultTest, public testing::WithParamInterface<bool>
 protected:
     bool without_unnamed_files() const { return GetParam(); }
     void SetUp() override {
+        if (without_unnamed_files()) {
+            TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM("no preloaded library reaches it; it publishes by a hidden name");
+        }
         if (without_unnamed_files() && !RealFileSystem::builds_unnamed_files()) {
             GTEST_SKIP() << "this build publishes by a hidden name only, as the other run does";
         }
@@ -227,7 +233,8 @@ protected:
             return 1;
         }
         EXPECT_FALSE(std::filesystem::exists(mark()));
-        return test::publishes_unnamed_files_in(work.path()) ? 0 : 1;
+        // A Windows program publishes by a hidden name everywhere.
+        return !test::runs_windows_program() && test::publishes_unnamed_files_in(work.path()) ? 0 : 1;
     }
 };
 
@@ -265,6 +272,8 @@ TEST_P(KilledRunTest, ARunKilledWhileItWritesLeavesOnlyCompleteMessages) {
 }
 
 TEST_F(FaultTest, ANodelistSegmentThatGoesAwayAfterItWasFoundEndsTheRunWithError12) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "the test drives it through a pseudo terminal, which Wine does not make its console");
     // The run finds the segment and tests its age, then waits for the
     // operator to confirm the old segment: meanwhile it goes away.
     struct Case {
@@ -330,9 +339,10 @@ TEST_F(FaultTest, AMissingNetmailDirectoryNamesItAndOptionM) {
         const BinaryResult result = run({"-a", dry});
         EXPECT_EQ(result.exit_code, 10) << result.output;
         EXPECT_EQ(result.output.substr(0, result.output.find("Processing aborted.\n")),
-                  START + "Can't open netmail/*.MSG for write.\nThe netmail directory netmail/ is not there: create "
-                          "it (it is the tosser's netmail directory), or correct m= (option m, or the mailer's "
-                          "configuration) to name it.\n")
+                  START +
+                      "Can't open netmail/*.MSG for write.\nThe netmail directory netmail/ is not there: create "
+                      "it (it is the tosser's netmail directory), or correct m= (option m, or the mailer's "
+                      "configuration) to name it.\n")
             << result.output;
     }
     EXPECT_FALSE(std::filesystem::exists(netmail()));
@@ -356,6 +366,8 @@ TEST_F(FaultTest, AMissingNetmailDirectoryNamesItAndOptionM) {
 // any message, with a line that says what it is, and nothing of it is
 // touched.
 TEST_F(FaultTest, ALogThatIsNoRegularFileOfItsOwnIsError4) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "its cases are POSIX symbolic links and FIFOs, which Wine follows or shows as files");
     write_net(MadeUpNet{3, {{2, 1}}});
     test::write_file(work.file("target"), "someone else's\n");
     struct Case {
@@ -363,7 +375,8 @@ TEST_F(FaultTest, ALogThatIsNoRegularFileOfItsOwnIsError4) {
         std::function<void(const std::string&)> make;
     } cases[] = {
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
-        {"a symbolic link", [&](const std::string& path) { std::filesystem::create_symlink(work.file("target"), path); }},
+        {"a symbolic link",
+         [&](const std::string& path) { std::filesystem::create_symlink(work.file("target"), path); }},
         {"a directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
     };
     for (const Case& c : cases) {
@@ -380,7 +393,8 @@ TEST_F(FaultTest, ALogThatIsNoRegularFileOfItsOwnIsError4) {
             EXPECT_EQ(result.exit_code, 4) << result.output;
             EXPECT_NE(result.output.find("Error opening logfile.\nTALLYRUN.LOG is " + std::string(c.what) +
                                          ", not a regular file: the log is written only into a file of its own. "
-                                         "Remove it, or name another file with option l.\n" + ABORTED),
+                                         "Remove it, or name another file with option l.\n" +
+                                         ABORTED),
                       std::string::npos)
                 << result.output;
             EXPECT_TRUE(test::message_names(netmail()).empty());
@@ -393,6 +407,8 @@ TEST_F(FaultTest, ALogThatIsNoRegularFileOfItsOwnIsError4) {
 // A link in the place of TALLYRUN.RND was appended through. It is not
 // followed: the round is mailed, said to be unrecorded, and ends with 28.
 TEST_F(FaultTest, ARecordThatIsALinkIsNotWrittenThrough) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "the link is a POSIX symbolic link, which Wine follows where Windows would show a reparse point");
     write_net(MadeUpNet{3, {{2, 1}}});
     test::write_file(work.file("target"), "someone else's\n");
     std::filesystem::create_symlink(work.file("target"), work.file("TALLYRUN.RND"));
@@ -462,6 +478,8 @@ std::string head(const std::string& text, int lines) {
 }
 
 TEST_F(FaultTest, AConsolePipeClosedEarlyStopsNeitherTheLogNorTheMessages) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "a console pipe closed early ends a Wine process by SIGPIPE before Windows sees the write fail");
     // Far more console text than a pipe holds, so the run is still writing
     // to it when its reader has gone.
     constexpr int NODES = 3000;

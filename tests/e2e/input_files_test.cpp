@@ -81,6 +81,8 @@ protected:
 };
 
 TEST_F(InputFilesTest, AConfigFileThatCannotBeReadIsExitCode23) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "FIFOs, links in a circle and permissions are POSIX's, and the reasons Windows' own texts");
     for (Special special : ALL) {
         SCOPED_TRACE(name_of(special));
         make_special(work.file("TALLYRUN.CFG"), special);
@@ -169,6 +171,8 @@ TEST_F(InputFilesTest, AListNotFoundNamesThePatternAndTheDirectorySearched) {
 }
 
 TEST_F(InputFilesTest, ABodyFileThatCannotBeReadIsError21Or23) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "FIFOs, links in a circle and permissions are POSIX's, and the reasons Windows' own texts");
     struct Case {
         const char* file;
         int code;
@@ -196,6 +200,8 @@ TEST_F(InputFilesTest, ABodyFileThatCannotBeReadIsError21Or23) {
 }
 
 TEST_F(InputFilesTest, APointSegmentFileThatCannotBeReadIsError14BeforeAnyMessage) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "FIFOs, links in a circle and permissions are POSIX's, and the reasons Windows' own texts");
     std::filesystem::create_directory(work.file("seg"));
     test::write_file(work.file("seg/PT0001.TXT"), "Boss,2:2801/1\r\n,1,Point,Town,Pat,-Unpublished-,300\r\n");
     for (Special special : ALL) {

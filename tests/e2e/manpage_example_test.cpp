@@ -73,11 +73,10 @@ protected:
                                 "var/spool/fido/netmail", "var/log/fido"}) {
             std::filesystem::create_directories(top.file(dir));
         }
-        for (const auto& [file, dir] : std::vector<std::pair<std::string, std::string>>{
-                 {"REGION28.352", "nodelist"},
-                 {"POINTPL.352", "pointlist"},
-                 {"TALLYRUN.MSG", "tallyrun"},
-                 {"TALLYRUN.MIS", "tallyrun"}}) {
+        for (const auto& [file, dir] : std::vector<std::pair<std::string, std::string>>{{"REGION28.352", "nodelist"},
+                                                                                        {"POINTPL.352", "pointlist"},
+                                                                                        {"TALLYRUN.MSG", "tallyrun"},
+                                                                                        {"TALLYRUN.MIS", "tallyrun"}}) {
             std::filesystem::copy_file(SOURCE + "/examples/" + file, top.file("home/fido/" + dir + "/" + file));
         }
         std::string settings;
@@ -128,6 +127,7 @@ protected:
 };
 
 TEST_F(ManpageExampleTest, TheCronScriptMailsTheNetQuietlyAndSpeaksUpOnAnyOtherCode) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM("the cron script runs the program itself, not through Wine");
     ASSERT_EQ(cron_command, script_path) << "the crontab line runs the script";
 
     const test::ShellResult clean = run_from_cron();
@@ -141,8 +141,7 @@ TEST_F(ManpageExampleTest, TheCronScriptMailsTheNetQuietlyAndSpeaksUpOnAnyOtherC
     // A pointlist line skipped: a normal end that asks for a look.
     {
         std::string pointlist = test::read_file(top.file("home/fido/pointlist/POINTPL.352"));
-        test::write_file(top.file("home/fido/pointlist/POINTPL.352"),
-                         pointlist + "Stray, Point  2:2801/65537.9\r\n");
+        test::write_file(top.file("home/fido/pointlist/POINTPL.352"), pointlist + "Stray, Point  2:2801/65537.9\r\n");
     }
     const test::ShellResult skipped = run_from_cron();
     EXPECT_EQ(skipped.exit_code, 5) << skipped.output;

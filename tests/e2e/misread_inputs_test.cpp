@@ -189,6 +189,7 @@ TEST_F(MisreadInputsTest, ANumberAbove65535InAPointlistLineIsAnErrorOfThatLine) 
 // Permissions do not stop the superuser: as root the run is made as an
 // unprivileged user.
 TEST_F(MisreadInputsTest, ARecentFileThatCannotBeLookedAtIsError14) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM("the file is kept from it by POSIX permissions for an unprivileged user");
     std::filesystem::create_directory(work.file("seg"));
     test::write_file(work.file("seg/PT0002.TXT"), "Point,1,Attic,Town,Pat,-Unpublished-,300\r\n");
     test::run_without_privileges(work.path(), [&] {

@@ -141,6 +141,8 @@ bool line_mode(const termios& mode) {
 }
 
 TEST_F(OldNodelistTest, TheOperatorAnswersOnTheTerminal) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "the test drives it through a pseudo terminal, which Wine does not make its console");
     struct Case {
         const char* name;
         std::string key;

@@ -170,8 +170,8 @@ TEST(PointlistForms, ABossLineThatCannotBeReadRefusesTheRealListWhole) {
     std::filesystem::copy(FIXTURES + "/TALLYRUN.MSG", work.file("TALLYRUN.MSG"));
     std::filesystem::copy(FIXTURES + "/TALLYRUN.MIS", work.file("TALLYRUN.MIS"));
     std::filesystem::create_directory(work.file("netmail"));
-    const std::vector<std::string> arguments{"-a",           "s=2:5045/0",     "f=Coord", "m=netmail",
-                                             "n=NODELIST.122", "p=pnt5045.pvt", "i=5045"};
+    const std::vector<std::string> arguments{
+        "-a", "s=2:5045/0", "f=Coord", "m=netmail", "n=NODELIST.122", "p=pnt5045.pvt", "i=5045"};
     test::BinaryResult result = test::run_tallyrun_binary(test::BinaryRun{work.path(), arguments, {}, ""});
     EXPECT_EQ(result.exit_code, 30) << result.output;
     EXPECT_TRUE(result.output.ends_with(

@@ -23,8 +23,7 @@ TEST(Reruns, ASecondRunIsWarnedOnTheConsoleAndInTheLog) {
     ASSERT_EQ(first.exit_code, 0) << first.output;
     EXPECT_EQ(first.output.find("Warning:"), std::string::npos) << first.output;
 
-    const std::string warning =
-        "Warning: 3 of the nodes to mail were mailed less than a minute ago (TALLYRUN.RND).\n";
+    const std::string warning = "Warning: 3 of the nodes to mail were mailed less than a minute ago (TALLYRUN.RND).\n";
     // A dry run says it too, and writes nothing.
     const test::BinaryResult dry = test::run_tallyrun_binary(test::BinaryRun{work.path(), {"--dry-run", "-a"}, {}, ""});
     EXPECT_EQ(dry.exit_code, 0) << dry.output;
@@ -45,8 +44,8 @@ TEST(Reruns, ASecondRunIsWarnedOnTheConsoleAndInTheLog) {
               (std::vector<std::string>{"2.msg", "3.msg", "4.msg", "5.msg", "6.msg", "7.msg"}));
     for (int node = 1; node <= 3; ++node) {
         std::uint32_t serial = 0;
-        EXPECT_EQ(test::mask_date_and_serial(
-                      test::read_file(work.file("netmail/" + std::to_string(node + 4) + ".msg")), serial),
+        EXPECT_EQ(test::mask_date_and_serial(test::read_file(work.file("netmail/" + std::to_string(node + 4) + ".msg")),
+                                             serial),
                   test::expected_message(net, node));
     }
 }
@@ -54,7 +53,8 @@ TEST(Reruns, ASecondRunIsWarnedOnTheConsoleAndInTheLog) {
 TEST(Reruns, ResumeWithoutTheRecordOfAStoppedRunMailsNothing) {
     test::TempDir work;
     test::write_made_up_net(work.path(), test::MadeUpNet{3, {{2, 1}}});
-    const test::BinaryResult result = test::run_tallyrun_binary(test::BinaryRun{work.path(), {"-a", "--resume"}, {}, ""});
+    const test::BinaryResult result =
+        test::run_tallyrun_binary(test::BinaryRun{work.path(), {"-a", "--resume"}, {}, ""});
     EXPECT_EQ(result.exit_code, 31) << result.output;
     EXPECT_TRUE(result.output.ends_with(
         "No round recorded: TALLYRUN.RND is missing or holds no line of a round.\n"

@@ -123,8 +123,7 @@ TEST_F(RoundEdgesTest, TheReminderMailsOnlyTheSilentNodesThatTheRoundMailed) {
     test::BinaryResult remind = run({"--remind"});
     ASSERT_EQ(remind.exit_code, 0) << remind.output;
     EXPECT_EQ(mailed(remind), std::vector<std::string>{"Dirk Stille"}) << remind.output;
-    EXPECT_NE(remind.output.find("\nExcluded from mailing list are: 2:2801/1,2\n"), std::string::npos)
-        << remind.output;
+    EXPECT_NE(remind.output.find("\nExcluded from mailing list are: 2:2801/1,2\n"), std::string::npos) << remind.output;
 }
 
 // A round that was stopped after its first message, or whose other lines
@@ -138,7 +137,8 @@ TEST_F(RoundEdgesTest, AReminderOfARoundCutShortMailsOnlyWhomItMailed) {
         {"stopped after the first message", [](const std::string&) { return std::string(); }, ""},
         {"every other line torn",
          [](const std::string& first) { return first.substr(0, 30) + "\n" + first.substr(10) + "x\t\n"; },
-         "Warning: 3 lines of TALLYRUN.RND cannot be read; they are passed over.\n"},
+         "Warning: 3 lines of TALLYRUN.RND cannot be read; they are passed over.\n"
+         "The first of them is line 2, rejected at column "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,8 +187,8 @@ TEST_F(RoundEdgesTest, ASecondMailingTheSameDayJoinsTheRound) {
     ASSERT_EQ(mailed(run({})).size(), 4u);
     const std::string first_msgid = msgid_sent_to("Anna Ober");
     ASSERT_EQ(mailed(run({})).size(), 4u);
-    answer("20.msg", 1, "\x01INTL 2:2801/0 2:2801/1\r\x01TOPT 9\r\x01REPLY: " + first_msgid + "\r",
-           header_date(3600), "Your points");
+    answer("20.msg", 1, "\x01INTL 2:2801/0 2:2801/1\r\x01TOPT 9\r\x01REPLY: " + first_msgid + "\r", header_date(3600),
+           "Your points");
     const std::string output = report();
     EXPECT_NE(output.find("Answered  2:2801/1  Anna Ober  20.msg  "), std::string::npos) << output;
     EXPECT_NE(output.find("\n1 of 4 nodes answered.\n"), std::string::npos) << output;
@@ -219,7 +219,10 @@ TEST_F(RoundEdgesTest, AnAnswerDatedInTheReadersZoneCountsByItsTzutc) {
 TEST_F(RoundEdgesTest, KludgesWrittenWithAColonAreReadAsTheSameLines) {
     ASSERT_EQ(mailed(run({})).size(), 4u);
     const std::string date = header_date(3600);
-    answer("20.msg", 1, "\x01INTL: 2:2801/0 2:2801/1\r\x01" "FMPT: 5\r\x01TOPT: 9\r", date);
+    answer("20.msg", 1,
+           "\x01INTL: 2:2801/0 2:2801/1\r\x01"
+           "FMPT: 5\r\x01TOPT: 9\r",
+           date);
     answer("21.msg", 77, "\x01INTL: 2:2801/0 2:2801/3\r\x01TOPT: 9\r", date);
     answer("22.msg", 4, "\x01INTL 2:2801/0 2:2801/4\r\x01TOPT: nine\r", date);
     const std::string output = report();
@@ -235,6 +238,7 @@ TEST_F(RoundEdgesTest, KludgesWrittenWithAColonAreReadAsTheSameLines) {
 // A FIFO, a directory and a link that leads nowhere under *.MSG names are
 // named, never opened (a FIFO would block the run).
 TEST_F(RoundEdgesTest, AMsgNameThatIsNoRegularFileIsNamedAndPassedOver) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM("FIFOs and sockets are POSIX's; Wine shows them as files");
     ASSERT_EQ(mailed(run({})).size(), 4u);
     ASSERT_EQ(mkfifo(dir.file("netmail/30.msg").c_str(), 0600), 0);
     std::filesystem::create_directory(dir.file("netmail/31.MSG"));
@@ -253,6 +257,7 @@ TEST_F(RoundEdgesTest, AMsgNameThatIsNoRegularFileIsNamedAndPassedOver) {
 // A netmail directory that cannot be listed hides every answer: the
 // report ends with error 10 and says why, as the system says it.
 TEST_F(RoundEdgesTest, ANetmailDirectoryThatCannotBeListedGivesTheSystemsReason) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM("the system's reasons are Windows' own texts");
     ASSERT_EQ(mailed(run({})).size(), 4u);
     std::filesystem::rename(dir.file("netmail"), dir.file("mail-kept"));
     test::write_file(dir.file("netmail"), "a file where the directory was\n");

@@ -265,6 +265,8 @@ TEST_F(SerialsTest, ARunAfterAKilledOneStartsAboveEverySerialItUsed) {
 // Here it becomes unreadable after the run's last block was reserved: the
 // run leaves it as it is, with the warning.
 TEST_F(SerialsTest, AStoreThatCannotBeReadAtTheEndIsLeftAsItIs) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "the test drives it through a pseudo terminal, which Wine does not make its console");
     // Blocks of 256, 512, 1024 and 2048 serials: the last is reserved for
     // message 1794 and covers the rest. More report lines follow than the
     // terminal holds, so the run waits for the test to read on.
@@ -287,6 +289,8 @@ TEST_F(SerialsTest, AStoreThatCannotBeReadAtTheEndIsLeftAsItIs) {
 // used before (no record, no message of the own address): the run ends
 // before its first message, naming the store and what to do.
 TEST_F(SerialsTest, AStoreThatCannotBeUsedWithoutRecordOrMessagesStopsTheRun) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "one case is a POSIX symbolic link, which Wine follows where Windows would show a reparse point");
     for (const char* kind : {"directory", "link"}) {
         SCOPED_TRACE(kind);
         std::filesystem::remove_all(work.file("netmail"));
@@ -317,6 +321,8 @@ TEST_F(SerialsTest, AStoreThatCannotBeUsedWithoutRecordOrMessagesStopsTheRun) {
 // it starts above what the record and the messages in the netmail
 // directory show, and says what it found where that is news.
 TEST_F(SerialsTest, AfterAnyLossOfTheStoreTheNextRunRepeatsNoSerial) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "one case is a dangling POSIX symbolic link, which Wine follows where Windows would show a reparse point");
     const MadeUpNet region{3000, {{3, 2}, {2999, 1}}};
     const std::string store = "netmail/.tallyrun.seq";
     const std::string cannot_read = "Warning: netmail/.tallyrun.seq cannot be read; MSGID serials go on above ";
@@ -373,9 +379,7 @@ TEST_F(SerialsTest, AfterAnyLossOfTheStoreTheNextRunRepeatsNoSerial) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         test::write_made_up_net(dir.path(), region);
-        const auto run_in = [&] {
-            return test::run_tallyrun_binary(test::BinaryRun{dir.path(), {"-a"}, {}, ""});
-        };
+        const auto run_in = [&] { return test::run_tallyrun_binary(test::BinaryRun{dir.path(), {"-a"}, {}, ""}); };
         BinaryResult first = run_in();
         ASSERT_EQ(first.exit_code, 0) << first.output.substr(0, 2000);
         const auto serials_of = [&] {
@@ -425,6 +429,8 @@ TEST_F(SerialsTest, AfterAnyLossOfTheStoreTheNextRunRepeatsNoSerial) {
 // finds this run's serials in the record although the store never got
 // them.
 TEST_F(SerialsTest, ARunBesideAStoreLockedElsewhereIsNotRepeatedByTheNext) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "the test holds the store with flock(), which a Windows program neither sees nor takes");
     const MadeUpNet region{600, {{3, 2}}};
     test::write_made_up_net(work.path(), region);
     ASSERT_EQ(run({"-a"}).exit_code, 0);
@@ -450,6 +456,8 @@ TEST_F(SerialsTest, ARunBesideAStoreLockedElsewhereIsNotRepeatedByTheNext) {
 // A killed run's temporary of the store stays for ever unless a later run
 // removes it; one of a run that still runs is left alone.
 TEST_F(SerialsTest, TemporariesOfTheStoreLeftByDeadRunsAreRemoved) {
+    TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+        "Wine numbers its processes apart from Linux's, so the test's own process is none the program knows");
     test::write_file(work.file("netmail/.tallyrun.seq.999999"), "00000001\n");
     const std::string own_temporary = "netmail/.tallyrun.seq." + std::to_string(getpid());
     test::write_file(work.file(own_temporary), "00000001\n");

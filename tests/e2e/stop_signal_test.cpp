@@ -74,6 +74,8 @@ void wait_for_messages(const std::string& directory, std::size_t count) {
 class StoppedRunTest : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
+        TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+            "a POSIX SIGTERM reaches Wine, not the Windows program, which stops on the console's events instead");
         if (GetParam() && !RealFileSystem::builds_unnamed_files()) {
             GTEST_SKIP() << "this build publishes by a hidden name only, as the other run does";
         }
@@ -108,8 +110,7 @@ TEST_P(StoppedRunTest, ARunSentSigtermMidWalkLeavesOnlyCompleteReportedMessages)
     const std::string resume_line =
         "(their lines are above); tallyrun --resume, with the same settings, mails the nodes not mailed yet.\n";
     ASSERT_TRUE(result.output.ends_with(resume_line + "Processing aborted.\n")) << tail_of(result.output);
-    EXPECT_NE(result.output.find("Stopped by SIGTERM (signal 15).\nWritten before the run ended: "),
-              std::string::npos)
+    EXPECT_NE(result.output.find("Stopped by SIGTERM (signal 15).\nWritten before the run ended: "), std::string::npos)
         << tail_of(result.output);
     const std::string log = test::read_file(work.file("TALLYRUN.LOG"));
     EXPECT_NE(log.find("Stopped by SIGTERM (signal 15).\n"), std::string::npos);
@@ -147,8 +148,7 @@ TEST_P(StoppedRunTest, ARunSentSigtermMidWalkLeavesOnlyCompleteReportedMessages)
     resume.watchdog_seconds = 600;
     const test::BinaryResult resumed = test::run_tallyrun_binary(resume);
     ASSERT_EQ(resumed.exit_code, 0) << tail_of(resumed.output);
-    EXPECT_NE(resumed.output.find(
-                  "the " + std::to_string(on_disk.size()) + " nodes it mailed are passed over.\n"),
+    EXPECT_NE(resumed.output.find("the " + std::to_string(on_disk.size()) + " nodes it mailed are passed over.\n"),
               std::string::npos)
         << resumed.output.substr(0, 2000);
     EXPECT_EQ(resumed.output.find("Warning:"), std::string::npos) << resumed.output.substr(0, 2000);

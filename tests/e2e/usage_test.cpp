@@ -285,7 +285,7 @@ TEST(Usage, WordsThatLookLikeHelpAreOptionHWhereTheyAskForNoHelp) {
         bool hold;           // the messages carry the Hold attribute
     } cases[] = {
         {{"-h"}, "h\r\n", false},  // -h alone turns the Hold of the configuration off
-        {{"-H"}, "h\r\n", false},    {{"help", "-a"}, "", true},         {{"-a", "HELP"}, "", true},
+        {{"-H"}, "h\r\n", false},    {{"help", "-a"}, "", true},        {{"-a", "HELP"}, "", true},
         {{"/help", "-a"}, "", true}, {{"-a", "-help"}, "h\r\n", false},
     };
     for (const Case& c : cases) {
@@ -369,8 +369,8 @@ TEST(Usage, OptionWordsBesideTheLongOptionsKeepTheirMeaning) {
         std::vector<std::string> arguments;
         std::string subject;  // of the message to node 1
     } cases[] = {
-        {{"-r=Reminder"}, "Reminder"},     {{"-rReminder", "-a"}, "Reminder"}, {{"-r=remind"}, "remind"},
-        {{"-r:dryrun", "+d"}, "dryrun"},   {{"r=Replies", "-r=x"}, "x"},       {{"x", "-r=version"}, "version"},
+        {{"-r=Reminder"}, "Reminder"},   {{"-rReminder", "-a"}, "Reminder"}, {{"-r=remind"}, "remind"},
+        {{"-r:dryrun", "+d"}, "dryrun"}, {{"r=Replies", "-r=x"}, "x"},       {{"x", "-r=version"}, "version"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

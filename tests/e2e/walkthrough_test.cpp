@@ -62,12 +62,11 @@ std::vector<Block> walkthrough_blocks() {
             return;
         }
         const std::string& first = current.front();
-        Block::Kind kind = first.starts_with("$ ")               ? Block::commands
-                           : first.starts_with("; TALLYRUN.CFG") || first.starts_with("; crashmail.prefs")
-                               ? Block::settings
-                           : first.find(" * ") != std::string::npos && first.find("tallyrun") != std::string::npos
-                               ? Block::crontab
-                               : Block::console;
+        Block::Kind kind =
+            first.starts_with("$ ")                                                                 ? Block::commands
+            : first.starts_with("; TALLYRUN.CFG") || first.starts_with("; crashmail.prefs")         ? Block::settings
+            : first.find(" * ") != std::string::npos && first.find("tallyrun") != std::string::npos ? Block::crontab
+                                                                                                    : Block::console;
         blocks.push_back({kind, current});
         current.clear();
     };

@@ -89,7 +89,11 @@ public:
         }
         const std::time_t shifted = seconds + offset * 60;
         std::tm parts{};
+#ifdef _WIN32
+        gmtime_s(&parts, &shifted);
+#else
         gmtime_r(&shifted, &parts);
+#endif
         return ZonedTime{
             LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec},
             offset};

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 #include "support/temp_dir.h"
 
@@ -42,6 +43,18 @@ bool apply_file_size_limit(const FileSizeLimit& limit) {
            sigaction(SIGXFSZ, &action, nullptr) == 0;
 }
 
+// A Windows console's text with its lines ended as on POSIX.
+std::string lines_ended_in_lf(const std::string& text) {
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            lines += text[i];
+        }
+    }
+    return lines;
+}
+
 }  // namespace
 
 const char* tallyrun_binary_path() {
@@ -57,7 +70,19 @@ const char* tallyrun_binary_path() {
     return binary;
 }
 
+bool runs_windows_program() { return std::string_view(tallyrun_binary_path()).ends_with(".exe"); }
+
+std::string windows_skip_reason(const std::string& what_is_needed) {
+    if (!runs_windows_program()) {
+        return {};
+    }
+    return "a Windows program under Wine: " + what_is_needed;
+}
+
 ProgramImage::ProgramImage(const BinaryRun& run) {
+    if (runs_windows_program()) {
+        arguments_.push_back(TALLYRUN_SOURCE_DIR "/cmake/wine-run.sh");
+    }
     arguments_.push_back(tallyrun_binary_path());
     arguments_.insert(arguments_.end(), run.arguments.begin(), run.arguments.end());
     environment_ = {"PATH=/usr/bin:/bin"};
@@ -142,6 +167,9 @@ BinaryResult run_tallyrun_binary(const BinaryRun& run) {
         result.output = read_file(out_path);
     }
     result.errors = read_file(err_path);
+    if (runs_windows_program()) {
+        result.output = lines_ended_in_lf(result.output);
+    }
     result.process_id = static_cast<long>(pid);
     return result;
 }

@@ -57,6 +57,28 @@ BinaryResult run_tallyrun_binary(const BinaryRun& run);
 // built one); throws std::runtime_error when none is known.
 const char* tallyrun_binary_path();
 
+// True when the program under test is a Windows program (its name ends in
+// ".exe"), which the suite runs under Wine through cmake/wine-run.sh. This
+// is the one place where such a run differs by design, and says how:
+//   - its console lines end in CR LF, which run_tallyrun_binary() gives
+//     back as LF, so that every test compares the same text;
+//   - it is a Windows process under Wine: no POSIX signal, file-size
+//     limit or preloaded library reaches it as it reaches a Linux program,
+//     and it never makes unnamed files; the tests that need those skip
+//     with windows_skip_reason().
+bool runs_windows_program();
+
+// The reason for a test that needs what a Windows program under Wine does
+// not have (above); empty for a Linux program.
+std::string windows_skip_reason(const std::string& what_is_needed);
+
+// Skips the test, with its reason, when the program under test is a
+// Windows program, which cannot meet what the test needs.
+#define TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(what_is_needed)                                         \
+    if (const std::string windows_reason = ::tallyrun::test::windows_skip_reason(what_is_needed); \
+        !windows_reason.empty())                                                                  \
+    GTEST_SKIP() << windows_reason
+
 // What every run of the program shows first.
 inline const std::string BANNER = "\nTallyrun 1.0c 2000-05-02, Pointlist verify mail sender\n";
 

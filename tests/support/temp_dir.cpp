@@ -1,18 +1,21 @@
 #include "support/temp_dir.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
+#include "platform/processes.h"
 #include "platform/real_file_system.h"
 
 namespace tallyrun::test {
@@ -50,10 +53,31 @@ void remove_abandoned(const std::string& base, const std::string& lead) {
             continue;
         }
         const long pid = std::strtol(name.c_str() + lead.size(), nullptr, 10);
-        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+        if (pid > 0 && pid <= INT_MAX && !RealProcesses().is_running(static_cast<int>(pid))) {
             remove_tree(entry.path());
         }
     }
+}
+
+// Replaces the XXXXXX that end the pattern by letters and digits that make
+// the name of a new directory, and makes it.
+bool make_unique_directory(std::string& pattern) {
+#ifdef _WIN32
+    static std::mt19937 random(std::random_device{}());
+    constexpr std::string_view LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (std::size_t i = pattern.size() - 6; i < pattern.size(); ++i) {
+            pattern[i] = LETTERS[random() % LETTERS.size()];
+        }
+        std::error_code error;
+        if (std::filesystem::create_directory(pattern, error)) {
+            return true;
+        }
+    }
+    return false;
+#else
+    return mkdtemp(pattern.data()) != nullptr;
+#endif
 }
 
 }  // namespace
@@ -65,8 +89,8 @@ TempDir::TempDir(const std::string& prefix, Place place) {
     if (!keep_temp()) {
         remove_abandoned(base, prefix + "-");
     }
-    std::string pattern = base + prefix + "-" + std::to_string(getpid()) + "-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
+    std::string pattern = base + prefix + "-" + std::to_string(RealProcesses().own_id()) + "-XXXXXX";
+    if (!make_unique_directory(pattern)) {
         throw std::runtime_error("cannot create a temporary directory in " + base);
     }
     path_ = pattern + "/";
@@ -104,13 +128,19 @@ std::string read_file(const std::string& path) {
 }
 
 void set_file_time(const std::string& path, long long seconds) {
-    utimbuf times{static_cast<time_t>(seconds), static_cast<time_t>(seconds)};
+    const time_t when = seconds;
+    utimbuf times{when, when};
     if (utime(path.c_str(), &times) != 0) {
         throw std::runtime_error("cannot set the time of " + path);
     }
 }
 
-bool publishes_unnamed_files_in(const std::string& directory) {
+bool make_directory(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::create_directory(path, error);
+}
+
+bool publishes_unnamed_files_in([[maybe_unused]] const std::string& directory) {
     if (!RealFileSystem::builds_unnamed_files()) {
         return false;
     }

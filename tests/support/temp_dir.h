@@ -53,6 +53,10 @@ private:
 // hidden name.
 bool publishes_unnamed_files_in(const std::string& directory);
 
+// Makes a directory (of the usual permissions under the umask); false when
+// it is not made (it exists, or its parent does not).
+bool make_directory(const std::string& path);
+
 // Writes the bytes as the whole file; throws std::runtime_error on failure.
 void write_file(const std::string& path, const std::string& bytes);
 // The whole file; empty when it cannot be read.
