@@ -22,12 +22,10 @@ using Step = std::optional<ReadResult>;
 constexpr std::nullopt_t PASSED_OVER = std::nullopt;
 
 // The form of the line that begins where the file stands; the file stays
-// there.
+// there (looked at, not read and gone back to: the list is read once).
 PointlistLineForm form_of_next_line(TextFile& file) {
-    const long start = file.tell();
     std::string prefix;
-    file.read_line(prefix, LINE_FORM_WIDTH);
-    file.seek(start);
+    file.peek_line(prefix, LINE_FORM_WIDTH);
     return pointlist_line_form(prefix);
 }
 

@@ -145,6 +145,11 @@ std::string round_line_rejection(const RoundLineReading& reading) {
 
 std::string round_line_text(const RoundLine& line) {
     std::string text;
+    append_round_line(text, line);
+    return text;
+}
+
+void append_round_line(std::string& text, const RoundLine& line) {
     const LocalTime& t = line.run_time;
     append_zero_padded(text, t.year, 4);
     text += '-';
@@ -174,7 +179,6 @@ std::string round_line_text(const RoundLine& line) {
     text += '\t';
     append_message_id(text, line.msgid);
     text += '\n';
-    return text;
 }
 
 RoundLineReading read_round_line(std::string_view text) {
@@ -234,13 +238,15 @@ void RoundRecorder::note_published(int number, const Recipient& to, MessageKind 
             return;
         }
     }
-    line_.file_name = message_file_name(number);
+    line_.file_name.clear();
+    append_message_file_name(line_.file_name, number);
     line_.node = to.address;
     assign_name_with_blanks(line_.sysop, to.name);
     line_.kind = kind;
     line_.points = points;
     line_.msgid = msgid;
-    text_ = round_line_text(line_);
+    text_.clear();  // its room kept from line to line
+    append_round_line(text_, line_);
     // One write a line: with O_APPEND it lands whole at the end, even
     // beside another run that appends at the same time.
     if (!file_->write(text_)) {

@@ -52,6 +52,8 @@ struct RoundLine {
 // or other control byte of the sysop's name becomes a blank, so that each
 // line keeps its columns.
 std::string round_line_text(const RoundLine& line);
+// The same appended to out, for a recorder that keeps one text for all.
+void append_round_line(std::string& out, const RoundLine& line);
 
 // The nine columns of a line, and the longest line that a run writes (a
 // line of the record longer than this is none of its own).
