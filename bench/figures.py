@@ -12,10 +12,13 @@ other than those below, in the order they first appear), `limit` (the same
 files created by open, write and close), `limit-sync` (the same, then forced
 to the disk with one syncfs and an fsync of the directory, as the program
 forces its messages before it ends), `limit-unnamed` (each file an unnamed
-file linked under its name, then the one sync: the limit of the program's
-guarantees), `limit-hidden` (each file a hidden temporary renamed to its
-name, then the one sync: the way without unnamed files) or `cp` (cp -R of
-the reference).
+file linked under its name as the program links it, a record line appended
+per message, then the one sync: the fair limit of the program's
+guarantees), `limit-proc` (the same, linked through /proc/self/fd),
+`limit-hidden` (each file a hidden temporary renamed to its name, the record
+line, then the one sync: the way without unnamed files) or `cp` (cp -R of
+the reference). A program's label with "@tty" is its runs with the console
+a pseudo-terminal.
 The line of size 0 and command `start` times the start of a bare process.
 
 Per region and mode: min, median and max wall time of each command; the
@@ -32,12 +35,14 @@ import sys
 LIMIT = "limit"
 LIMIT_SYNC = "limit-sync"
 LIMIT_UNNAMED = "limit-unnamed"
+LIMIT_PROC = "limit-proc"
 LIMIT_HIDDEN = "limit-hidden"
 COPY = "cp"
 START = "start"
-NAMES = {LIMIT: "limit", LIMIT_SYNC: "limit + sync", LIMIT_UNNAMED: "unnamed+link+sync",
-         LIMIT_HIDDEN: "hidden+rename+sync", COPY: "cp -R (old ref.)"}
-LIMITS = (LIMIT, LIMIT_SYNC, LIMIT_UNNAMED, LIMIT_HIDDEN)
+TERMINAL = "@tty"  # a program's runs with its console a pseudo-terminal
+NAMES = {LIMIT: "limit", LIMIT_SYNC: "limit + sync", LIMIT_UNNAMED: "fair limit",
+         LIMIT_PROC: "fair, /proc link", LIMIT_HIDDEN: "hidden+rename", COPY: "cp -R (old ref.)"}
+LIMITS = (LIMIT, LIMIT_SYNC, LIMIT_UNNAMED, LIMIT_PROC, LIMIT_HIDDEN)
 REFERENCES = LIMITS + (COPY,)
 
 
@@ -80,7 +85,8 @@ def main(argv):
 
     start = [r.wall for r in runs if r.command == START]
     runs = [r for r in runs if r.command != START]
-    programs = list(dict.fromkeys(r.command for r in runs if r.command not in REFERENCES))
+    programs = list(dict.fromkeys(r.command for r in runs
+                                  if r.command not in REFERENCES and not r.command.endswith(TERMINAL)))
     blocks = collections.OrderedDict()  # (size, mode) -> command -> runs in order
     for r in runs:
         blocks.setdefault((r.size, r.mode), collections.OrderedDict()).setdefault(r.command, []).append(r)
@@ -91,7 +97,8 @@ def main(argv):
         print("(the limit's own start is not timed: its clock starts once its reference is read)")
     print()
     print("wall time in seconds over interleaved runs; cpu s: median user + system time;")
-    print("peak KiB: the highest peak resident memory of the runs; ratios: wall time over wall time")
+    print("peak KiB: the highest peak resident memory of the runs, the program's own (VmHWM at its exit);")
+    print("ratios: wall time over wall time; the targets hold the program to the fair limit")
     for (size, mode), commands in blocks.items():
         first = next(iter(commands.values()))[0]
         loads = [r.load for rs in commands.values() for r in rs]
@@ -122,10 +129,14 @@ def main(argv):
                 print(ratio_line("%s/limit+sync" % program, commands[program], limit_sync))
         # The yardsticks of the program's own guarantees: the cheapest way
         # to them, and the way where the file system has no unnamed files.
-        for reference, label in ((LIMIT_UNNAMED, "unnamed"), (LIMIT_HIDDEN, "hidden")):
+        for reference, label in ((LIMIT_UNNAMED, "fair"), (LIMIT_PROC, "fair/proc"), (LIMIT_HIDDEN, "hidden")):
             for program in programs:
                 if program in commands and reference in commands:
                     print(ratio_line("%s/%s" % (program, label), commands[program], commands[reference]))
+        for program in programs:
+            if program in commands and program + TERMINAL in commands:
+                print(ratio_line("%s/%s" % (program + TERMINAL, program), commands[program + TERMINAL],
+                                 commands[program]))
         for program in programs:
             if program in commands and copy:
                 print(ratio_line("%s/cp -R" % program, commands[program], copy))

@@ -3,7 +3,8 @@
  * bytes, created in the same order by the plainest means the system offers,
  * open(O_WRONLY | O_CREAT | O_EXCL, 0666), one write and close per file.
  *
- *   limit [--sync] [--way plain|unnamed|hidden] REFERENCE_DIR TARGET_DIR
+ *   limit [--sync] [--way plain|unnamed|proc|hidden] [--record LINES]
+ *         REFERENCE_DIR TARGET_DIR
  *
  * With --sync the files are then forced to the disk as a Tallyrun run forces
  * its messages before it ends: one syncfs of the target's file system, then
@@ -11,16 +12,31 @@
  * result; without it, the limit leaves the disk's own time out.
  *
  * --way says how each file is made, plain (the default) being the above.
- * The other two keep the program's promises, that no file is ever seen
+ * The others keep the program's promises, that no file is ever seen
  * half-written under its name and none is replaced:
- *   unnamed  an unnamed file of the directory, open(".", O_TMPFILE |
- *            O_WRONLY, 0666), one write, then linked under its name with
- *            linkat(AT_EMPTY_PATH), which fails when the name exists
- *            (through /proc/self/fd where AT_EMPTY_PATH needs a privilege
- *            the process lacks), and closed: the cheapest way to them;
+ *   unnamed  as Tallyrun makes a message: an unnamed file of the
+ *            directory, open("TARGET_DIR/", O_TMPFILE | O_WRONLY, 0666),
+ *            one write, then linked under its name with linkat(fd, "",
+ *            AT_FDCWD, "TARGET_DIR/N.msg", AT_EMPTY_PATH), which fails when
+ *            the name exists, and closed; only where AT_EMPTY_PATH is
+ *            refused (ENOENT: a privilege the process lacks) through
+ *            /proc/self/fd, as the program falls back: the cheapest way to
+ *            them, and with --sync and --record the fair limit;
+ *   proc     the same, but every link through /proc/self/fd/N with
+ *            AT_SYMLINK_FOLLOW (the program's way without the privilege,
+ *            and dearer by a path lookup under /proc per message);
  *   hidden   a hidden name, created with O_EXCL, one write and close,
  *            then renamed to its name with renameat2(RENAME_NOREPLACE):
  *            the way where the file system has no unnamed files.
+ * Every path is named from the current directory through TARGET_DIR, as
+ * the program names its messages through the netmail directory.
+ *
+ * --record LINES: the record of the round as the program keeps it, one
+ * line per message in one write each to a file opened with O_APPEND at the
+ * first message (TALLYRUN.RND in the current directory), right after the
+ * message is linked. LINES is a record that the program wrote for the same
+ * messages (one line per message, in their order); its lines are read into
+ * memory with the reference.
  *
  * REFERENCE_DIR holds the messages of an earlier run (N.msg in any letter
  * case and nothing else); they are all read into memory first. TARGET_DIR
@@ -160,6 +176,41 @@ static void require_empty(const char* dir) {
     closedir(d);
 }
 
+/* Reads the lines of a record into memory: *lines points at each line's
+   start within *text, line i ending where line i + 1 starts. */
+static size_t load_record(const char* path, char** text, size_t** starts) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0)
+        fail("cannot read", path);
+    size_t size = (size_t)st.st_size, got = 0;
+    *text = malloc(size + 1);
+    if (!*text)
+        fail("out of memory for", path);
+    while (got < size) {
+        ssize_t n = read(fd, *text + got, size - got);
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            fail("cannot read", path);
+        }
+        got += (size_t)n;
+    }
+    close(fd);
+    size_t count = 0;
+    for (size_t i = 0; i < size; ++i)
+        count += (*text)[i] == '\n';
+    *starts = malloc((count + 1) * sizeof **starts);
+    if (!*starts)
+        fail("out of memory for", path);
+    size_t line = 0;
+    (*starts)[0] = 0;
+    for (size_t i = 0; i < size; ++i)
+        if ((*text)[i] == '\n')
+            (*starts)[++line] = i + 1;
+    return count;
+}
+
 /* Tells the stopwatch that the reference is in memory: timing starts now. */
 static void signal_ready(void) {
     const char* fd_text = getenv("BENCH_READY_FD");
@@ -171,17 +222,23 @@ static void signal_ready(void) {
     close(fd);
 }
 
-enum way { PLAIN, UNNAMED, HIDDEN };
+enum way { PLAIN, UNNAMED, PROC, HIDDEN };
 
-/* Writes the message's file the way asked; exits on any failure. */
-static void write_message(enum way way, const struct message* m, const char* bytes) {
+/* Writes the message's file the way asked under TARGET/NAME; exits on any
+   failure. directory is "TARGET/", path the room for "TARGET/NAME". */
+static void write_message(enum way way, const struct message* m, const char* bytes, const char* directory,
+                          char* path, size_t directory_length) {
     static int link_through_proc = 0;
-    const char* hidden = ".limit-hidden.tmp";
+    memcpy(path + directory_length, m->name, strlen(m->name) + 1);
     int fd;
-    if (way == UNNAMED)
-        fd = open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    else
-        fd = open(way == HIDDEN ? hidden : m->name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (way == UNNAMED || way == PROC) {
+        fd = open(directory, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    } else if (way == HIDDEN) {
+        memcpy(path + directory_length, ".limit-hidden.tmp", sizeof ".limit-hidden.tmp");
+        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } else {
+        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    }
     if (fd < 0)
         fail("cannot create", m->name);
     ssize_t n = write(fd, bytes + m->offset, m->size);
@@ -190,39 +247,49 @@ static void write_message(enum way way, const struct message* m, const char* byt
             errno = ENOSPC;
         fail("cannot write", m->name);
     }
-    if (way == UNNAMED) {
+    if (way == UNNAMED || way == PROC) {
         int linked = -1;
-        if (!link_through_proc) {
-            linked = linkat(fd, "", AT_FDCWD, m->name, AT_EMPTY_PATH);
+        if (way == UNNAMED && !link_through_proc) {
+            linked = linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH);
             link_through_proc = linked != 0 && errno == ENOENT;
         }
-        if (link_through_proc) {
-            char path[64];
-            snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-            linked = linkat(AT_FDCWD, path, AT_FDCWD, m->name, AT_SYMLINK_FOLLOW);
+        if (way == PROC || link_through_proc) {
+            char proc_path[64];
+            snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
+            linked = linkat(AT_FDCWD, proc_path, AT_FDCWD, path, AT_SYMLINK_FOLLOW);
         }
         if (linked != 0)
             fail("cannot link", m->name);
     }
     if (close(fd) != 0)
         fail("cannot close", m->name);
-    if (way == HIDDEN && renameat2(AT_FDCWD, hidden, AT_FDCWD, m->name, RENAME_NOREPLACE) != 0)
-        fail("cannot rename to", m->name);
+    if (way == HIDDEN) {
+        char final_path[4096];
+        memcpy(final_path, path, directory_length);
+        memcpy(final_path + directory_length, m->name, strlen(m->name) + 1);
+        if (renameat2(AT_FDCWD, path, AT_FDCWD, final_path, RENAME_NOREPLACE) != 0)
+            fail("cannot rename to", m->name);
+    }
 }
 
 int main(int argc, char** argv) {
     int sync = 0;
     enum way way = PLAIN;
+    const char* record = NULL;
     int arg = 1;
     for (; arg < argc && strncmp(argv[arg], "--", 2) == 0; ++arg) {
         if (strcmp(argv[arg], "--sync") == 0) {
             sync = 1;
+        } else if (strcmp(argv[arg], "--record") == 0 && arg + 1 < argc) {
+            record = argv[++arg];
         } else if (strcmp(argv[arg], "--way") == 0 && arg + 1 < argc) {
             const char* name = argv[++arg];
             if (strcmp(name, "plain") == 0)
                 way = PLAIN;
             else if (strcmp(name, "unnamed") == 0)
                 way = UNNAMED;
+            else if (strcmp(name, "proc") == 0)
+                way = PROC;
             else if (strcmp(name, "hidden") == 0)
                 way = HIDDEN;
             else
@@ -232,27 +299,61 @@ int main(int argc, char** argv) {
         }
     }
     if (argc - arg != 2) {
-        fprintf(stderr, "usage: limit [--sync] [--way plain|unnamed|hidden] REFERENCE_DIR TARGET_DIR\n");
+        fprintf(stderr,
+                "usage: limit [--sync] [--way plain|unnamed|proc|hidden] [--record LINES] REFERENCE_DIR "
+                "TARGET_DIR\n");
         return 2;
     }
     const char *reference = argv[arg], *target = argv[arg + 1];
     size_t count;
     char* bytes;
     struct message* messages = load_reference(reference, &count, &bytes);
+    char* record_text = NULL;
+    size_t* record_starts = NULL;
+    if (record && load_record(record, &record_text, &record_starts) != count) {
+        errno = 0;
+        fail("not one line per message:", record);
+    }
     require_empty(target);
-    if (chdir(target) != 0)
+    char directory[4096];
+    size_t directory_length = strlen(target);
+    if (directory_length + 32 > sizeof directory) {
+        errno = ENAMETOOLONG;
         fail("cannot enter", target);
+    }
+    memcpy(directory, target, directory_length);
+    if (directory_length == 0 || directory[directory_length - 1] != '/')
+        directory[directory_length++] = '/';
+    directory[directory_length] = '\0';
+    char path[4096];
+    memcpy(path, directory, directory_length + 1);
 
     signal_ready();
-    for (size_t i = 0; i < count; ++i)
-        write_message(way, &messages[i], bytes);
+    int record_fd = -1;
+    for (size_t i = 0; i < count; ++i) {
+        write_message(way, &messages[i], bytes, directory, path, directory_length);
+        if (record) {
+            if (record_fd < 0) {
+                record_fd = open("TALLYRUN.RND", O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+                if (record_fd < 0)
+                    fail("cannot open", "TALLYRUN.RND");
+            }
+            size_t length = record_starts[i + 1] - record_starts[i];
+            if (write(record_fd, record_text + record_starts[i], length) != (ssize_t)length)
+                fail("cannot write", "TALLYRUN.RND");
+        }
+    }
+    if (record_fd >= 0 && close(record_fd) != 0)
+        fail("cannot close", "TALLYRUN.RND");
     if (sync) {
-        int dfd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int dfd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dfd < 0 || syncfs(dfd) != 0 || fsync(dfd) != 0)
             fail("cannot force to the disk", target);
         close(dfd);
     }
     free(messages);
     free(bytes);
+    free(record_text);
+    free(record_starts);
     return 0;
 }

@@ -2,11 +2,14 @@
 # Benchmarks of Tallyrun over made-up regions, in both modes, against the
 # physical limit: the same message files with the same bytes created by
 # open, write and close (bench/limit.c), the same forced to the disk once
-# at the end as the program forces its messages, and the two ways of the
+# at the end as the program forces its messages, and the ways of the
 # program's own guarantees (never a half-written file under a message name,
-# never one replaced), each with that one sync: an unnamed file linked
-# under its name (the limit of the same guarantees) and a hidden temporary
-# renamed to it (the way where there are no unnamed files). The program
+# never one replaced, a record line per message), each with that one sync
+# and the record of the round appended line by line: an unnamed file
+# linked under its name as the program links it (the fair limit, whose
+# ratio the targets are set against), the same linked through /proc/self/fd
+# (the program's way without the privilege of AT_EMPTY_PATH) and a hidden
+# temporary renamed to it (the way where there are no unnamed files). The program
 # and the limits run interleaved, in turns whose order rotates, into a freshly
 # emptied netmail directory each time, so that a drift of the machine lands
 # on all alike.
@@ -26,6 +29,8 @@
 #   MODES      default: "pointlist segment"
 #   REPEAT     timed runs of each command per region and mode (default: 5)
 #   WITH_CP    1: time cp -R of the reference as well, the old yardstick
+#   TERMINAL   0: leave out the runs with the console a pseudo-terminal
+#              (default 1: each program also runs so, as PROGRAM@tty)
 #   CC         C compiler for the limit and the stopwatch (default: cc)
 set -euo pipefail
 trap 'echo "bench: stopped by a failure at line $LINENO" >&2' ERR
@@ -75,6 +80,7 @@ sizes=${SIZES:-1000 10000 60000}
 modes=${MODES:-pointlist segment}
 repeat=${REPEAT:-5}
 with_cp=${WITH_CP:-0}
+terminal=${TERMINAL:-1}
 for size in $sizes; do
     case $size in '' | *[!0-9]*) echo "bench: SIZES must be numbers of lines, not '$size'" >&2; exit 2 ;; esac
 done
@@ -131,11 +137,18 @@ timed() {
         limit-sync)
             "$tools/stopwatch" --ready "$work/time.txt" "$tools/limit" --sync ref-0 netmail >"$work/out.txt" 2>&1
             ;;
-        limit-unnamed | limit-hidden)
-            "$tools/stopwatch" --ready "$work/time.txt" "$tools/limit" --sync --way "${label#limit-}" ref-0 netmail \
-                >"$work/out.txt" 2>&1
+        limit-unnamed | limit-proc | limit-hidden)
+            # With the record of the round that the program keeps, line by
+            # line as it publishes its messages.
+            "$tools/stopwatch" --ready "$work/time.txt" "$tools/limit" --sync --way "${label#limit-}" \
+                --record ref-0.rnd ref-0 netmail >"$work/out.txt" 2>&1
             ;;
         cp) "$tools/stopwatch" "$work/time.txt" cp -R ref-0/. netmail/ >"$work/out.txt" 2>&1 ;;
+        *@tty)
+            # The console a pseudo-terminal, as when the program is run by hand.
+            for k in "${!labels[@]}"; do [ "${labels[$k]}@tty" = "$label" ] && break; done
+            "$tools/stopwatch" --pty "$work/time.txt" "${programs[$k]}" "${mode_args[@]}" >"$work/out.txt" 2>&1
+            ;;
         *)
             for k in "${!labels[@]}"; do [ "${labels[$k]}" = "$label" ] && break; done
             "$tools/stopwatch" "$work/time.txt" "${programs[$k]}" "${mode_args[@]}" >"$work/out.txt" 2>&1
@@ -145,7 +158,7 @@ timed() {
     local where="$label, $size lines, $mode mode, $kind run"
     [ "$kind" = warm-up ] || where+=" $((run + 1))"
     case $label in
-        limit | limit-sync | limit-unnamed | limit-hidden | cp)
+        limit | limit-sync | limit-unnamed | limit-proc | limit-hidden | cp)
             [ "$code" = 0 ] || fail "$where ended with exit code $code: $(tail -n 1 "$work/out.txt")"
             python3 "$here/check-run.py" compare ref-0 netmail 2>"$work/check.txt" ||
                 fail "$where: $(cat "$work/check.txt")"
@@ -205,6 +218,9 @@ for size in $sizes; do
             python3 "$here/check-run.py" reference netmail "ref-$k.txt" >"$work/check.txt" 2>&1 ||
                 fail "${labels[$k]}, $size lines, $mode mode, reference run: $(cat "$work/check.txt")"
             mv netmail "ref-$k"
+            # The record of the round that it wrote beside the messages:
+            # the fair limit writes the same lines.
+            if [ -f TALLYRUN.RND ]; then mv TALLYRUN.RND "ref-$k.rnd"; else : >"ref-$k.rnd"; fi
             # The reference is the messages; the MSGID serial store that
             # the run keeps beside them is none.
             rm -f "ref-$k/.tallyrun.seq"
@@ -217,7 +233,10 @@ for size in $sizes; do
             printf '\nbench: NOTE: old and new write different messages, each is checked against its own: %s\n' \
                 "$(cat "$work/check.txt")" >&2
         fi
-        commands=("${labels[@]}" limit limit-sync limit-unnamed limit-hidden)
+        commands=("${labels[@]}" limit limit-sync limit-unnamed limit-proc limit-hidden)
+        if [ "$terminal" = 1 ]; then
+            for label in "${labels[@]}"; do commands+=("$label@tty"); done
+        fi
         if [ "$with_cp" = 1 ]; then commands+=(cp); fi
         # One round that counts for nothing, so that the first timed run
         # finds the same caches as every later one; it is checked all the same.

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/ascii.h"
 #include "common/fatal_error.h"
 #include "config/config_file.h"
 #include "config/options.h"
@@ -26,7 +27,6 @@
 #include "fuzz_support.h"
 #include "lists/list_files.h"
 #include "platform/dos_path.h"
-#include "platform/dos_wildcard.h"
 #include "run/run_reports.h"
 #include "run/run_setup.h"
 #include "run/run_state.h"

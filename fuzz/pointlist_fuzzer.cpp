@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "common/fatal_error.h"
 #include "common/reporter.h"
 #include "fuzz_support.h"
 #include "lists/nodelist_form.h"
@@ -48,24 +49,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NodelistFormState state(size > 0 ? data[0] : 2, size > 1 ? data[1] : 2);
     std::size_t slot = 0;
     // Each call takes at least one character (or ends), so the calls are
-    // bounded by the size of the file.
-    for (std::size_t calls = 0;; ++calls) {
-        check(calls <= size + 1);
-        ReadResult result = read_point(table, reporter, *file, state, slot);
-        if (result == ReadResult::end) {
-            break;
-        }
-        if (result == ReadResult::stored) {
-            const PointEntry& entry = table.records[slot];
-            check(entry.point != 0);
-            check(entry.flags == 0);
-            check(std::memchr(entry.name, '\0', sizeof entry.name) != nullptr);
-            check(std::strlen(entry.name) <= POINT_NAME_MAX);
-            check(table.index[slot] == slot);
-            if (++slot == table.records.size()) {
+    // bounded by the size of the file. The one way a pointlist ends the run
+    // is the refusal of the points of a Boss or node line that cannot be
+    // read, which would belong to no known node.
+    try {
+        for (std::size_t calls = 0;; ++calls) {
+            check(calls <= size + 1);
+            ReadResult result = read_point(table, reporter, *file, state, slot);
+            if (result == ReadResult::end) {
                 break;
             }
+            if (result == ReadResult::stored) {
+                const PointEntry& entry = table.records[slot];
+                check(entry.point != 0);
+                check(entry.flags == 0);
+                check(std::memchr(entry.name, '\0', sizeof entry.name) != nullptr);
+                check(std::strlen(entry.name) <= POINT_NAME_MAX);
+                check(table.index[slot] == slot);
+                if (++slot == table.records.size()) {
+                    break;
+                }
+            }
         }
+    } catch (const FatalError& error) {
+        check(error.code == ERROR_POINTLIST_NOT_UNDERSTOOD);
+        return 0;
     }
     check(reporter.exit_code() == 0 || reporter.exit_code() == ERROR_IN_NUMBER);
     sort_points(table, slot);

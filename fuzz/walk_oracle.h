@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "common/format.h"
-#include "common/number_scan.h"
 #include "common/version.h"
 #include "fuzz_support.h"
 #include "walk/nodelist_line.h"
@@ -245,10 +244,11 @@ inline bool keyword_is(std::string_view keyword, std::string_view word) {
 }
 
 // The walk of either mode over the nodelist segment, up to its end or the
-// first line that does not split or has a number above 65535 (error 14
-// ends the walk there), or up to the message of the first point segment
-// file whose lines end in CR alone (error 14 before that message). A
-// segment whose lines end in CR alone is not walked at all.
+// first line that does not split or whose number field is not a number of
+// 0 to 65535 (error 14 ends the walk there), or up to the message of the
+// first point segment file whose lines end in CR alone (error 14 before
+// that message). A segment whose lines end in CR alone is not walked at
+// all.
 inline ExpectedWalk expected_walk(const WalkSetup& setup, std::string_view nodelist) {
     ExpectedWalk walk;
     if (cr_line_ends(nodelist)) {
@@ -268,25 +268,25 @@ inline ExpectedWalk expected_walk(const WalkSetup& setup, std::string_view nodel
         if (split_nodelist_line(line, fields) != NodelistSplit::complete) {
             break;
         }
-        std::size_t pos = 0;
-        if (std::optional<std::uint32_t> value = scan_unsigned(fields.texts[FIELD_NUMBER], pos)) {
-            // A number beyond 0 to 65535 (more than five digits without
-            // the leading zeros, or a value that "%u" made larger, a '-'
-            // included) ends the walk with error 14 as well.
-            const std::string_view text = fields.texts[FIELD_NUMBER];
-            std::size_t digits = 0;
-            bool leading = true;
-            for (std::size_t at = 0; at < pos; ++at) {
-                if (text[at] >= '0' && text[at] <= '9') {
-                    leading = leading && text[at] == '0';
-                    digits += leading ? 0 : 1;
-                }
-            }
-            if (digits > 5 || *value > 0xFFFF) {
-                break;
-            }
-            number = static_cast<std::uint16_t>(*value);
+        // The number field holds digits only, of a number up to 65535; an
+        // empty one, one with any other character or a larger number ends
+        // the walk with error 14 as well.
+        const std::string_view text = fields.texts[FIELD_NUMBER];
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+            break;
         }
+        const std::size_t significant = std::min(text.find_first_not_of('0'), text.size());
+        if (text.size() - significant > 5) {
+            break;
+        }
+        std::uint32_t value = 0;
+        for (char c : text.substr(significant)) {
+            value = value * 10 + static_cast<std::uint32_t>(c - '0');
+        }
+        if (value > 0xFFFF) {
+            break;
+        }
+        number = static_cast<std::uint16_t>(value);
         const std::string_view keyword = fields.texts[FIELD_KEYWORD];
         if (keyword_is(keyword, "POINT") || (keyword_is(keyword, "DOWN") && !setup.include_down) ||
             (keyword_is(keyword, "HOLD") && !setup.include_hold)) {

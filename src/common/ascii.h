@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace tallyrun {
 
 // Character tests and changes on the bytes of the system's 8-bit texts,
@@ -33,12 +36,19 @@ constexpr bool is_scan_space(int c) {
 // Upper-cases a..z only; every other byte stays as it is.
 constexpr char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-}  // namespace tallyrun
-
-#include <string>
-#include <string_view>
-
-namespace tallyrun {
+// True when the two texts are equal but for the letter case of a to z, as
+// MS-DOS compares file names and the nodelist its keywords.
+constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upper_ascii(a[i]) != upper_ascii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // A control byte (below a blank, or DEL) of a text that goes where one
 // would break something: a column of the record, a terminal.

@@ -16,8 +16,7 @@ void append_message_id(std::string& out, const MessageId& id) {
     out += '.';
     append_unsigned(out, id.address.point);
     out += ' ';
-    append_hex4(out, static_cast<std::uint16_t>(id.serial >> 16));
-    append_hex4(out, static_cast<std::uint16_t>(id.serial & 0xFFFF));
+    append_hex8(out, id.serial);
 }
 
 std::string message_id_text(const MessageId& id) {

@@ -3,16 +3,35 @@
 namespace tallyrun {
 namespace {
 
+// The two digits of every value below 100, looked up a pair at a time:
+// the numbers of a report line, a record line and a date are written for
+// every message, and a division per digit was most of their cost.
+constexpr char DIGIT_PAIRS[] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The decimal digits of value, most significant first, at the end of a
 // buffer of DIGITS_MAX; returns where they start.
 constexpr int DIGITS_MAX = 20;  // of the largest 64-bit value
 
 char* decimal_digits(std::uint64_t value, char (&buffer)[DIGITS_MAX]) {
     char* start = buffer + DIGITS_MAX;
-    do {
-        *--start = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
+    while (value >= 100) {
+        const std::uint64_t pair = value % 100 * 2;
+        value /= 100;
+        *--start = DIGIT_PAIRS[pair + 1];
+        *--start = DIGIT_PAIRS[pair];
+    }
+    if (value >= 10) {
+        const std::uint64_t pair = value * 2;
+        *--start = DIGIT_PAIRS[pair + 1];
+        *--start = DIGIT_PAIRS[pair];
+    } else {
+        *--start = static_cast<char>('0' + value);
+    }
     return start;
 }
 
@@ -21,12 +40,20 @@ std::uint64_t magnitude(std::int64_t value) {
     return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
 
+// The whole text is put together first and appended in one step.
 void append_digits(std::string& out, std::uint64_t value, bool negative, int min_width, char fill) {
     char buffer[DIGITS_MAX];
     const char* start = decimal_digits(value, buffer);
     const std::size_t digits = static_cast<std::size_t>(buffer + DIGITS_MAX - start);
     const int length = static_cast<int>(digits) + (negative ? 1 : 0);
-    const std::size_t padding = min_width > length ? static_cast<std::size_t>(min_width - length) : 0;
+    if (min_width <= length) {
+        if (negative) {
+            out += '-';
+        }
+        out.append(start, digits);
+        return;
+    }
+    const std::size_t padding = static_cast<std::size_t>(min_width - length);
     if (fill == ' ') {
         out.append(padding, ' ');
     }
@@ -58,6 +85,11 @@ void append_hex4(std::string& out, std::uint16_t value) {
     const char digits[4] = {HEX_DIGITS[(value >> 12) & 0xF], HEX_DIGITS[(value >> 8) & 0xF],
                             HEX_DIGITS[(value >> 4) & 0xF], HEX_DIGITS[value & 0xF]};
     out.append(digits, 4);
+}
+
+void append_hex8(std::string& out, std::uint32_t value) {
+    append_hex4(out, static_cast<std::uint16_t>(value >> 16));
+    append_hex4(out, static_cast<std::uint16_t>(value & 0xFFFF));
 }
 
 void append_node_address(std::string& out, const NodeAddress& address) {

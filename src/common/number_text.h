@@ -28,6 +28,9 @@ void append_blank_padded(std::string& out, std::int64_t value, int min_width);
 // "%04x" of a 16-bit value: exactly four lower-case hexadecimal digits.
 void append_hex4(std::string& out, std::uint16_t value);
 
+// "%08x" of a 32-bit value: exactly eight lower-case hexadecimal digits.
+void append_hex8(std::string& out, std::uint32_t value);
+
 // "%u:%u/%u": a node's address as the report lines, point lines and
 // kludges write it.
 void append_node_address(std::string& out, const NodeAddress& address);

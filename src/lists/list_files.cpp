@@ -11,7 +11,6 @@
 #include "platform/directory_search.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
-#include "platform/dos_wildcard.h"
 #include "platform/file_system.h"
 
 namespace tallyrun {

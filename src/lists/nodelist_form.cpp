@@ -5,7 +5,6 @@
 
 #include "common/ascii.h"
 #include "lists/point_table.h"
-#include "platform/dos_wildcard.h"
 
 namespace tallyrun {
 namespace {
@@ -196,6 +195,27 @@ NodelistFormLine parse_node(Keyword keyword, std::uint16_t number, NodelistFormS
     return context();
 }
 
+// Whether a line of the keyword stands for a node: neither a Point line
+// nor a point under a boss.
+bool is_node_line(Keyword keyword, const NodelistFormState& state) {
+    return keyword != Keyword::point && !(state.in_boss && (keyword == Keyword::pvt || keyword == Keyword::hold ||
+                                                            keyword == Keyword::down || keyword == Keyword::ordinary));
+}
+
+// The point of a point line, named by the sysop field (the rest of the
+// line from it on): up to its comma and POINT_NAME_MAX characters, each
+// blank as an underscore.
+NodelistFormLine point_line(const FtnAddress& address, std::string_view sysop) {
+    NodelistFormLine result;
+    result.kind = NodelistFormKind::point;
+    result.address = address;
+    sysop = sysop.substr(0, sysop.find(','));
+    for (char c : sysop.substr(0, POINT_NAME_MAX)) {
+        result.name.push_back(c == ' ' ? '_' : c);
+    }
+    return result;
+}
+
 }  // namespace
 
 PointlistLineForm pointlist_line_form(std::string_view line) {
@@ -219,10 +239,7 @@ NodelistFormLine parse_nodelist_form_line(std::string_view line, NodelistFormSta
     std::uint16_t number = 0;
     // A node line that cannot be read loses the node of the point lines
     // after it; a Point line, or a point under a boss, loses only itself.
-    const bool node_line = keyword != Keyword::point && !(state.in_boss && (keyword == Keyword::pvt ||
-                                                                          keyword == Keyword::hold ||
-                                                                          keyword == Keyword::down ||
-                                                                          keyword == Keyword::ordinary));
+    const bool node_line = is_node_line(keyword, state);
     auto lost = [&](std::size_t at) {
         forget(keyword, state);
         NodelistFormLine result = malformed_at(at);
@@ -256,16 +273,7 @@ NodelistFormLine parse_nodelist_form_line(std::string_view line, NodelistFormSta
         result.node_unknown = true;
         return result;
     }
-
-    NodelistFormLine result;
-    result.kind = NodelistFormKind::point;
-    result.address = FtnAddress{state.node, number};
-    std::string_view sysop = text.substr(sysop_start);
-    sysop = sysop.substr(0, sysop.find(','));
-    for (char c : sysop.substr(0, POINT_NAME_MAX)) {
-        result.name.push_back(c == ' ' ? '_' : c);
-    }
-    return result;
+    return point_line(FtnAddress{state.node, number}, text.substr(sysop_start));
 }
 
 }  // namespace tallyrun

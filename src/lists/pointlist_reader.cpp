@@ -7,7 +7,6 @@
 #include "common/reporter.h"
 #include "lists/nodelist_form.h"
 #include "lists/point_table.h"
-#include "platform/dos_wildcard.h"
 #include "platform/text_file.h"
 
 namespace tallyrun {
@@ -23,12 +22,10 @@ using Step = std::optional<ReadResult>;
 constexpr std::nullopt_t PASSED_OVER = std::nullopt;
 
 // The form of the line that begins where the file stands; the file stays
-// there.
+// there (looked at, not read and gone back to: the list is read once).
 PointlistLineForm form_of_next_line(TextFile& file) {
-    const long start = file.tell();
     std::string prefix;
-    file.read_line(prefix, LINE_FORM_WIDTH);
-    file.seek(start);
+    file.peek_line(prefix, LINE_FORM_WIDTH);
     return pointlist_line_form(prefix);
 }
 
@@ -235,44 +232,45 @@ std::string join_name(std::string first, std::string second) {
     return first + ", " + second;
 }
 
-// One name-form record, from where the file stands (the start of a line
-// that is no comment line). The record is written before its address has
-// been read; after a rejected record the next call overwrites it.
-Step read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state) {
-    const long line_start = file.tell();
-    RecordInput in(file);
+// The name of a name-form record: its first part, then, after a comma,
+// its second.
+std::string read_record_name(RecordInput& in) {
     bool comma = false;
     std::string name = read_first_part(in, in.get(), comma);
     if (comma) {
         std::string second = read_second_part(in);
         name = join_name(std::move(name), std::move(second));
     }
-    entry = PointEntry{};
-    put_point_name(entry, name.c_str());
+    return name;
+}
 
-    auto rejected = [&](int column) -> Step { return reject(reporter, file, state, line_start, column); };
-    // The end of the file before a complete address ends the reading; a
-    // nodelist-form line there ends only this record: blank and comment
-    // lines are read past, anything else lacks its address, which was due
-    // at the line end.
-    auto ended = [&]() -> Step {
-        if (!in.at_nodelist_line()) {
-            state.ended_in_record = name.find_first_not_of("_\t\r\n") != std::string::npos;
-            return ReadResult::end;
-        }
-        return in.blank() ? PASSED_OVER : rejected(in.column());
-    };
+// What the address of a name-form record gave: the address, with the
+// character that ended its point number; the column whose character it is
+// refused at; or the end of the record before the address was complete.
+struct RecordAddress {
+    enum class Outcome { read, rejected, ended };
+    Outcome outcome = Outcome::read;
+    FtnAddress address;
+    int after = END;
+    int column = 0;
 
+    static RecordAddress rejected_at(int at) { return {Outcome::rejected, {}, END, at}; }
+    static RecordAddress record_ended() { return {Outcome::ended, {}, END, 0}; }
+};
+
+// The address after the name, blanks before it: zone:net/node.point, or
+// net/node.point in DEFAULT_POINT_ZONE. Point 0 is refused (no point).
+RecordAddress read_record_address(RecordInput& in) {
     int c;
     do {
         c = in.get();
     } while (c == ' ' || c == '\t');
     std::optional<std::uint16_t> number = read_number(in, c);
     if (!number) {
-        return rejected(in.column());
+        return RecordAddress::rejected_at(in.column());
     }
     if (c == END) {
-        return ended();
+        return RecordAddress::record_ended();
     }
     std::uint16_t zone = DEFAULT_POINT_ZONE;
     std::optional<std::uint16_t> net = number;
@@ -281,45 +279,76 @@ Step read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file
         c = in.get();
         net = read_number(in, c);
         if (!net) {
-            return rejected(in.column());
+            return RecordAddress::rejected_at(in.column());
         }
         if (c == END) {
-            return ended();
+            return RecordAddress::record_ended();
         }
         if (c != '/') {
-            return rejected(in.column());
+            return RecordAddress::rejected_at(in.column());
         }
     } else if (c != '/') {
-        return rejected(in.column());
+        return RecordAddress::rejected_at(in.column());
     }
     c = in.get();
     std::optional<std::uint16_t> node = read_number(in, c);
     if (!node) {
-        return rejected(in.column());
+        return RecordAddress::rejected_at(in.column());
     }
     if (c == END) {
-        return ended();
+        return RecordAddress::record_ended();
     }
     if (c != '.') {
-        return rejected(in.column());
+        return RecordAddress::rejected_at(in.column());
     }
     c = in.get();
     std::optional<std::uint16_t> point = read_number(in, c);
     if (!point) {
-        return rejected(in.column());
+        return RecordAddress::rejected_at(in.column());
     }
     if (*point == 0) {
         // Under the last character of the number (or the '.' when it is
         // missing), not under the character that ended it.
-        return rejected(c == END ? in.column() : in.column() - 1);
+        return RecordAddress::rejected_at(c == END ? in.column() : in.column() - 1);
     }
-    entry.zone = zone;
-    entry.net = *net;
-    entry.node = *node;
-    entry.point = *point;
+    return {RecordAddress::Outcome::read, FtnAddress{zone, *net, *node, *point}, c, 0};
+}
+
+// One name-form record, from where the file stands (the start of a line
+// that is no comment line). The record is written before its address has
+// been read; after a rejected record the next call overwrites it.
+Step read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state) {
+    const long line_start = file.tell();
+    RecordInput in(file);
+    const std::string name = read_record_name(in);
+    entry = PointEntry{};
+    put_point_name(entry, name.c_str());
+
+    const RecordAddress address = read_record_address(in);
+    switch (address.outcome) {
+        case RecordAddress::Outcome::read: break;
+        case RecordAddress::Outcome::rejected: return reject(reporter, file, state, line_start, address.column);
+        case RecordAddress::Outcome::ended:
+            // The end of the file before a complete address ends the
+            // reading; a nodelist-form line there ends only this record:
+            // blank and comment lines are read past, anything else lacks
+            // its address, which was due at the line end.
+            if (!in.at_nodelist_line()) {
+                state.ended_in_record = name.find_first_not_of("_\t\r\n") != std::string::npos;
+                return ReadResult::end;
+            }
+            if (in.blank()) {
+                return PASSED_OVER;
+            }
+            return reject(reporter, file, state, line_start, in.column());
+    }
+    entry.zone = address.address.node_address.zone;
+    entry.net = address.address.node_address.net;
+    entry.node = address.address.node_address.node;
+    entry.point = address.address.point;
     // A last line without a line end still counts: the next call finds the
     // end of the file and answers end.
-    if (c != '\n' && c != END) {
+    if (address.after != '\n' && address.after != END) {
         skip_line(file);
     }
     return ReadResult::stored;

@@ -9,11 +9,30 @@
 #include "common/utc_offset.h"
 #include "common/number_scan.h"
 #include "common/ftn_address_text.h"
-#include "common/version.h"
+#include "common/month_names.h"
 #include "platform/file_system.h"
 
 namespace tallyrun {
 namespace {
+
+// The bytes that end the skipping of an ordinary line: CR, LF and the NUL
+// that ends the text. Looked up in one step a byte, in one scan of the
+// block: a search for any of three bytes asks anew for every byte.
+constexpr std::array<bool, 256> LINE_END_BYTES = [] {
+    std::array<bool, 256> ends{};
+    ends[static_cast<unsigned char>('\r')] = true;
+    ends[static_cast<unsigned char>('\n')] = true;
+    ends[0] = true;
+    return ends;
+}();
+
+// The position of the first line-end byte from position on, or the end.
+std::size_t line_end_from(std::string_view bytes, std::size_t position) {
+    while (position < bytes.size() && !LINE_END_BYTES[static_cast<unsigned char>(bytes[position])]) {
+        ++position;
+    }
+    return position;
+}
 
 constexpr char KLUDGE_MARK = '\x01';
 constexpr std::size_t READ_PIECE = 4096;
@@ -257,8 +276,8 @@ bool IncomingMessageParser::feed(std::string_view bytes) {
         }
         if (!in_kludge_) {
             // The rest of an ordinary line says nothing: skip to its end.
-            const std::size_t end = bytes.find_first_of(std::string_view("\r\n\0", 3), i);
-            if (end == std::string_view::npos) {
+            const std::size_t end = line_end_from(bytes, i);
+            if (end == bytes.size()) {
                 return true;
             }
             i = end - 1;

@@ -15,8 +15,7 @@ constexpr int CREATE_ATTEMPTS = 1000;
 bool MessageFile::create(const std::string& directory) {
     discard();
     for (int attempt = 0; attempt < CREATE_ATTEMPTS; ++attempt) {
-        UnpublishedResult created =
-            files_.create_unpublished(directory, temporary_message_name(process_id_, sequence_));
+        UnpublishedResult created = files_.create_unpublished(directory, hidden_name());
         if (created.status == CreateResult::Status::created) {
             // The name is free again once this file is named or removed:
             // the next message tries it first.
@@ -31,6 +30,15 @@ bool MessageFile::create(const std::string& directory) {
         ++sequence_;
     }
     return false;
+}
+
+// The same name serves message after message until one is found taken.
+const std::string& MessageFile::hidden_name() {
+    if (hidden_name_.empty() || hidden_name_sequence_ != sequence_) {
+        hidden_name_ = temporary_message_name(process_id_, sequence_);
+        hidden_name_sequence_ = sequence_;
+    }
+    return hidden_name_;
 }
 
 bool MessageFile::write_out(std::string_view bytes) {

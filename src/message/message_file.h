@@ -63,10 +63,14 @@ public:
 
 private:
     bool write_out(std::string_view bytes);
+    // The temporary name of sequence_.
+    const std::string& hidden_name();
 
     FileSystem& files_;
     int process_id_;
     std::uint32_t sequence_ = 0;               // of the temporary name tried first
+    std::string hidden_name_;                  // of hidden_name_sequence_
+    std::uint32_t hidden_name_sequence_ = 0;
     std::unique_ptr<UnpublishedFile> output_;  // from create() until named or discarded
     bool completed_ = false;                   // closed, waiting for its name
     std::string buffer_;

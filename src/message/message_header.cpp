@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "common/month_names.h"
 #include "common/number_text.h"
-#include "common/version.h"
 #include "config/settings.h"
 
 namespace tallyrun {

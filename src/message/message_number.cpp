@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/ascii.h"
+#include "common/number_text.h"
 #include "common/number_scan.h"
-#include "platform/dos_wildcard.h"
 #include "platform/listing_lookup.h"
 
 namespace tallyrun {
@@ -37,6 +37,15 @@ int next_message_number(const DirectoryListing& netmail) {
     return std::max(highest + 1, FIRST_MESSAGE_NUMBER);
 }
 
-std::string message_file_name(int number) { return std::to_string(number) + ".msg"; }
+std::string message_file_name(int number) {
+    std::string name;
+    append_message_file_name(name, number);
+    return name;
+}
+
+void append_message_file_name(std::string& out, int number) {
+    append_zero_padded(out, number);
+    out += ".msg";
+}
 
 }  // namespace tallyrun

@@ -32,5 +32,6 @@ int next_message_number(const DirectoryListing& netmail);
 
 // The name a message file gets: the number and a lower-case ".msg".
 std::string message_file_name(int number);
+void append_message_file_name(std::string& out, int number);
 
 }  // namespace tallyrun

@@ -248,7 +248,7 @@ int MessageWriter::finish_message(const Recipient& to, MessageKind kind, const S
             continue;
         }
         path_.assign(settings_.netmail_dir);
-        path_ += message_file_name(number_);
+        append_message_file_name(path_, number_);
         switch (current_message_.name_as(path_)) {
             case MessageFile::Naming::named:
                 taken_numbers_.take(number_);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "common/format.h"
+#include "common/month_names.h"
 #include "common/reporter.h"
-#include "common/version.h"
 #include "config/settings.h"
 #include "message/character_set.h"
 #include "message/message_header.h"

@@ -11,8 +11,6 @@
 namespace tallyrun {
 namespace {
 
-// A line of the record longer than this is none that a run wrote.
-constexpr std::size_t RECORD_LINE_MAX = 1024;
 constexpr std::size_t READ_PIECE = 8192;
 
 using RunKey = std::pair<LocalTime, std::uint32_t>;
@@ -22,7 +20,6 @@ using RunKey = std::pair<LocalTime, std::uint32_t>;
 bool read_record_lines(InputFile& file, const std::function<void(std::string_view)>& take) {
     char piece[READ_PIECE];
     std::string line;
-    bool overlong = false;
     for (;;) {
         const long got = file.read(piece, sizeof piece);
         if (got < 0) {
@@ -36,28 +33,25 @@ bool read_record_lines(InputFile& file, const std::function<void(std::string_vie
         for (std::size_t at = 0; at < bytes.size();) {
             const std::size_t end = bytes.find('\n', at);
             const std::string_view part = bytes.substr(at, end == std::string_view::npos ? bytes.npos : end - at);
-            if (line.size() + part.size() <= RECORD_LINE_MAX) {
-                line.append(part);
-            } else {
-                overlong = true;
-            }
+            // Of a longer line than a run writes, one byte more than it
+            // writes is kept: enough to tell it too long.
+            line.append(part.substr(0, ROUND_LINE_MAX + 1 - line.size()));
             if (end == std::string_view::npos) {
                 break;
             }
-            take(overlong ? std::string_view() : std::string_view(line));
+            take(line);
             line.clear();
-            overlong = false;
             at = end + 1;
         }
     }
-    if (!line.empty() || overlong) {
-        take(overlong ? std::string_view() : std::string_view(line));
+    if (!line.empty()) {
+        take(line);
     }
     return true;
 }
 
 RecordReading read_round_record(FileReader& files, const std::string& path,
-                                const std::function<void(const std::optional<RoundLine>&)>& take) {
+                                const std::function<void(const RoundLineReading&)>& take) {
     OpenedInput opened = files.open_for_reading(find_dos_file(files, path));
     if (opened.status == FileStatus::missing) {
         return RecordReading::missing;
@@ -65,7 +59,7 @@ RecordReading read_round_record(FileReader& files, const std::string& path,
     if (opened.status != FileStatus::ok) {
         return RecordReading::unreadable;
     }
-    const bool read = read_record_lines(*opened.file, [&](std::string_view text) { take(parse_round_line(text)); });
+    const bool read = read_record_lines(*opened.file, [&](std::string_view text) { take(read_round_line(text)); });
     return read ? RecordReading::read : RecordReading::unreadable;
 }
 

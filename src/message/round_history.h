@@ -22,21 +22,23 @@ class FileReader;
 class FileSystem;
 class InputFile;
 struct RoundLine;
+struct RoundLineReading;
 
 // Hands each line of the record (without its LF) to take, from where the
-// file stands; a line longer than any a run writes is handed on empty, so
-// that it reads as none of the record's. False when a read fails.
+// file stands; of a line longer than any a run writes only its first
+// ROUND_LINE_MAX + 1 bytes, so that it reads as none of the record's and
+// the memory stays that of one line. False when a read fails.
 bool read_record_lines(InputFile& file, const std::function<void(std::string_view)>& take);
 
 // Reads the record at path (found whatever its letter case) in one pass,
-// as a stream: take gets each line as parse_round_line reads it (nullopt
-// for one that does not read, also one longer than any a run writes), so
-// that a record of any length is read in the room of one line. missing:
-// there is none; unreadable: it cannot be opened or a read fails (take
-// may have had some lines by then).
+// as a stream: take gets each line, one call a line of the file, as
+// read_round_line reads it (no line, and where it is rejected, for one
+// that does not read), so that a record of any length is read in the
+// room of one line. missing: there is none; unreadable: it cannot be
+// opened or a read fails (take may have had some lines by then).
 enum class RecordReading { read, missing, unreadable };
 RecordReading read_round_record(FileReader& files, const std::string& path,
-                                const std::function<void(const std::optional<RoundLine>&)>& take);
+                                const std::function<void(const RoundLineReading&)>& take);
 
 // The seconds from one local time to a later one, by the calendar (a
 // change of the clock for summer time is not seen); negative when `later`

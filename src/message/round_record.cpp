@@ -2,6 +2,7 @@
 
 #include "common/ascii.h"
 #include "common/calendar.h"
+#include "common/format.h"
 #include "common/number_scan.h"
 #include "common/ftn_address_text.h"
 #include "common/number_text.h"
@@ -66,10 +67,89 @@ std::optional<std::uint32_t> parse_decimal(std::string_view text, std::size_t ma
     return static_cast<std::uint32_t>(*value);
 }
 
+// Reads column `column` (1 to ROUND_COLUMNS) of a line of the record into
+// line; false when it does not read as round_line_text writes it.
+bool read_column(RoundLine& line, int column, std::string_view text) {
+    switch (column) {
+        case 1: {
+            const std::optional<LocalTime> run_time = parse_run_time(text);
+            if (run_time) {
+                line.run_time = *run_time;
+            }
+            return run_time.has_value();
+        }
+        case 2: {
+            const std::optional<std::uint32_t> run_id = parse_decimal(text, 10);
+            if (run_id) {
+                line.run_id = *run_id;
+            }
+            return run_id.has_value();
+        }
+        case 3:
+            line.reminder = text == REMIND_WORD;
+            line.resumed = text == RESUME_WORD;
+            return line.reminder || line.resumed || text == MAIL_WORD;
+        case 4: line.file_name = text; return !text.empty();
+        case 5: {
+            const std::optional<FtnAddress> node = parse_ftn_address(text);
+            if (!node || node->point != 0 || text.find_first_of(".@") != std::string_view::npos) {
+                return false;
+            }
+            line.node = node->node_address;
+            return true;
+        }
+        case 6: line.sysop = text; return true;
+        case 7:
+            line.kind = text == POINTS_WORD ? POINTS_MESSAGE : NO_POINTS_MESSAGE;
+            return text == POINTS_WORD || text == NO_POINTS_WORD;
+        case 8: {
+            const std::optional<std::uint32_t> points = parse_decimal(text, 9);
+            if (points) {
+                line.points = static_cast<int>(*points);
+            }
+            return points.has_value();
+        }
+        case 9: {
+            const std::optional<MessageId> msgid = parse_message_id(text, MessageIdForm::written);
+            if (msgid) {
+                line.msgid = *msgid;
+            }
+            return msgid.has_value();
+        }
+        default: return false;
+    }
+}
+
+// What each column holds, as a rejection names it.
+const char* column_name(int column) {
+    static constexpr const char* NAMES[ROUND_COLUMNS] = {
+        "the run's date and time", "the run's process number", "mail, remind or resume",
+        "the message file",        "the node",                 "the sysop",
+        "points or no-points",     "the points shown",         "the MSGID"};
+    return column >= 1 && column <= ROUND_COLUMNS ? NAMES[column - 1] : "";
+}
+
 }  // namespace
+
+std::string round_line_rejection(const RoundLineReading& reading) {
+    const int column = reading.rejected_column;
+    if (column == 0) {
+        return "rejected: it is longer than any line a run writes";
+    }
+    if (column > ROUND_COLUMNS) {
+        return format("rejected at column %d: a line of the record has %d", column, ROUND_COLUMNS);
+    }
+    return format("rejected at column %d (%s)%s", column, column_name(column),
+                  reading.column_missing ? ", which it lacks" : "");
+}
 
 std::string round_line_text(const RoundLine& line) {
     std::string text;
+    append_round_line(text, line);
+    return text;
+}
+
+void append_round_line(std::string& text, const RoundLine& line) {
     const LocalTime& t = line.run_time;
     append_zero_padded(text, t.year, 4);
     text += '-';
@@ -99,68 +179,38 @@ std::string round_line_text(const RoundLine& line) {
     text += '\t';
     append_message_id(text, line.msgid);
     text += '\n';
-    return text;
 }
 
-std::optional<RoundLine> parse_round_line(std::string_view text) {
+RoundLineReading read_round_line(std::string_view text) {
+    RoundLineReading reading;
+    if (text.size() > ROUND_LINE_MAX) {
+        return reading;
+    }
     if (!text.empty() && text.back() == '\r') {
         text.remove_suffix(1);
     }
-    std::string_view columns[9];
+    RoundLine line;
     bool had_tab = true;
-    for (std::size_t i = 0; i < 9; ++i) {
+    for (int column = 1; column <= ROUND_COLUMNS; ++column) {
         if (!had_tab) {
-            return std::nullopt;
+            reading.rejected_column = column;
+            reading.column_missing = true;
+            return reading;
         }
-        columns[i] = take_column(text, had_tab);
+        if (!read_column(line, column, take_column(text, had_tab))) {
+            reading.rejected_column = column;
+            return reading;
+        }
     }
     if (had_tab) {
-        return std::nullopt;  // a tenth column
+        reading.rejected_column = ROUND_COLUMNS + 1;
+        return reading;
     }
-    RoundLine line;
-    const auto run_time = parse_run_time(columns[0]);
-    const auto run_id = parse_decimal(columns[1], 10);
-    if (!run_time || !run_id) {
-        return std::nullopt;
-    }
-    line.run_time = *run_time;
-    line.run_id = *run_id;
-    if (columns[2] == REMIND_WORD) {
-        line.reminder = true;
-    } else if (columns[2] == RESUME_WORD) {
-        line.resumed = true;
-    } else if (columns[2] != MAIL_WORD) {
-        return std::nullopt;
-    }
-    if (columns[3].empty()) {
-        return std::nullopt;
-    }
-    line.file_name = columns[3];
-    const auto node = parse_ftn_address(columns[4]);
-    if (!node || node->point != 0 || columns[4].find_first_of(".@") != std::string_view::npos) {
-        return std::nullopt;
-    }
-    line.node = node->node_address;
-    line.sysop = columns[5];
-    if (columns[6] == POINTS_WORD) {
-        line.kind = POINTS_MESSAGE;
-    } else if (columns[6] == NO_POINTS_WORD) {
-        line.kind = NO_POINTS_MESSAGE;
-    } else {
-        return std::nullopt;
-    }
-    const auto points = parse_decimal(columns[7], 9);
-    if (!points) {
-        return std::nullopt;
-    }
-    line.points = static_cast<int>(*points);
-    const std::optional<MessageId> msgid = parse_message_id(columns[8], MessageIdForm::written);
-    if (!msgid) {
-        return std::nullopt;
-    }
-    line.msgid = *msgid;
-    return line;
+    reading.line = std::move(line);
+    return reading;
 }
+
+std::optional<RoundLine> parse_round_line(std::string_view text) { return read_round_line(text).line; }
 
 RoundRecorder::RoundRecorder(FileSystem& files, Reporter& reporter, std::string path)
     : files_(files), reporter_(reporter), path_(std::move(path)) {}
@@ -188,13 +238,15 @@ void RoundRecorder::note_published(int number, const Recipient& to, MessageKind 
             return;
         }
     }
-    line_.file_name = message_file_name(number);
+    line_.file_name.clear();
+    append_message_file_name(line_.file_name, number);
     line_.node = to.address;
     assign_name_with_blanks(line_.sysop, to.name);
     line_.kind = kind;
     line_.points = points;
     line_.msgid = msgid;
-    text_ = round_line_text(line_);
+    text_.clear();  // its room kept from line to line
+    append_round_line(text_, line_);
     // One write a line: with O_APPEND it lands whole at the end, even
     // beside another run that appends at the same time.
     if (!file_->write(text_)) {

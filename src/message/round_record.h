@@ -52,10 +52,33 @@ struct RoundLine {
 // or other control byte of the sysop's name becomes a blank, so that each
 // line keeps its columns.
 std::string round_line_text(const RoundLine& line);
+// The same appended to out, for a recorder that keeps one text for all.
+void append_round_line(std::string& out, const RoundLine& line);
 
-// A line of the record without its line end (a CR before it is allowed);
-// nullopt unless every column reads as round_line_text writes it.
+// The nine columns of a line, and the longest line that a run writes (a
+// line of the record longer than this is none of its own).
+inline constexpr int ROUND_COLUMNS = 9;
+inline constexpr std::size_t ROUND_LINE_MAX = 1024;
+
+// A line of the record read back, or where it is rejected: at the first
+// column from the left (1 to ROUND_COLUMNS, as the TABs separate them)
+// that does not read as round_line_text writes it or that the line lacks;
+// at column ROUND_COLUMNS + 1 when it has more; at column 0 when it is
+// longer than ROUND_LINE_MAX.
+struct RoundLineReading {
+    std::optional<RoundLine> line;
+    int rejected_column = 0;
+    bool column_missing = false;
+};
+
+// A line of the record without its line end (a CR before it is allowed).
+RoundLineReading read_round_line(std::string_view text);
+// The line, when every column reads as round_line_text writes it.
 std::optional<RoundLine> parse_round_line(std::string_view text);
+
+// Where a line that does not read is rejected, for the operator:
+// "rejected at column 2 (the run's process number)".
+std::string round_line_rejection(const RoundLineReading& reading);
 
 // Appends the lines of one run to the record, each in one write to the
 // file opened for appending, right after its message was published. The

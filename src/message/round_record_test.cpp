@@ -67,13 +67,15 @@ TEST(RoundLine, IsWrittenInItsColumnsAndReadBack) {
     EXPECT_TRUE(parse_round_line(ANNA_TEXT.substr(0, ANNA_TEXT.size() - 1) + "\r").has_value());
 }
 
+// Anna's line without its line end, with one text in it replaced.
+std::string with(const std::string& from, const std::string& to) {
+    std::string text = ANNA_TEXT.substr(0, ANNA_TEXT.size() - 1);
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
 TEST(RoundLine, AnyColumnNotAsWrittenRejectsTheLine) {
     const std::string good = ANNA_TEXT.substr(0, ANNA_TEXT.size() - 1);
-    const auto with = [&good](const std::string& from, const std::string& to) {
-        std::string text = good;
-        text.replace(text.find(from), from.size(), to);
-        return text;
-    };
     const std::string bad[] = {
         "",
         "garbage",
@@ -95,6 +97,36 @@ TEST(RoundLine, AnyColumnNotAsWrittenRejectsTheLine) {
     for (const std::string& text : bad) {
         EXPECT_FALSE(parse_round_line(text).has_value()) << text;
     }
+}
+
+// Where a line is rejected is what the warning of --replies and --remind
+// shows: the first column from the left that does not read or is lacking.
+TEST(RoundLine, ARejectedLineSaysWhichColumn) {
+    const std::string good = ANNA_TEXT.substr(0, ANNA_TEXT.size() - 1);
+    const struct {
+        std::string text;
+        std::string rejection;
+    } cases[] = {
+        {"", "rejected at column 1 (the run's date and time)"},
+        {with("4711", "47x1"), "rejected at column 2 (the run's process number)"},
+        {with("mail", "post"), "rejected at column 3 (mail, remind or resume)"},
+        {with("12.msg", ""), "rejected at column 4 (the message file)"},
+        {with("2:2801/1\t", "2:2801/1.5\t"), "rejected at column 5 (the node)"},
+        {with("points\t3", "some\t3"), "rejected at column 7 (points or no-points)"},
+        {with("\t3\t", "\t-3\t"), "rejected at column 8 (the points shown)"},
+        {with("6b2a16f9", "6b2a16fg"), "rejected at column 9 (the MSGID)"},
+        // Bad columns after the first one that is lacking are not looked at.
+        {"2026-12-05 07:08:09\t4711\tmail\t12.msg\t2:2801/1", "rejected at column 6 (the sysop), which it lacks"},
+        {good.substr(0, good.rfind('\t')), "rejected at column 9 (the MSGID), which it lacks"},
+        {good + "\textra", "rejected at column 10: a line of the record has 9"},
+        {good + std::string(ROUND_LINE_MAX, ' '), "rejected: it is longer than any line a run writes"},
+    };
+    for (const auto& c : cases) {
+        const RoundLineReading reading = read_round_line(c.text);
+        EXPECT_FALSE(reading.line.has_value()) << c.text;
+        EXPECT_EQ(round_line_rejection(reading), c.rejection) << c.text;
+    }
+    EXPECT_TRUE(read_round_line(good).line.has_value());
 }
 
 struct RecorderFixture {

@@ -1,7 +1,7 @@
 #include "message/segment_file_date.h"
 
+#include "common/month_names.h"
 #include "common/number_text.h"
-#include "common/version.h"
 
 namespace tallyrun {
 

@@ -6,7 +6,6 @@
 #include "message/round_record.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
-#include "platform/dos_wildcard.h"
 #include "platform/file_system.h"
 
 namespace tallyrun {
@@ -25,9 +24,9 @@ SerialFloor find_serial_floor(FileReader& files, const std::string& record_path,
                               const FtnAddress& own) {
     SerialFloor floor;
     const std::string record_name = file_name_of(record_path);
-    read_round_record(files, record_path, [&](const std::optional<RoundLine>& line) {
-        if (line && line->msgid.address == own) {
-            raise_to(floor, line->msgid.serial, record_name);
+    read_round_record(files, record_path, [&](const RoundLineReading& reading) {
+        if (reading.line && reading.line->msgid.address == own) {
+            raise_to(floor, reading.line->msgid.serial, record_name);
         }
     });
 

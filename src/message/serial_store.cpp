@@ -5,11 +5,11 @@
 
 #include "common/ascii.h"
 #include "common/format.h"
+#include "common/number_text.h"
 #include "common/number_scan.h"
 #include "common/reporter.h"
 #include "message/round_record.h"
 #include "platform/dos_file_name.h"
-#include "platform/dos_wildcard.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/processes.h"
@@ -41,7 +41,16 @@ std::optional<std::uint32_t> parse_serial_text(std::string_view text) {
     return parse_hex_digits(text, 1, 8);
 }
 
-std::string serial_text(std::uint32_t serial) { return format("%08" PRIx32 "\n", serial); }
+std::string serial_text(std::uint32_t serial) {
+    std::string text;
+    append_serial_text(text, serial);
+    return text;
+}
+
+void append_serial_text(std::string& out, std::uint32_t serial) {
+    append_hex8(out, serial);
+    out += '\n';
+}
 
 SerialStore::SerialStore(FileSystem& files, Processes& processes, Reporter& reporter, std::string path)
     : files_(files),

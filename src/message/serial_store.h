@@ -33,6 +33,7 @@ std::optional<std::uint32_t> parse_serial_text(std::string_view text);
 // The text the state file is written with: eight lower-case hexadecimal
 // digits and a line end, as the serial appears in the MSGID lines.
 std::string serial_text(std::uint32_t serial);
+void append_serial_text(std::string& out, std::uint32_t serial);
 
 // Keeps the MSGID serials of one run apart from those of every earlier run
 // in the directory and of any run at the same time. The state file holds a

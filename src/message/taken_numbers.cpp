@@ -1,7 +1,7 @@
 #include "message/taken_numbers.h"
 
+#include "common/ascii.h"
 #include "message/message_number.h"
-#include "platform/dos_wildcard.h"
 
 namespace tallyrun {
 

@@ -41,6 +41,13 @@ ZonedTime zoned_time_of(std::int64_t seconds) {
 
 std::int64_t RealClock::now_seconds() { return std::time(nullptr); }
 
-ZonedTime RealClock::now_zoned() { return zoned_time_of(now_seconds()); }
+ZonedTime RealClock::now_zoned() {
+    const std::int64_t now = now_seconds();
+    if (now != zoned_second_) {
+        zoned_ = zoned_time_of(now);
+        zoned_second_ = now;
+    }
+    return zoned_;
+}
 
 }  // namespace tallyrun

@@ -53,10 +53,17 @@ std::int64_t calendar_seconds(const LocalTime& t);
 LocalTime local_time_of(std::int64_t seconds);
 ZonedTime zoned_time_of(std::int64_t seconds);
 
+// The machine's clock. The local time of a second is worked out once: a
+// large run dates hundreds of messages and report lines in each second,
+// and the time zone rules cost more than the rest of a message's date.
 class RealClock final : public Clock {
 public:
     std::int64_t now_seconds() override;
     ZonedTime now_zoned() override;
+
+private:
+    std::int64_t zoned_second_ = INT64_MIN;  // the second that zoned_ is of
+    ZonedTime zoned_;
 };
 
 }  // namespace tallyrun

@@ -11,9 +11,13 @@ namespace tallyrun {
 bool is_terminal(int descriptor) { return isatty(descriptor) == 1; }
 
 void StdoutConsole::put(std::string_view text) {
+    if (terminal_ && !text.empty()) {
+        written_at_ms_ = clock_ms();
+    }
     while (!gone_ && !text.empty()) {
         const std::size_t size = std::min<std::size_t>(text.size(), SSIZE_MAX);
         ssize_t written = ::write(descriptor_, text.data(), size);
+        ++writes_made_;
         if (written < 0 && errno == EINTR) {
             continue;
         }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "support/fakes.h"
 #include "support/pseudo_terminal.h"
 
 namespace tallyrun {
@@ -98,12 +99,59 @@ TEST(StdoutConsole, AFlushThatFailsEndsTheConsole) {
     EXPECT_EQ(pipe.drain(), "");
 }
 
-TEST(StdoutConsole, OnATerminalWritesEveryTextAtOnce) {
+std::int64_t fake_ms(void* clock) { return static_cast<test::FakeClock*>(clock)->now_ms(); }
+
+// A large run's report lines come a few a millisecond: on a terminal they
+// go in blocks, the same text in far fewer writes, yet the first line after
+// a quiet spell is shown at once and a flush leaves nothing behind.
+TEST(StdoutConsole, OnATerminalWritesBlocksAFewTimesASecond) {
     test::PseudoTerminal pty;
-    StdoutConsole console(pty.slave());
+    test::FakeClock clock;
+    StdoutConsole console(pty.slave(), StdoutConsole::Holding::in_blocks, fake_ms, &clock);
+    // Until the run catches its stop signals, every text goes at once.
+    console.write("before\n");
+    EXPECT_EQ(console.writes_made(), 1u);
     EXPECT_FALSE(console.holds_back());
-    console.write("shown at once\n");
-    EXPECT_TRUE(pty.wait_for_output("shown at once\n", 5)) << pty.output();
+    console.hold_on_terminal();
+    EXPECT_TRUE(console.holds_back());
+    clock.advance_ms(StdoutConsole::TERMINAL_INTERVAL_MS);
+    console.write("shown at once\n");  // nothing written for a while
+    EXPECT_EQ(console.writes_made(), 2u);
+    EXPECT_TRUE(pty.wait_for_output("before\nshown at once\n", 5)) << pty.output();
+
+    std::string lines;
+    std::string previous;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string line = std::to_string(i) + ".MSG to:  Some Sysop                      (2:2800/" +
+                                 std::to_string(i) + ")     3 points.\n";
+        lines += line;
+        const std::size_t writes = console.writes_made();
+        console.write(line);
+        if (console.writes_made() != writes && !previous.empty()) {
+            // Read as a terminal would, so that the terminal never fills.
+            ASSERT_TRUE(pty.wait_for_output(previous, 5)) << i;
+        }
+        previous = line;
+        clock.advance_ms(1);  // 2 seconds in all
+    }
+    // 2 seconds at 4 a second, and one write for every hold filled.
+    const std::size_t most = 1 + 2 * 1000 / StdoutConsole::TERMINAL_INTERVAL_MS + 1 +
+                             lines.size() / StdoutConsole::HOLD_CAPACITY + 1;
+    EXPECT_LE(console.writes_made(), most);
+    EXPECT_GT(console.writes_made(), 1u);
+
+    clock.advance_ms(StdoutConsole::TERMINAL_INTERVAL_MS);
+    console.write("after a pause\n");  // goes at once, with what was held
+    const std::string all = "before\nshown at once\n" + lines + "after a pause\n";
+    EXPECT_TRUE(pty.wait_for_output(all, 5));
+    EXPECT_EQ(pty.output(), all);
+
+    console.write("held\n");
+    const std::size_t before_flush = console.writes_made();
+    console.flush();
+    EXPECT_EQ(console.writes_made(), before_flush + 1);
+    EXPECT_TRUE(pty.wait_for_output(all + "held\n", 5));
+    EXPECT_EQ(pty.output(), all + "held\n");
 }
 
 }  // namespace

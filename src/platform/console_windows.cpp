@@ -39,6 +39,12 @@ bool is_terminal(int descriptor) { return _isatty(descriptor) != 0; }
 // does; the run's texts end their lines in LF alone, which is translated
 // here and nowhere else. Messages, lists and the log keep their bytes.
 void StdoutConsole::put(std::string_view text) {
+    if (terminal_ && !text.empty()) {
+        written_at_ms_ = clock_ms();
+    }
+    if (!gone_ && !text.empty()) {
+        ++writes_made_;
+    }
     _setmode(descriptor_, _O_BINARY);
     std::string lines;
     lines.reserve(text.size() + text.size() / 32 + 2);

@@ -50,16 +50,4 @@ bool dos_wildcard_match(std::string_view pattern, std::string_view file_name) {
     return match_component(pattern_name, name) && match_component(pattern_ext, ext);
 }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace tallyrun

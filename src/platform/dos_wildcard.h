@@ -12,7 +12,4 @@ namespace tallyrun {
 // extension, so "???.MSG" takes 1.MSG and 12.msg but not 1000.MSG.
 bool dos_wildcard_match(std::string_view pattern, std::string_view file_name);
 
-// True when the two names are equal but for letter case.
-bool equal_ignoring_case(std::string_view a, std::string_view b);
-
 }  // namespace tallyrun

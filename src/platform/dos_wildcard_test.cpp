@@ -41,11 +41,5 @@ INSTANTIATE_TEST_SUITE_P(
         WildcardCase{"PT????.TXT", "PT0056.TXT", true}, WildcardCase{"PT????.TXT", "PT56.TXT", true},
         WildcardCase{"P?T.TXT", "PT.TXT", false}, WildcardCase{"NODE.???", "node.045", true}));
 
-TEST(EqualIgnoringCase, ComparesLettersOnly) {
-    EXPECT_TRUE(equal_ignoring_case("Tallyrun.Cfg", "TALLYRUN.CFG"));
-    EXPECT_FALSE(equal_ignoring_case("TALLYRUN.CF", "TALLYRUN.CFG"));
-    EXPECT_FALSE(equal_ignoring_case("A_B", "A-B"));
-}
-
 }  // namespace
 }  // namespace tallyrun

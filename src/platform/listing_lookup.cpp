@@ -9,16 +9,16 @@
 namespace tallyrun {
 namespace {
 
-// a to z to upper case, as equal_ignoring_case() folds them (toupper in
-// the "C" locale, the only one the program runs in), without a call into
-// the C library for every byte: a large segment directory's names are
-// compared tens of thousands of times a walk.
+// a to z to upper case, as MS-DOS folds file names (toupper in the "C"
+// locale, the only one the program runs in), without a call into the C
+// library for every byte: a large segment directory's names are compared
+// tens of thousands of times a walk.
 unsigned char fold(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
 }
 
-// Orders names as equal_ignoring_case() folds them: below 0, 0 or above 0.
+// Orders names as fold() folds them: below 0, 0 or above 0.
 // b_folded: b is folded already, so only a is folded here.
 int compare_folded(std::string_view a, std::string_view b, bool b_folded = false) {
     const std::size_t common = std::min(a.size(), b.size());
@@ -55,7 +55,7 @@ const DirectoryEntry* find_ignoring_case(const DirectoryListing& listing, std::s
         if (entry.name == name) {
             return &entry;
         }
-        if (first == nullptr && equal_ignoring_case(entry.name, name)) {
+        if (first == nullptr && compare_folded(entry.name, name) == 0) {
             first = &entry;
         }
     }

@@ -6,6 +6,23 @@
 
 namespace tallyrun {
 
+// The stop signals of the process. Once they are caught a stop ends the
+// run through its own end, which writes out the console: from then on the
+// console may hold its lines back on a terminal too.
+class ConsoleStopSignals final : public StopSignals {
+public:
+    explicit ConsoleStopSignals(StdoutConsole& console) : console_(console) {}
+    void catch_signals() override {
+        signals_.catch_signals();
+        console_.hold_on_terminal();
+    }
+    int caught() override { return signals_.caught(); }
+
+private:
+    StdoutConsole& console_;
+    RealStopSignals signals_;
+};
+
 // The real services of this machine, owned in one place by the program.
 class RealPlatform {
 public:
@@ -22,7 +39,7 @@ private:
     RealMemoryInfo memory_;
     RealFileSystem files_;
     RealProcesses processes_;
-    RealStopSignals stop_;
+    ConsoleStopSignals stop_{console_};
 };
 
 }  // namespace tallyrun

@@ -33,8 +33,57 @@ bool TextFile::fill() {
         return false;
     }
     buffer_length_ = static_cast<std::size_t>(got);
-    note_line_ends();
+    note_line_ends(buffer_, buffer_length_);
     return got > 0;
+}
+
+bool TextFile::read_on() {
+    const std::size_t rest = buffer_length_ - buffer_pos_;
+    if (rest == sizeof buffer_) {
+        return false;
+    }
+    std::memmove(buffer_, buffer_ + buffer_pos_, rest);
+    buffer_offset_ += static_cast<long>(buffer_pos_);
+    buffer_pos_ = 0;
+    buffer_length_ = rest;
+    const long got = file_->read(buffer_ + rest, sizeof buffer_ - rest);
+    if (got < 0) {
+        failed_ = true;
+        return false;
+    }
+    buffer_length_ += static_cast<std::size_t>(got);
+    note_line_ends(buffer_ + rest, static_cast<std::size_t>(got));
+    return got > 0;
+}
+
+bool TextFile::peek_line(std::string& line, std::size_t max_chars) {
+    line.clear();
+    if (ended_) {
+        return false;
+    }
+    std::size_t pos = buffer_pos_;
+    for (;;) {
+        for (; pos < buffer_length_ && line.size() < max_chars; ++pos) {
+            const char c = buffer_[pos];
+            if (c == CTRL_Z) {
+                return !line.empty();
+            }
+            if (c != '\r') {
+                line += c;
+                if (c == '\n') {
+                    return true;
+                }
+            }
+        }
+        if (line.size() >= max_chars) {
+            return true;
+        }
+        const std::size_t from_start = pos - buffer_pos_;
+        if (!read_on()) {
+            return !line.empty();
+        }
+        pos = from_start;  // the same byte, now nearer the front
+    }
 }
 
 bool TextFile::lines_end_in_cr_alone() {
@@ -46,40 +95,39 @@ bool TextFile::lines_end_in_cr_alone() {
     return cr_alone;
 }
 
-void TextFile::note_line_ends() {
+void TextFile::note_line_ends(const char* bytes, std::size_t length) {
     // One LF settles it: such a file has line ends of its own, whatever
     // its CRs.
     if (ctrl_z_seen_ || lf_seen_) {
         return;
     }
-    std::size_t length = buffer_length_;
-    if (const void* end = std::memchr(buffer_, CTRL_Z, length)) {
-        length = static_cast<std::size_t>(static_cast<const char*>(end) - buffer_);
+    if (const void* end = std::memchr(bytes, CTRL_Z, length)) {
+        length = static_cast<std::size_t>(static_cast<const char*>(end) - bytes);
         ctrl_z_seen_ = true;
     }
     if (length == 0) {
         return;
     }
-    if (std::memchr(buffer_, '\n', length) != nullptr) {
+    if (std::memchr(bytes, '\n', length) != nullptr) {
         lf_seen_ = true;
         return;
     }
-    if (cr_pending_ && buffer_[0] != '\r') {
+    if (cr_pending_ && bytes[0] != '\r') {
         bare_cr_seen_ = true;
     }
-    for (const char* cr = buffer_; !bare_cr_seen_ && cr != nullptr;) {
-        const std::size_t rest = length - static_cast<std::size_t>(cr - buffer_);
+    for (const char* cr = bytes; !bare_cr_seen_ && cr != nullptr;) {
+        const std::size_t rest = length - static_cast<std::size_t>(cr - bytes);
         cr = static_cast<const char*>(std::memchr(cr, '\r', rest));
         if (cr != nullptr) {
             ++cr;
             // A CR at the end of the block waits for the next one's first byte.
-            bare_cr_seen_ = cr != buffer_ + length && *cr != '\r';
-            if (cr == buffer_ + length) {
+            bare_cr_seen_ = cr != bytes + length && *cr != '\r';
+            if (cr == bytes + length) {
                 break;
             }
         }
     }
-    cr_pending_ = buffer_[length - 1] == '\r';
+    cr_pending_ = bytes[length - 1] == '\r';
 }
 
 int TextFile::get() {

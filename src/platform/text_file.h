@@ -41,6 +41,12 @@ public:
     // the file has ended before any character was read.
     bool read_line(std::string& line, std::size_t max_chars);
 
+    // What read_line(line, max_chars) would read next (without the rest of
+    // a longer line), while the file stays where it stands: a reader that
+    // looks at the start of a line before it decides how to read it. The
+    // file is read on, never back: the bytes still to be read are kept.
+    bool peek_line(std::string& line, std::size_t max_chars);
+
     // Reads the next piece of a line: at most max_chars characters (at least
     // 1), ending with the line's LF when that fits; a longer line arrives in
     // pieces, its LF in the last. For a reader that passes a line on whole,
@@ -71,8 +77,12 @@ public:
 
 private:
     bool fill();
+    // Reads more into the buffer behind the bytes not read yet, which move
+    // to its front; false when nothing more came (the end, a failed read or
+    // a full buffer).
+    bool read_on();
     // Notes the line ends of the bytes just read into the buffer.
-    void note_line_ends();
+    void note_line_ends(const char* bytes, std::size_t length);
     // Reads up to and including the next LF, or to the end of the file.
     void skip_rest_of_line();
 

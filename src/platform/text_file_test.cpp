@@ -180,11 +180,18 @@ TEST(TextFile, KeepsTheTextRulesWhereverTheReadsEnd) {
                                                          : file->read_piece(line, max_chars);
                     };
                     std::string line;
+                    std::string peeked;
                     for (const ExpectedLine& want : expected) {
+                        ASSERT_EQ(file->tell(), want.start);
+                        // A look ahead gives what the read then gives and
+                        // leaves the file where it stands.
+                        ASSERT_TRUE(file->peek_line(peeked, max_chars));
+                        ASSERT_EQ(peeked, want.text);
                         ASSERT_EQ(file->tell(), want.start);
                         ASSERT_TRUE(read(line));
                         ASSERT_EQ(line, want.text);
                     }
+                    EXPECT_FALSE(file->peek_line(peeked, max_chars));
                     EXPECT_FALSE(read(line));
                     EXPECT_EQ(file->get(), TextFile::END);
                     EXPECT_FALSE(file->failed());

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/dos_wildcard.h"
+#include "common/ascii.h"
 
 namespace tallyrun {
 namespace {

@@ -18,7 +18,6 @@
 #include "message/round_record.h"
 #include "platform/dos_file_name.h"
 #include "platform/dos_path.h"
-#include "platform/dos_wildcard.h"
 #include "platform/file_system.h"
 
 namespace tallyrun {
@@ -122,10 +121,19 @@ NewRun place_new_run(const Round& round, const RoundLine& line) {
 // memory does not grow with the rounds before it.
 Round read_round(FileSystem& files, Reporter& reporter, const std::string& record_path, RoundScope scope) {
     Round round;
+    int line_number = 0;
     int unread_lines = 0;
-    const RecordReading reading = read_round_record(files, record_path, [&](const std::optional<RoundLine>& line) {
+    // The first line that does not read, and where: what the warning shows.
+    int first_unread = 0;
+    RoundLineReading first_rejection;
+    const RecordReading reading = read_round_record(files, record_path, [&](const RoundLineReading& read) {
+        ++line_number;
+        const std::optional<RoundLine>& line = read.line;
         if (!line) {
-            ++unread_lines;
+            if (unread_lines++ == 0) {
+                first_unread = line_number;
+                first_rejection = read;
+            }
             return;
         }
         if (scope == RoundScope::last && round.runs.count(run_key(*line)) == 0) {
@@ -147,6 +155,9 @@ Round read_round(FileSystem& files, Reporter& reporter, const std::string& recor
     if (unread_lines > 0) {
         reporter.report_line(format("Warning: %d lines of %s cannot be read; they are passed over.\n", unread_lines,
                                     file_name_of(record_path).c_str()),
+                             LEVEL_ERROR);
+        reporter.report_line(format("%s line %d, %s.\n", unread_lines == 1 ? "It is" : "The first of them is",
+                                    first_unread, round_line_rejection(first_rejection).c_str()),
                              LEVEL_ERROR);
     }
     if (round.runs.empty()) {
@@ -189,6 +200,64 @@ void note_answer(RoundNode& node, bool linked, const std::string& file, const In
     node.reply_number = number;
 }
 
+// Reads the file of the netmail directory (directory ends in its
+// separator) into message when it is a regular *.MSG file that holds a
+// readable message; a warning, and false, for one that is no regular file
+// or does not read.
+bool read_message_file(FileSystem& files, Reporter& reporter, const std::string& directory, const DirectoryEntry& entry,
+                       IncomingMessage& message) {
+    if (!ends_in_msg(entry.name)) {
+        return false;
+    }
+    if (entry.kind != FileKind::regular) {
+        // A FIFO, a directory, a device or a link to nothing of that
+        // name: never opened, since reading a FIFO could block.
+        reporter.report_line(format("Warning: %s%s is no regular file; it is not taken for an answer.\n",
+                                    directory.c_str(), shown(entry.name).c_str()),
+                             LEVEL_ERROR);
+        return false;
+    }
+    const IncomingStatus status = read_incoming_message(files, directory + entry.name, message);
+    if (status != IncomingStatus::ok) {
+        reporter.report_line(
+            format("Warning: %s%s %s; it is not taken for an answer.\n", directory.c_str(), shown(entry.name).c_str(),
+                   status == IncomingStatus::unreadable ? "cannot be read" : "is no readable message"),
+            LEVEL_ERROR);
+        return false;
+    }
+    return true;
+}
+
+// Notes the message of the file as the answer of a node of the round: one
+// whose REPLY line names a MSGID the round sent, else a "Re:" to the own
+// address from the node itself (not one of its points), dated after the
+// node was first mailed.
+void note_if_answer(Round& round, const std::string& file, const IncomingMessage& message, const FtnAddress& own,
+                    const LocalZone& zone) {
+    if (message.reply) {
+        auto found = round.msgids.find(*message.reply);
+        if (found != round.msgids.end()) {
+            note_answer(round.nodes[found->second], true, file, message);
+            return;
+        }
+    }
+    if (!subject_is_reply(message.subject) || to_address(message, own.node_address.zone) != own) {
+        return;
+    }
+    const FtnAddress from = from_address(message, own.node_address.zone);
+    if (from.point != 0) {
+        return;  // a point of the node: not the node's own answer
+    }
+    auto sender = round.node_index.find(from.node_address);
+    if (sender == round.node_index.end()) {
+        return;
+    }
+    RoundNode& node = round.nodes[sender->second];
+    if (dated_after(message, node.first_sent, zone)) {
+        note_answer(node, false, file, message);
+    }
+}
+
 }  // namespace
 
 // The local time read as UTC, less the machine's offset at that moment;
@@ -214,47 +283,8 @@ std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter,
     // of any size is gone through in the same little memory.
     IncomingMessage message;
     const FileStatus listing = files.visit_names(listed, [&](const DirectoryEntry& entry) {
-        if (!ends_in_msg(entry.name)) {
-            return;
-        }
-        if (entry.kind != FileKind::regular) {
-            // A FIFO, a directory, a device or a link to nothing of that
-            // name: never opened, since reading a FIFO could block.
-            reporter.report_line(format("Warning: %s%s is no regular file; it is not taken for an answer.\n",
-                                        directory.c_str(), shown(entry.name).c_str()),
-                                 LEVEL_ERROR);
-            return;
-        }
-        const IncomingStatus status = read_incoming_message(files, directory + entry.name, message);
-        if (status != IncomingStatus::ok) {
-            reporter.report_line(
-                format("Warning: %s%s %s; it is not taken for an answer.\n", directory.c_str(),
-                       shown(entry.name).c_str(),
-                       status == IncomingStatus::unreadable ? "cannot be read" : "is no readable message"),
-                LEVEL_ERROR);
-            return;
-        }
-        if (message.reply) {
-            auto found = round.msgids.find(*message.reply);
-            if (found != round.msgids.end()) {
-                note_answer(round.nodes[found->second], true, entry.name, message);
-                return;
-            }
-        }
-        if (!subject_is_reply(message.subject) || to_address(message, own.node_address.zone) != own) {
-            return;
-        }
-        const FtnAddress from = from_address(message, own.node_address.zone);
-        if (from.point != 0) {
-            return;  // a point of the node: not the node's own answer
-        }
-        auto sender = round.node_index.find(from.node_address);
-        if (sender == round.node_index.end()) {
-            return;
-        }
-        RoundNode& node = round.nodes[sender->second];
-        if (dated_after(message, node.first_sent, zone)) {
-            note_answer(node, false, entry.name, message);
+        if (read_message_file(files, reporter, directory, entry, message)) {
+            note_if_answer(round, entry.name, message, own, zone);
         }
     });
     // A directory that cannot be read to its end may hide answers: a

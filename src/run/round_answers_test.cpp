@@ -258,7 +258,9 @@ TEST(RoundAnswers, TheLastRoundReachesBackThroughItsReminders) {
                               "Answered  2:2801/3  Cor Vink  42.msg  22 Dec 26  10:00:00  (not linked)\n",
                               "2 of 3 nodes answered.\n",
                           }));
-    EXPECT_EQ(f.console.text(), "Warning: 1 lines of TALLYRUN.RND cannot be read; they are passed over.\n");
+    EXPECT_EQ(f.console.text(),
+              "Warning: 1 lines of TALLYRUN.RND cannot be read; they are passed over.\n"
+              "It is line 5, rejected at column 1 (the run's date and time).\n");
     EXPECT_EQ(f.report(RoundScope::every).front(), "No answer  2:2801/1  Anna Ober\n");
     EXPECT_EQ(f.report(RoundScope::every).at(3), "Answered  2:2801/7  Old Node  41.msg  27 Dec 26  10:11:12\n");
 
@@ -285,7 +287,12 @@ TEST(RoundAnswers, NoRoundToLookAtEndsWithItsOwnCode) {
         {"missing", [](test::FakeFileSystem&) {}, ""},
         {"empty", [](test::FakeFileSystem& fs) { fs.add_file("TALLYRUN.RND", ""); }, ""},
         {"no line of a round", [](test::FakeFileSystem& fs) { fs.add_file("TALLYRUN.RND", "x\ny\n"); },
-         "Warning: 2 lines of TALLYRUN.RND cannot be read; they are passed over.\n"},
+         "Warning: 2 lines of TALLYRUN.RND cannot be read; they are passed over.\n"
+         "The first of them is line 1, rejected at column 1 (the run's date and time).\n"},
+        {"a line longer than any a run writes",
+         [](test::FakeFileSystem& fs) { fs.add_file("TALLYRUN.RND", std::string(5000, '2') + "\n"); },
+         "Warning: 1 lines of TALLYRUN.RND cannot be read; they are passed over.\n"
+         "It is line 1, rejected: it is longer than any line a run writes.\n"},
         {"a directory", [](test::FakeFileSystem& fs) { fs.add_directory("TALLYRUN.RND"); },
          "TALLYRUN.RND cannot be read.\n"},
         {"a failed read",

@@ -6,6 +6,7 @@
 #include "common/error_codes.h"
 #include "common/error_detail.h"
 #include "common/format.h"
+#include "common/month_names.h"
 #include "common/number_scan.h"
 #include "common/version.h"
 #include "config/config_file.h"

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "run/round_words.h"
 #include "walk/run_counters.h"
+#include "walk/segment_pass.h"
 #include "walk/walk_context.h"
 #include "walk/walk_ledger.h"
 
@@ -46,7 +47,8 @@ struct RunState {
                 &round_record,
                 round_words.resume ? &mailed_before : nullptr,
                 nullptr,
-                round_words.remind ? &round_nodes : nullptr};
+                round_words.remind ? &round_nodes : nullptr,
+                &segment_pass};
     }
 
     Platform& platform;
@@ -86,6 +88,9 @@ struct RunState {
     // --resume: the nodes the stopped run mailed, and when it started.
     AddressList mailed_before;
     LocalTime resumed_run_time;
+    // Segment-file mode: the listing and the files the pass before the
+    // walk read, for the walk.
+    SegmentPass segment_pass;
 };
 
 }  // namespace tallyrun

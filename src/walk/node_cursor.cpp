@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "common/ascii.h"
 #include "common/error_detail.h"
 #include "common/format.h"
 #include "common/number_scan.h"
 #include "common/reporter.h"
 #include "config/settings.h"
 #include "platform/dos_file_name.h"
-#include "platform/dos_wildcard.h"
 #include "platform/text_file.h"
 
 namespace tallyrun {

@@ -104,12 +104,17 @@ void mail_points(const WalkContext& walk, const NodeCursor& nodes, const TableCu
         return;
     }
     send_walk_message(walk, WalkMessage(nodes.recipient(), POINTS_MESSAGE), [&] {
+        // One text for all the message's lines, its room kept for the next:
+        // the program runs one walk at a time, in one thread.
+        static std::string lines;
+        lines.clear();
         for (std::size_t p = span.first; p < span.end; ++p) {
             const PointEntry& entry = table.at(p);
             char name[POINT_NAME_MAX + 1];
             get_point_name(entry, name);
-            walk.writer.write_message_text(compose_point_line(name, entry.address()));
+            append_point_line(lines, name, entry.address());
         }
+        walk.writer.write_message_text(lines);
         return points;
     });
 }

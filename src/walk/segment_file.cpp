@@ -3,7 +3,6 @@
 #include "common/ascii.h"
 #include "common/number_text.h"
 #include "platform/dos_path.h"
-#include "platform/dos_wildcard.h"
 
 namespace tallyrun {
 namespace {

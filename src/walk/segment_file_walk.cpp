@@ -2,8 +2,10 @@
 // zone gets a message that quotes its own point segment file, or the
 // no-points message when it has none.
 
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "common/error_detail.h"
 #include "common/format.h"
@@ -19,6 +21,7 @@
 #include "walk/node_cursor.h"
 #include "walk/segment_file.h"
 #include "walk/segment_file_walk.h"
+#include "walk/segment_pass.h"
 #include "walk/walk_common.h"
 #include "walk/walk_ledger.h"
 #include "walk/walk_message.h"
@@ -34,6 +37,32 @@ struct SegmentFile {
     SegmentFileDate date;
     bool unreadable = false;  // something is there under the name, but no file that can be read
     std::string reason;       // why it cannot be read, as the file system says
+};
+
+// A quoted file's text as the pass before the walk read it, read again
+// from memory.
+class KeptInputFile final : public InputFile {
+public:
+    KeptInputFile(const std::string& text, const DirectoryEntry& info) : text_(text), info_(info) {}
+    long read(char* buffer, std::size_t size) override {
+        const std::size_t n = std::min(size, text_.size() - position_);
+        std::memcpy(buffer, text_.data() + position_, n);
+        position_ += n;
+        return static_cast<long>(n);
+    }
+    bool seek(std::int64_t offset) override {
+        if (offset < 0 || static_cast<std::uint64_t>(offset) > text_.size()) {
+            return false;
+        }
+        position_ = static_cast<std::size_t>(offset);
+        return true;
+    }
+    const DirectoryEntry& info() const override { return info_; }
+
+private:
+    const std::string& text_;  // the pass's, which outlives the walk
+    DirectoryEntry info_;
+    std::size_t position_ = 0;
 };
 
 // The directory of the segment pattern, listed once for the whole walk:
@@ -65,13 +94,20 @@ public:
     // under the name that cannot be read as a file (no permission, a
     // directory, a FIFO, a link in a circle): telling that node it has no
     // points would be false.
-    SegmentFile open_file_of(std::string_view name) const {
-        SegmentFile found;
+    // kept: the texts that the pass before the walk read (null: none), of
+    // which a file is quoted instead of being read again.
+    SegmentFile open_file_of(std::string_view name, const SegmentPass::Kept* kept) const;
+
+    // The path of the file of that name that open_file_of() finds; empty
+    // when there is none.
+    std::string path_of(std::string_view name) const {
         const DirectoryEntry* entry = names_.find(name);
-        if (entry == nullptr) {
-            return found;
-        }
-        found.path = directory_ + entry->name;
+        return entry == nullptr ? std::string() : directory_ + entry->name;
+    }
+
+    SegmentFile open_file_from_disk(std::string path) const {
+        SegmentFile found;
+        found.path = std::move(path);
         OpenedText opened = open_text_file(files_, found.path);
         if (opened.status == FileStatus::ok) {
             found.text = std::move(opened.file);
@@ -142,6 +178,45 @@ struct SegmentPlace {
     std::unique_ptr<SegmentDirectory> directory;
 };
 
+}  // namespace
+
+struct SegmentPass::Kept {
+    std::optional<SegmentPlace> place;  // listed once the pass has begun
+    struct Text {
+        std::string text;  // as read_piece gave it, CRs dropped
+        DirectoryEntry info;
+    };
+    std::unordered_map<std::string, Text> texts;  // by path as found
+    std::size_t bytes = 0;                        // of texts, with their bookkeeping
+};
+
+SegmentPass::SegmentPass() : kept(std::make_unique<Kept>()) {}
+SegmentPass::~SegmentPass() = default;
+
+namespace {
+
+// What a kept text costs beside its bytes: its path, entry and the map's
+// node.
+constexpr std::size_t KEPT_TEXT_OVERHEAD = 160;
+
+SegmentFile SegmentDirectory::open_file_of(std::string_view name, const SegmentPass::Kept* kept) const {
+    std::string path = path_of(name);
+    if (path.empty()) {
+        return SegmentFile{};
+    }
+    if (kept != nullptr) {
+        if (const auto found = kept->texts.find(path); found != kept->texts.end()) {
+            SegmentFile file;
+            file.path = std::move(path);
+            file.text = std::make_unique<TextFile>(std::make_unique<KeptInputFile>(found->second.text,
+                                                                                   found->second.info));
+            file.date = segment_file_date_of(local_time_of(found->second.info.modified));
+            return file;
+        }
+    }
+    return open_file_from_disk(std::move(path));
+}
+
 // Stops a walk without a place for the node number, where no node could
 // have a file and every node would be told that it has no points: a
 // mistake in the settings, stopped before anything is read or written.
@@ -175,6 +250,20 @@ SegmentPlace open_segment_place(const WalkContext& walk) {
                                    s.recent_spec.c_str() + place.name_start));
     }
     return place;
+}
+
+// The directory of the pattern as the pass before the walk listed it, or
+// listed now into own where there is no such pass.
+const SegmentPlace& segment_place(const WalkContext& walk, SegmentPlace& own) {
+    if (walk.segment_pass == nullptr) {
+        own = open_segment_place(walk);
+        return own;
+    }
+    std::optional<SegmentPlace>& kept = walk.segment_pass->kept->place;
+    if (!kept) {
+        kept = open_segment_place(walk);
+    }
+    return *kept;
 }
 
 // Error 14 (fatal) naming the node's file and why it is not quoted.
@@ -231,7 +320,8 @@ void for_each_selected_node(const WalkContext& walk, NodeCursor& nodes, const Se
         const SegmentFileName segment = segment_file_name(s.recent_spec, at.node);
         SegmentFile file;
         if (segment.fits) {
-            file = place.directory->open_file_of(std::string_view(segment.name).substr(place.name_start));
+            file = place.directory->open_file_of(std::string_view(segment.name).substr(place.name_start),
+                                                 walk.segment_pass != nullptr ? walk.segment_pass->kept.get() : nullptr);
             if (file.unreadable) {
                 fail_segment_file(walk, at, file.path,
                                   file.reason.empty() ? std::string("is there but cannot be read")
@@ -249,7 +339,8 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
     require_node_number_place(walk);
     NodeCursor nodes(walk, nodelist_path);
     start_walk_counters(walk);
-    const SegmentPlace place = open_segment_place(walk);
+    SegmentPlace own_place;
+    const SegmentPlace& place = segment_place(walk, own_place);
     int with_files = 0;
 
     for_each_selected_node(walk, nodes, place, [&](const SegmentFileName& segment, SegmentFile& file) {
@@ -290,17 +381,35 @@ int check_segment_file_inputs(const WalkContext& walk, const std::string& nodeli
     const Settings& s = walk.settings;
     require_node_number_place(walk);
     NodeCursor nodes(walk, nodelist_path);
-    const SegmentPlace place = open_segment_place(walk);
+    SegmentPlace own_place;
+    const SegmentPlace& place = segment_place(walk, own_place);
+    SegmentPass::Kept* kept = walk.segment_pass != nullptr ? walk.segment_pass->kept.get() : nullptr;
     for_each_selected_node(walk, nodes, place, [&](const SegmentFileName&, SegmentFile& file) {
         // Only a file that the walk quotes is read: with -i none is.
         if (file.text == nullptr || s.only_no_points) {
             return;
         }
         refuse_cr_line_ends(walk, file);
+        // Its text is kept for the walk while the budget lasts; a file
+        // kept already (a node listed twice) is read from there.
+        const bool keep = kept != nullptr && kept->texts.find(file.path) == kept->texts.end();
+        SegmentPass::Kept::Text text;
+        std::size_t cost = KEPT_TEXT_OVERHEAD + file.path.size();
+        bool fits = keep && kept->bytes + cost <= SegmentPass::TEXT_BUDGET;
         std::string piece;
         while (file.text->read_piece(piece, TEXT_LINE_MAX)) {
+            if (fits) {
+                cost += piece.size();
+                fits = kept->bytes + cost <= SegmentPass::TEXT_BUDGET;
+                text.text += piece;
+            }
         }
         require_read_to_end(walk, nodes.address(), file);
+        if (fits) {
+            text.info = file.text->info();
+            kept->bytes += cost;
+            kept->texts.emplace(file.path, std::move(text));
+        }
     });
     return nodes.entries_read();
 }

@@ -7,12 +7,13 @@
 
 #include "common/error_codes.h"
 #include "common/format.h"
-#include "common/version.h"
+#include "common/month_names.h"
 #include "platform/dos_file_name.h"
 #include "support/fake_file_system.h"
 #include "support/fatal_code.h"
 #include "support/walk_fixture.h"
 #include "walk/segment_file_walk.h"
+#include "walk/segment_pass.h"
 #include "walk/walk_check.h"
 
 namespace tallyrun {
@@ -325,6 +326,42 @@ TEST(SegmentFileWalkOnFakeDisk, TheDirectoryIsListedOnceAndEachFileOpenedOnce) {
     EXPECT_EQ(w.files.opened(), (std::vector<std::string>{"REGION28.001", "Seg/PT0001.TXT", "Seg/PT0003.TXT"}));
     EXPECT_EQ(w.setup->counters.points_handled, 3);
     EXPECT_EQ(w.setup->counters.message_number, 7);
+}
+
+// The pass before the walk lists the directory and reads each quoted file
+// for the walk as well: the walk lists nothing and opens no file again,
+// and quotes them as reading them would.
+TEST(SegmentFileWalkOnFakeDisk, ThePassBeforeTheWalkListsAndReadsForIt) {
+    const std::string long_line = std::string(600, 'y') + "\r\n";
+    const std::string second = "Boss,2:2801/3\r\n,1,A\r\n\r\n" + long_line + ",2,B";
+    std::string alone[2];
+    for (bool passed : {false, true}) {
+        FakeDiskWalk w;
+        w.files.add_file("Seg/PT0001.TXT", "Pvt,1,A\r\n");
+        w.files.add_file("Seg/PT0003.TXT", second);
+        SegmentPass pass;
+        std::string text = "Host,2801,Net,Town,Hal_Host,-Unpublished-,300,CM\r\n";
+        for (int node : {1, 2, 3}) {
+            text += format(",%d,Node,Town,Sysop_%d,-Unpublished-,300,CM\r\n", node, node);
+        }
+        w.files.add_file("REGION28.001", text);
+        WalkContext walk = w.setup->walk();
+        walk.segment_pass = passed ? &pass : nullptr;
+        check_walk_inputs(walk, "REGION28.001");
+        EXPECT_EQ(walk_segment_files(walk, "REGION28.001"), 2);
+        const std::vector<std::string> opened_files =
+            passed ? std::vector<std::string>{"REGION28.001", "Seg/PT0001.TXT", "Seg/PT0003.TXT", "REGION28.001"}
+                   : std::vector<std::string>{"REGION28.001", "Seg/PT0001.TXT", "Seg/PT0003.TXT", "REGION28.001",
+                                              "Seg/PT0001.TXT", "Seg/PT0003.TXT"};
+        EXPECT_EQ(w.files.opened(), opened_files) << passed;
+        EXPECT_EQ(w.files.listed(), passed ? (std::vector<std::string>{"Seg", "netmail"})
+                                           : (std::vector<std::string>{"Seg", "netmail", "Seg"}))
+            << passed;
+        alone[passed] = *w.files.contents("netmail/4.msg");
+    }
+    // The same message, byte for byte.
+    EXPECT_NE(alone[0].find(long_line.substr(0, 600) + "\n\r"), std::string::npos);
+    EXPECT_EQ(alone[0], alone[1]);
 }
 
 TEST(SegmentFileWalkOnFakeDisk, FilesAreFoundAsFindDosFileFindsThem) {

@@ -15,9 +15,10 @@ void check_walk_inputs(const WalkContext& walk, const std::string& nodelist_path
     // The walk's own context, but nothing of what the pass meets counts,
     // and a dry run's ledger gets only the walk's notes.
     RunCounters scratch;
-    const WalkContext checking{walk.settings,     walk.exclude_list, walk.recent_list,
-                               walk.include_nets, walk.reporter,     scratch,
-                               walk.writer,       walk.files,        nullptr};
+    const WalkContext checking{walk.settings,     walk.exclude_list, walk.recent_list, walk.include_nets,
+                               walk.reporter,     scratch,           walk.writer,      walk.files,
+                               nullptr,           nullptr,           nullptr,          nullptr,
+                               nullptr,           walk.segment_pass};
     int entries = 0;
     if (walk.settings.pointlist_mode) {
         NodeCursor nodes(checking, nodelist_path);

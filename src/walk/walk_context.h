@@ -20,6 +20,7 @@ struct RecentList;
 struct Settings;
 class RoundRecorder;
 class WalkLedger;
+class SegmentPass;
 
 // What a nodelist walk reads, keeps and writes through: the settings and
 // the three address lists it asks, the reporter of its lines and errors,
@@ -50,6 +51,9 @@ struct WalkContext {
     // --remind: the nodes that the round being reminded mailed, sorted; no
     // other node gets a message. None: every node may.
     const std::vector<NodeAddress>* round_nodes = nullptr;
+    // Segment-file mode: where the pass before the walk leaves the walk the
+    // listing and the files it read (none: each lists and reads its own).
+    SegmentPass* segment_pass = nullptr;
 };
 
 }  // namespace tallyrun

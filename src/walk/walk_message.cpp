@@ -9,7 +9,18 @@
 
 namespace tallyrun {
 
-void send_walk_message(const WalkContext& walk, const WalkMessage& message, const std::function<int()>& write_lines) {
+namespace {
+
+// The text of the report lines, its room kept from message to message: the
+// program runs one walk at a time, in one thread.
+std::string& report_text() {
+    static std::string text;
+    return text;
+}
+
+}  // namespace
+
+void send_walk_message(const WalkContext& walk, const WalkMessage& message, WriteLines write_lines) {
     RunCounters& counters = walk.counters;
     const Recipient& to = message.to;
     if (walk.planned != nullptr) {
@@ -29,7 +40,8 @@ void send_walk_message(const WalkContext& walk, const WalkMessage& message, cons
         walk.round_record->note_published(counters.message_number, to, message.kind, points,
                                           walk.writer.last_message_id());
     }
-    std::string line;
+    std::string& line = report_text();
+    line.clear();
     append_report_line(line, counters.message_number, to.name, to.address);
     if (message.count == ReportedCount::no_points) {
         line += " No points.\n";

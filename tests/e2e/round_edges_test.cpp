@@ -137,7 +137,8 @@ TEST_F(RoundEdgesTest, AReminderOfARoundCutShortMailsOnlyWhomItMailed) {
         {"stopped after the first message", [](const std::string&) { return std::string(); }, ""},
         {"every other line torn",
          [](const std::string& first) { return first.substr(0, 30) + "\n" + first.substr(10) + "x\t\n"; },
-         "Warning: 3 lines of TALLYRUN.RND cannot be read; they are passed over.\n"},
+         "Warning: 3 lines of TALLYRUN.RND cannot be read; they are passed over.\n"
+         "The first of them is line 2, rejected at column "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
