@@ -208,6 +208,9 @@ class KilledRunTest : public FaultTest, public testing::WithParamInterface<bool>
 protected:
     bool without_unnamed_files() const { return GetParam(); }
     void SetUp() override {
+        TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM(
+            "Wine numbers its processes apart from Linux's, so the hidden file a killed run leaves is named with a "
+            "number the test does not know");
         if (without_unnamed_files()) {
             TALLYRUN_SKIP_FOR_WINDOWS_PROGRAM("no preloaded library reaches it; it publishes by a hidden name");
         }
