@@ -336,6 +336,48 @@ inline ExpectedWalk expected_walk(const WalkSetup& setup, std::string_view nodel
     return walk;
 }
 
+// True for a text with bytes above 127 that is valid UTF-8 throughout: no
+// overlong form, no surrogate, nothing above U+10FFFF, no sequence cut
+// short.
+inline bool is_8bit_utf8(std::string_view text) {
+    bool eight_bit = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        eight_bit = true;
+        std::size_t length = 0;
+        std::uint32_t code = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, code = lead & 0x1Fu;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, code = lead & 0x0Fu;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, code = lead & 0x07u;
+        } else {
+            return false;
+        }
+        if (at + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[at + k]);
+            if ((next & 0xC0u) != 0x80u) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        const std::uint32_t smallest = length == 2 ? 0x80u : length == 3 ? 0x800u : 0x10000u;
+        if (code < smallest || code > 0x10FFFFu || (code >= 0xD800u && code <= 0xDFFFu)) {
+            return false;
+        }
+        at += length;
+    }
+    return eight_bit;
+}
+
 // Checks message file number `number`, the index-th written in the run,
 // against the message expected there and its report line; adds the points
 // it reports to points_reported.
@@ -379,7 +421,13 @@ inline void check_message(const WalkSetup& setup, const ExpectedMessage& expecte
         "\x01TZUTC: 0000\r\n\x01PID: Tallyrun %s\r\n",
         zone, net, node, serial, VERSION_TEXT);
     check(text.starts_with(kludges));
-    const std::string_view body = text.substr(kludges.size());
+    // The bodies are ASCII, so a message is told as UTF-8 when its sysop's
+    // name is: bytes above 127 that read as UTF-8.
+    const std::string chrs = is_8bit_utf8(to) ? "\x01"
+                                                "CHRS: UTF-8 4\r\n"
+                                              : "";
+    check(text.substr(kludges.size()).starts_with(chrs));
+    const std::string_view body = text.substr(kludges.size() + chrs.size());
     const bool points_message = subject.starts_with("Points of ");
     check(ExpectedMessage{zone, net, node, to, points_message} == expected);
 
