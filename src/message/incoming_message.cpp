@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "common/ascii.h"
@@ -15,20 +17,29 @@
 namespace tallyrun {
 namespace {
 
-// The bytes that end the skipping of an ordinary line: CR, LF and the NUL
-// that ends the text. Looked up in one step a byte, in one scan of the
-// block: a search for any of three bytes asks anew for every byte.
-constexpr std::array<bool, 256> LINE_END_BYTES = [] {
-    std::array<bool, 256> ends{};
-    ends[static_cast<unsigned char>('\r')] = true;
-    ends[static_cast<unsigned char>('\n')] = true;
-    ends[0] = true;
-    return ends;
-}();
-
-// The position of the first line-end byte from position on, or the end.
+// The position of the first byte that ends a line (CR, LF, or the NUL
+// that ends the text) from position on, or the end. Eight bytes are
+// looked at in one step: a word has one of the three when one of its
+// bytes, made zero by an exclusive or with it, is zero; a search for any
+// of three bytes at once would ask anew for every byte.
 std::size_t line_end_from(std::string_view bytes, std::size_t position) {
-    while (position < bytes.size() && !LINE_END_BYTES[static_cast<unsigned char>(bytes[position])]) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+        constexpr std::uint64_t HIGHS = 0x8080808080808080ULL;
+        const auto zero_bytes = [](std::uint64_t word) { return (word - ONES) & ~word & HIGHS; };
+        while (bytes.size() - position >= sizeof(std::uint64_t)) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + position, sizeof word);
+            const std::uint64_t ends = zero_bytes(word) | zero_bytes(word ^ (ONES * '\r')) | zero_bytes(word ^ (ONES * '\n'));
+            if (ends != 0) {
+                // The lowest mark is a byte of the three (a mark above a
+                // zero byte may be false, none below it).
+                return position + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
+            }
+            position += sizeof(std::uint64_t);
+        }
+    }
+    while (position < bytes.size() && bytes[position] != '\r' && bytes[position] != '\n' && bytes[position] != '\0') {
         ++position;
     }
     return position;
@@ -256,38 +267,33 @@ bool IncomingMessageParser::feed(std::string_view bytes) {
         }
         take_header();
     }
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\0') {
-            end_line();
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (at_line_start_ && bytes[i] != '\0' && bytes[i] != '\r' && bytes[i] != '\n') {
+            at_line_start_ = false;
+            in_kludge_ = bytes[i] == KLUDGE_MARK;
+            if (in_kludge_) {
+                ++i;
+            }
+        }
+        const std::size_t end = line_end_from(bytes, i);
+        if (in_kludge_) {
+            // Of a longer kludge line than any read here, only enough is
+            // kept to tell it too long. The rest of an ordinary line says
+            // nothing and is skipped.
+            const std::size_t room = KLUDGE_LINE_MAX - line_.size();
+            const std::size_t size = end - i;
+            line_.append(bytes.substr(i, std::min(size, room)));
+            kludge_overlong_ = kludge_overlong_ || size > room;
+        }
+        if (end == bytes.size()) {
+            return true;
+        }
+        end_line();
+        if (bytes[end] == '\0') {
             text_ended_ = true;
             return false;
         }
-        if (c == '\r' || c == '\n') {
-            end_line();
-            continue;
-        }
-        if (at_line_start_) {
-            at_line_start_ = false;
-            in_kludge_ = c == KLUDGE_MARK;
-            if (in_kludge_) {
-                continue;
-            }
-        }
-        if (!in_kludge_) {
-            // The rest of an ordinary line says nothing: skip to its end.
-            const std::size_t end = line_end_from(bytes, i);
-            if (end == bytes.size()) {
-                return true;
-            }
-            i = end - 1;
-            continue;
-        }
-        if (line_.size() < KLUDGE_LINE_MAX) {
-            line_ += c;
-        } else {
-            kludge_overlong_ = true;
-        }
+        i = end + 1;
     }
     return true;
 }
