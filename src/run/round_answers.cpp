@@ -133,7 +133,7 @@ public:
         const std::uint32_t index = node_of(line.node, run);
         RoundNode& node = round_.nodes_[index];
         if (round_.text(node.sysop) != line.sysop) {
-            node.sysop = store(line.sysop);
+            node.sysop = round_.texts_.add(line.sysop);
         }
         if (line.run_time < round_.run_starts_[node.first_run]) {
             node.first_run = run;
@@ -174,7 +174,9 @@ public:
             msgids_[kept++] = msgids_[i];
         }
         msgids_.resize(kept);
-        msgids_.shrink_to_fit();
+        // A node has one answer at most: their room is taken at once, not
+        // doubled as they come.
+        round_.answers_.reserve(nodes.size());
     }
 
     // Notes the message of the file as the answer of a node of the round:
@@ -309,17 +311,6 @@ private:
         }
     }
 
-    // The text kept in the round's store.
-    StoredText store(std::string_view text) {
-        std::string& texts = round_.texts_;
-        if (texts.size() + text.size() > UINT32_MAX) {
-            throw std::bad_alloc();  // no round's texts come near this
-        }
-        const StoredText stored{static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())};
-        texts.append(text);
-        return stored;
-    }
-
     // Keeps the better of the answer found before and this one: a linked
     // one, then the lowest numbered, then the first name.
     void note_answer(RoundNode& node, bool linked, const std::string& file, const IncomingMessage& message) {
@@ -337,12 +328,10 @@ private:
             round_.answers_.emplace_back();
         }
         RoundAnswer& answer = round_.answers_[node.answer];
-        if (node.answered && file.size() <= answer.file.size) {
-            // A better answer of no longer a name takes the room of the one before.
-            round_.texts_.replace(answer.file.offset, file.size(), file);
-            answer.file.size = static_cast<std::uint32_t>(file.size());
+        if (node.answered) {
+            round_.texts_.replace(answer.file, file);
         } else {
-            answer.file = store(file);
+            answer.file = round_.texts_.add(file);
         }
         node.answered = true;
         node.linked = linked;

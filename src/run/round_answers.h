@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/ftn_address.h"
+#include "common/text_store.h"
 #include "message/message_header.h"
 #include "platform/clock.h"
 
@@ -41,13 +42,6 @@ public:
 // all lines as one round.
 enum class RoundScope { last, every };
 
-// A text of the round kept in the round's common store (RoundAnswers):
-// where it starts there and its size.
-struct StoredText {
-    std::uint32_t offset = 0;
-    std::uint32_t size = 0;
-};
-
 // One node of the round and whether it answered, in a few numbers: a round
 // of many thousand nodes is kept in little room, and its report made from
 // them at the end.
@@ -56,7 +50,7 @@ struct RoundNode {
     bool answered = false;
     bool linked = false;         // by a REPLY line with one of its MSGIDs
     std::uint32_t first_run = 0;  // the earliest run of the round that mailed it (RoundAnswers::run_start)
-    StoredText sysop;             // as the latest line of the node has it
+    StoredText sysop;             // as the latest line of the node has it (RoundAnswers::text)
     std::uint32_t answer = 0;     // when answered: its answer (RoundAnswers::answer)
 };
 
@@ -77,7 +71,7 @@ public:
     std::vector<RoundNode>::const_iterator begin() const { return nodes_.begin(); }
     std::vector<RoundNode>::const_iterator end() const { return nodes_.end(); }
 
-    std::string_view text(StoredText stored) const { return std::string_view(texts_).substr(stored.offset, stored.size); }
+    std::string_view text(const StoredText& stored) const { return texts_.text(stored); }
     const RoundAnswer& answer(const RoundNode& node) const { return answers_[node.answer]; }
     const LocalTime& run_start(const RoundNode& node) const { return run_starts_[node.first_run]; }
 
@@ -87,7 +81,7 @@ private:
     std::vector<RoundNode> nodes_;
     std::vector<RoundAnswer> answers_;
     std::vector<LocalTime> run_starts_;
-    std::string texts_;
+    TextStore texts_;
 };
 
 // Reads the round from the record (path, found whatever its letter case)
