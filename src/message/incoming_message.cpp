@@ -5,6 +5,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/ascii.h"
 #include "common/calendar.h"
@@ -18,19 +21,36 @@ namespace tallyrun {
 namespace {
 
 // The position of the first byte that ends a line (CR, LF, or the NUL
-// that ends the text) from position on, or the end. Eight bytes are
-// looked at in one step: a word has one of the three when one of its
-// bytes, made zero by an exclusive or with it, is zero; a search for any
-// of three bytes at once would ask anew for every byte.
+// that ends the text) from position on, or the end. Sixteen bytes (with
+// SSE2) or eight are looked at in one step: a search for any of three
+// bytes at once would ask anew for every byte.
 std::size_t line_end_from(std::string_view bytes, std::size_t position) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    while (bytes.size() - position >= sizeof(__m128i)) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + position));
+        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
+                                          _mm_cmpeq_epi8(block, nul));
+        const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        if (marks != 0) {
+            return position + static_cast<std::size_t>(std::countr_zero(marks));
+        }
+        position += sizeof(__m128i);
+    }
+#else
     if constexpr (std::endian::native == std::endian::little) {
+        // A word has one of the three when one of its bytes, made zero by
+        // an exclusive or with it, is zero.
         constexpr std::uint64_t ONES = 0x0101010101010101ULL;
         constexpr std::uint64_t HIGHS = 0x8080808080808080ULL;
         const auto zero_bytes = [](std::uint64_t word) { return (word - ONES) & ~word & HIGHS; };
         while (bytes.size() - position >= sizeof(std::uint64_t)) {
             std::uint64_t word;
             std::memcpy(&word, bytes.data() + position, sizeof word);
-            const std::uint64_t ends = zero_bytes(word) | zero_bytes(word ^ (ONES * '\r')) | zero_bytes(word ^ (ONES * '\n'));
+            const std::uint64_t ends =
+                zero_bytes(word) | zero_bytes(word ^ (ONES * '\r')) | zero_bytes(word ^ (ONES * '\n'));
             if (ends != 0) {
                 // The lowest mark is a byte of the three (a mark above a
                 // zero byte may be false, none below it).
@@ -39,6 +59,7 @@ std::size_t line_end_from(std::string_view bytes, std::size_t position) {
             position += sizeof(std::uint64_t);
         }
     }
+#endif
     while (position < bytes.size() && bytes[position] != '\r' && bytes[position] != '\n' && bytes[position] != '\0') {
         ++position;
     }

@@ -152,7 +152,11 @@ public:
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             nodes[i].answer = static_cast<std::uint32_t>(i);  // its place in the record, for a moment
         }
-        std::sort(nodes.begin(), nodes.end(), [](const RoundNode& a, const RoundNode& b) { return a.node < b.node; });
+        // A record lists its nodes in the nodelist's order, mostly sorted already.
+        const auto by_address = [](const RoundNode& a, const RoundNode& b) { return address_key(a.node) < address_key(b.node); };
+        if (!std::is_sorted(nodes.begin(), nodes.end(), by_address)) {
+            std::sort(nodes.begin(), nodes.end(), by_address);
+        }
         std::vector<std::uint32_t> sorted_place(nodes.size());
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             sorted_place[nodes[i].answer] = static_cast<std::uint32_t>(i);
@@ -272,9 +276,13 @@ private:
         return last_run_;
     }
 
+    // The address as one number, in the order of addresses.
+    static std::uint64_t address_key(const NodeAddress& node) {
+        return (std::uint64_t{node.zone} << 32) | (std::uint64_t{node.net} << 16) | node.node;
+    }
+
     static std::size_t slot_of(const NodeAddress& node, std::size_t mask) {
-        const std::uint64_t key = (std::uint64_t{node.zone} << 32) | (std::uint64_t{node.net} << 16) | node.node;
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+        return static_cast<std::size_t>((address_key(node) * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
     }
 
     // The index of the node, a new one (first mailed by run) for one not
