@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,9 +20,10 @@ namespace tallyrun {
 namespace {
 
 // The position of the first byte that ends a line (CR, LF, or the NUL
-// that ends the text) from position on, or the end. Sixteen bytes (with
-// SSE2) or eight are looked at in one step: a search for any of three
-// bytes at once would ask anew for every byte.
+// that ends the text) from position on, or the end. With SSE2 sixteen
+// bytes are looked at in one step, the rest (and all, without it) a byte
+// at a time: a search for any of three bytes at once would ask anew for
+// every byte.
 std::size_t line_end_from(std::string_view bytes, std::size_t position) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
@@ -38,26 +38,6 @@ std::size_t line_end_from(std::string_view bytes, std::size_t position) {
             return position + static_cast<std::size_t>(std::countr_zero(marks));
         }
         position += sizeof(__m128i);
-    }
-#else
-    if constexpr (std::endian::native == std::endian::little) {
-        // A word has one of the three when one of its bytes, made zero by
-        // an exclusive or with it, is zero.
-        constexpr std::uint64_t ONES = 0x0101010101010101ULL;
-        constexpr std::uint64_t HIGHS = 0x8080808080808080ULL;
-        const auto zero_bytes = [](std::uint64_t word) { return (word - ONES) & ~word & HIGHS; };
-        while (bytes.size() - position >= sizeof(std::uint64_t)) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + position, sizeof word);
-            const std::uint64_t ends =
-                zero_bytes(word) | zero_bytes(word ^ (ONES * '\r')) | zero_bytes(word ^ (ONES * '\n'));
-            if (ends != 0) {
-                // The lowest mark is a byte of the three (a mark above a
-                // zero byte may be false, none below it).
-                return position + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
-            }
-            position += sizeof(std::uint64_t);
-        }
     }
 #endif
     while (position < bytes.size() && bytes[position] != '\r' && bytes[position] != '\n' && bytes[position] != '\0') {
