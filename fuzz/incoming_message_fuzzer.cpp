@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tallyrun::test::FakeClock clock;
     tallyrun::Reporter reporter(console, clock);
     const tallyrun::MachineZone zone;
-    const std::vector<tallyrun::RoundNode> nodes =
+    const tallyrun::RoundAnswers nodes =
         tallyrun::find_round_answers(files, reporter, scratch.file(tallyrun::ROUND_FILE_NAME), scratch.file("netmail/"),
                                      tallyrun::FtnAddress{2, 2801, 0, 9}, tallyrun::RoundScope::last, zone);
     check(nodes.size() == 1);
