@@ -35,12 +35,11 @@ std::string_view cut_field(std::string_view line, std::size_t start, std::size_t
     return line.substr(start, std::min(end - start, NODELIST_FIELD_MAX));
 }
 
-}  // namespace
-
-bool read_text_line(TextFile& file, std::string& line) { return file.read_line(line, TEXT_LINE_MAX); }
-
-NodelistSplit split_nodelist_line(std::string_view line, NodelistFields& fields) {
+// The seven fields up to the speed; flags_start: where the flags begin
+// (the end of the line when they are not reached).
+NodelistSplit split_leading_fields(std::string_view line, NodelistFields& fields, std::size_t& flags_start) {
     fields.texts.fill(std::string_view());
+    flags_start = line.size();
     if (!line.empty() && line[0] == ';') {
         return NodelistSplit::complete;
     }
@@ -54,6 +53,25 @@ NodelistSplit split_nodelist_line(std::string_view line, NodelistFields& fields)
             return NodelistSplit::short_of_fields;
         }
         ++position;  // over the comma
+    }
+    flags_start = position;
+    return NodelistSplit::complete;
+}
+
+}  // namespace
+
+bool read_text_line(TextFile& file, std::string& line) { return file.read_line(line, TEXT_LINE_MAX); }
+
+NodelistSplit split_nodelist_entry(std::string_view line, NodelistFields& fields) {
+    std::size_t flags_start = 0;
+    return split_leading_fields(line, fields, flags_start);
+}
+
+NodelistSplit split_nodelist_line(std::string_view line, NodelistFields& fields) {
+    std::size_t position = 0;
+    const NodelistSplit split = split_leading_fields(line, fields, position);
+    if (split != NodelistSplit::complete || position == line.size()) {
+        return split;
     }
 
     // The flags run up to the user flags: a comma right before an upper-case

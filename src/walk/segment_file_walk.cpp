@@ -380,7 +380,7 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
 int check_segment_file_inputs(const WalkContext& walk, const std::string& nodelist_path) {
     const Settings& s = walk.settings;
     require_node_number_place(walk);
-    NodeCursor nodes(walk, nodelist_path);
+    NodeCursor nodes(walk, nodelist_path, NodeCursorUse::check);
     SegmentPlace own_place;
     const SegmentPlace& place = segment_place(walk, own_place);
     SegmentPass::Kept* kept = walk.segment_pass != nullptr ? walk.segment_pass->kept.get() : nullptr;
