@@ -138,11 +138,11 @@ void mail_points(const WalkContext& walk, const NodeCursor& nodes, const TableCu
 // A node of which the table holds no point: the no-points message when
 // it is one of the included nets of the query zone (node 0 only when
 // asked for).
-void mail_no_points(const WalkContext& walk, const NodeCursor& nodes) {
+void mail_no_points(const WalkContext& walk, const NodeCursor& nodes, IncludedNetTest& included) {
     const Settings& s = walk.settings;
     const NodeAddress& at = nodes.address();
     note_outcome(walk.ledger, at, NodeOutcome::none_found);
-    if (is_included_net(walk.include_nets, at.net) && at.zone == s.query_zone && (at.node != 0 || s.query_node_zero)) {
+    if (included(at.net) && at.zone == s.query_zone && (at.node != 0 || s.query_node_zero)) {
         WalkMessage message(nodes.recipient(), NO_POINTS_MESSAGE);
         message.count = ReportedCount::no_points;
         send_walk_message(walk, message, nullptr);
@@ -168,6 +168,7 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
     Position zone_start = table.find_zone(s.walk_zone);
     Position net_start = zone_start;
     int with_points = 0;
+    IncludedNetTest included(walk.include_nets);
 
     while (nodes.next()) {
         const NodeAddress& at = nodes.address();
@@ -190,7 +191,7 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
             ++with_points;
             mail_points(walk, nodes, table, span);
         } else {
-            mail_no_points(walk, nodes);
+            mail_no_points(walk, nodes, included);
         }
     }
     return with_points;

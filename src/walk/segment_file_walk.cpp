@@ -301,9 +301,10 @@ void require_read_to_end(const WalkContext& walk, const NodeAddress& at, const S
 template <typename OnNode>
 void for_each_selected_node(const WalkContext& walk, NodeCursor& nodes, const SegmentPlace& place, OnNode on_node) {
     const Settings& s = walk.settings;
+    IncludedNetTest included(walk.include_nets);
     while (nodes.next()) {
         const NodeAddress& at = nodes.address();
-        if (at.zone != s.query_zone || !is_included_net(walk.include_nets, at.net)) {
+        if (at.zone != s.query_zone || !included(at.net)) {
             note_outcome(walk.ledger, at,
                          at.zone != s.query_zone ? NodeOutcome::outside_query_zone : NodeOutcome::net_not_included);
             continue;
