@@ -23,6 +23,9 @@ unsigned char fold(char c) {
 int compare_folded(std::string_view a, std::string_view b, bool b_folded = false) {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i]) {
+            continue;  // equal bytes fold alike (a folded b[i] stays as it is)
+        }
         const unsigned char x = fold(a[i]);
         const unsigned char y = b_folded ? static_cast<unsigned char>(b[i]) : fold(b[i]);
         if (x != y) {
