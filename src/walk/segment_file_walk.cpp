@@ -68,16 +68,19 @@ private:
 // The directory of the segment pattern, listed once for the whole walk:
 // reading it again, or passing over all of its names, for every node that
 // has no file would cost the square of a large region's size. Only names
-// and kinds are listed: a file's date is taken when it is opened. A file
-// added meanwhile is not seen.
+// and kinds are looked at (the recent scan's listing is taken where it
+// still stands, else only they are listed): a file's date is taken when it
+// is opened. A file added meanwhile is not seen.
 class SegmentDirectory {
 public:
     // directory: empty or ending in its separator, found whatever its
     // letter case, like the names in it.
-    SegmentDirectory(FileReader& files, const std::string& directory)
+    // recent: the recent scan's listing, taken where it is of this
+    // directory and still stands (null: none).
+    SegmentDirectory(FileReader& files, const std::string& directory, KeptListing* recent)
         : files_(files),
           directory_(find_dos_file(files, directory)),
-          listing_(files.list_names(directory_)),
+          listing_(list_names(files, directory_, recent)),
           names_(listing_) {}
     SegmentDirectory(const SegmentDirectory&) = delete;
     SegmentDirectory& operator=(const SegmentDirectory&) = delete;
@@ -121,6 +124,15 @@ public:
     }
 
 private:
+    static DirectoryListing list_names(FileReader& files, const std::string& directory, KeptListing* recent) {
+        if (recent != nullptr) {
+            if (std::optional<DirectoryListing> taken = recent->take(files, directory)) {
+                return std::move(*taken);
+            }
+        }
+        return files.list_names(directory);
+    }
+
     FileReader& files_;
     std::string directory_;  // as found on disk
     DirectoryListing listing_;
@@ -241,7 +253,8 @@ SegmentPlace open_segment_place(const WalkContext& walk) {
     SegmentPlace place;
     place.name_start = name_start_of(s.recent_spec);
     const std::string directory = s.recent_spec.substr(0, place.name_start);
-    place.directory = std::make_unique<SegmentDirectory>(walk.files, directory);
+    place.directory = std::make_unique<SegmentDirectory>(
+        walk.files, directory, walk.segment_pass != nullptr ? &walk.segment_pass->recent_listing : nullptr);
     if (place.directory->unreadable()) {
         walk.reporter.fatal(ERROR_READING_NODELIST,
                             format("%s is there but cannot be listed, so no node's point segment file (%s) "
