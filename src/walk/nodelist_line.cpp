@@ -29,14 +29,27 @@ std::size_t field_end(std::string_view line, std::size_t position) {
     return position;
 }
 
-// The field that runs from start to end, its first NODELIST_FIELD_MAX
-// characters kept.
+// The same for a line followed by a NUL byte (a std::string's text), which
+// ends the field there as the end of the line would: no test of the
+// position against the length for every character.
+std::size_t terminated_field_end(std::string_view line, std::size_t position) {
+    const char* text = line.data();
+    while (!FIELD_ENDS[static_cast<unsigned char>(text[position])]) {
+        ++position;
+    }
+    return position;
+}
+
+// The field that runs from start to end (start <= end <= the line's
+// length), its first NODELIST_FIELD_MAX characters kept.
 std::string_view cut_field(std::string_view line, std::size_t start, std::size_t end) {
-    return line.substr(start, std::min(end - start, NODELIST_FIELD_MAX));
+    return std::string_view(line.data() + start, std::min(end - start, NODELIST_FIELD_MAX));
 }
 
 // The seven fields up to the speed; flags_start: where the flags begin
-// (the end of the line when they are not reached).
+// (the end of the line when they are not reached). TERMINATED: a NUL byte
+// follows the line.
+template <bool TERMINATED>
 NodelistSplit split_leading_fields(std::string_view line, NodelistFields& fields, std::size_t& flags_start) {
     fields.texts.fill(std::string_view());
     flags_start = line.size();
@@ -47,7 +60,7 @@ NodelistSplit split_leading_fields(std::string_view line, NodelistFields& fields
     std::size_t position = 0;
     for (std::size_t index = FIELD_KEYWORD; index <= FIELD_SPEED; ++index) {
         const std::size_t start = position;
-        position = field_end(line, position);
+        position = TERMINATED ? terminated_field_end(line, position) : field_end(line, position);
         fields.texts[index] = cut_field(line, start, position);
         if (position == line.size() || line[position] != ',') {
             return NodelistSplit::short_of_fields;
@@ -62,14 +75,14 @@ NodelistSplit split_leading_fields(std::string_view line, NodelistFields& fields
 
 bool read_text_line(TextFile& file, std::string& line) { return file.read_line(line, TEXT_LINE_MAX); }
 
-NodelistSplit split_nodelist_entry(std::string_view line, NodelistFields& fields) {
+NodelistSplit split_nodelist_entry(const std::string& line, NodelistFields& fields) {
     std::size_t flags_start = 0;
-    return split_leading_fields(line, fields, flags_start);
+    return split_leading_fields<true>(line, fields, flags_start);
 }
 
 NodelistSplit split_nodelist_line(std::string_view line, NodelistFields& fields) {
     std::size_t position = 0;
-    const NodelistSplit split = split_leading_fields(line, fields, position);
+    const NodelistSplit split = split_leading_fields<false>(line, fields, position);
     if (split != NodelistSplit::complete || position == line.size()) {
         return split;
     }

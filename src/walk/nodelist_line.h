@@ -51,6 +51,6 @@ NodelistSplit split_nodelist_line(std::string_view line, NodelistFields& fields)
 // The same split without the flags, which stay empty: for the walks, which
 // never look at them (they are the longest part of most lines, and every
 // line of a segment is split).
-NodelistSplit split_nodelist_entry(std::string_view line, NodelistFields& fields);
+NodelistSplit split_nodelist_entry(const std::string& line, NodelistFields& fields);
 
 }  // namespace tallyrun
