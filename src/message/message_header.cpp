@@ -1,6 +1,7 @@
 #include "message/message_header.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/month_names.h"
 #include "common/number_text.h"
@@ -16,7 +17,9 @@ void put_text(std::array<unsigned char, HEADER_SIZE>& bytes, std::string_view va
     // At most the field's size less one, then NULs to the end of the field.
     constexpr std::size_t offset = header_offset(FIELD);
     const std::size_t kept = std::min(value.size(), header_size(FIELD) - 1);
-    std::copy_n(value.begin(), kept, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    if (kept > 0) {
+        std::memcpy(bytes.data() + offset, value.data(), kept);
+    }
 }
 
 template <HeaderField FIELD>

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "common/error_detail.h"
 #include "common/format.h"
@@ -188,6 +189,11 @@ int quote_segment_file(const WalkContext& walk, TextFile& file) {
 struct SegmentPlace {
     std::size_t name_start = 0;
     std::unique_ptr<SegmentDirectory> directory;
+    // The node numbers whose file's name the listing does not hold, as
+    // found so far (the listing stays as it is, and so does the answer):
+    // the walk asks again for every node that the pass asked for, and
+    // most nodes have no file.
+    std::vector<bool> not_listed = std::vector<bool>(0x10000);
 };
 
 }  // namespace
@@ -267,7 +273,7 @@ SegmentPlace open_segment_place(const WalkContext& walk) {
 
 // The directory of the pattern as the pass before the walk listed it, or
 // listed now into own where there is no such pass.
-const SegmentPlace& segment_place(const WalkContext& walk, SegmentPlace& own) {
+SegmentPlace& segment_place(const WalkContext& walk, SegmentPlace& own) {
     if (walk.segment_pass == nullptr) {
         own = open_segment_place(walk);
         return own;
@@ -312,7 +318,7 @@ void require_read_to_end(const WalkContext& walk, const NodeAddress& at, const S
 // the others are noted in the ledger. Error 14 (fatal) for a file that is
 // there but cannot be read.
 template <typename OnNode>
-void for_each_selected_node(const WalkContext& walk, NodeCursor& nodes, const SegmentPlace& place, OnNode on_node) {
+void for_each_selected_node(const WalkContext& walk, NodeCursor& nodes, SegmentPlace& place, OnNode on_node) {
     const Settings& s = walk.settings;
     IncludedNetTest included(walk.include_nets);
     while (nodes.next()) {
@@ -333,9 +339,10 @@ void for_each_selected_node(const WalkContext& walk, NodeCursor& nodes, const Se
 
         const SegmentFileName segment = segment_file_name(s.recent_spec, at.node);
         SegmentFile file;
-        if (segment.fits) {
+        if (segment.fits && !place.not_listed[at.node]) {
             file = place.directory->open_file_of(std::string_view(segment.name).substr(place.name_start),
                                                  walk.segment_pass != nullptr ? walk.segment_pass->kept.get() : nullptr);
+            place.not_listed[at.node] = file.path.empty();
             if (file.unreadable) {
                 fail_segment_file(walk, at, file.path,
                                   file.reason.empty() ? std::string("is there but cannot be read")
@@ -354,7 +361,7 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
     NodeCursor nodes(walk, nodelist_path);
     start_walk_counters(walk);
     SegmentPlace own_place;
-    const SegmentPlace& place = segment_place(walk, own_place);
+    SegmentPlace& place = segment_place(walk, own_place);
     int with_files = 0;
 
     for_each_selected_node(walk, nodes, place, [&](const SegmentFileName& segment, SegmentFile& file) {
@@ -396,7 +403,7 @@ int check_segment_file_inputs(const WalkContext& walk, const std::string& nodeli
     require_node_number_place(walk);
     NodeCursor nodes(walk, nodelist_path, NodeCursorUse::check);
     SegmentPlace own_place;
-    const SegmentPlace& place = segment_place(walk, own_place);
+    SegmentPlace& place = segment_place(walk, own_place);
     SegmentPass::Kept* kept = walk.segment_pass != nullptr ? walk.segment_pass->kept.get() : nullptr;
     for_each_selected_node(walk, nodes, place, [&](const SegmentFileName&, SegmentFile& file) {
         // Only a file that the walk quotes is read: with -i none is.
