@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/answer_message.h"
 #include "support/fake_file_system.h"
 #include "support/stored_message_reader.h"
 
@@ -13,16 +14,8 @@ namespace {
 
 std::string message_bytes(const std::string& text, const std::string& subject = "Re: your points",
                           const std::string& date = "27 Dec 26  10:11:12") {
-    test::StoredMessageFile m;
+    test::StoredMessageFile m = test::answer_message(2801, 1, text, subject, date);
     m.from = "Anna Ober";
-    m.to = "Hal Hostley";
-    m.subject = subject;
-    m.date = date;
-    m.orig_net = 2801;
-    m.orig_node = 1;
-    m.dest_net = 2801;
-    m.dest_node = 0;
-    m.text = text;
     return test::stored_message_bytes(m);
 }
 

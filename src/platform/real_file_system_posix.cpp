@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/directory_listing.h"
 #include "platform/dos_path.h"
 #include "platform/file_calls_posix.h"
 #include "platform/file_lock_posix.h"
@@ -93,16 +94,8 @@ FileStatus visit(const std::string& directory, bool with_details, const std::fun
 }
 
 DirectoryListing list(const std::string& directory, bool with_details) {
-    DirectoryListing listing;
-    listing.status = visit(directory, with_details,
-                           [&listing](DirectoryEntry&& entry) { listing.entries.push_back(std::move(entry)); });
-    if (listing.status != FileStatus::ok) {
-        listing.entries.clear();
-        return listing;
-    }
-    std::sort(listing.entries.begin(), listing.entries.end(),
-              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-    return listing;
+    return listing_by_name(
+        [&](const std::function<void(DirectoryEntry &&)>& take) { return visit(directory, with_details, take); });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/directory_listing.h"
 #include "platform/dos_path.h"
 #include "platform/file_calls_windows.h"
 #include "platform/file_lock_windows.h"
@@ -95,16 +96,7 @@ FileStatus visit(const std::string& directory, const std::function<void(Director
 }
 
 DirectoryListing list(const std::string& directory) {
-    DirectoryListing listing;
-    listing.status =
-        visit(directory, [&listing](DirectoryEntry&& entry) { listing.entries.push_back(std::move(entry)); });
-    if (listing.status != FileStatus::ok) {
-        listing.entries.clear();
-        return listing;
-    }
-    std::sort(listing.entries.begin(), listing.entries.end(),
-              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-    return listing;
+    return listing_by_name([&](const std::function<void(DirectoryEntry &&)>& take) { return visit(directory, take); });
 }
 
 OpenedInput open_input(const std::string& path, bool own_file) {

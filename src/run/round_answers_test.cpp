@@ -1,25 +1,18 @@
 // The answers to a round: which round the record gives, which message
 // answers which node, and what is no answer.
-#include "common/calendar.h"
 #include "run/round_answers.h"
 
-#include "common/calendar.h"
 #include <gtest/gtest.h>
 
-#include "common/calendar.h"
 #include <cinttypes>
 
 #include "common/calendar.h"
 #include "common/reporter.h"
-#include "common/calendar.h"
 #include "message/round_record.h"
-#include "common/calendar.h"
+#include "support/answer_message.h"
 #include "support/fake_file_system.h"
-#include "common/calendar.h"
 #include "support/fakes.h"
-#include "common/calendar.h"
 #include "support/fatal_code.h"
-#include "common/calendar.h"
 #include "support/stored_message_reader.h"
 
 namespace tallyrun {
@@ -44,33 +37,13 @@ std::string line(const char* time, std::uint32_t run, bool reminder, int number,
 // A message from net 2801 node `from` to the own node (point 9 by TOPT).
 std::string reply(std::uint16_t from, const std::string& kludges, const std::string& subject = "Re: your points",
                   const std::string& date = "27 Dec 26  10:11:12") {
-    test::StoredMessageFile m;
-    m.from = "Someone";
-    m.to = "Hal Hostley";
-    m.subject = subject;
-    m.date = date;
-    m.orig_net = 2801;
-    m.orig_node = from;
-    m.dest_net = 2801;
-    m.dest_node = 0;
-    m.text = kludges + "Fine.\r";
-    return test::stored_message_bytes(m);
+    return test::stored_message_bytes(test::answer_message(2801, from, kludges + "Fine.\r", subject, date));
 }
 
 // A message without INTL from node `from` of net `net` to the own node,
 // the zone the own one.
 std::string from_net(std::uint16_t net, std::uint16_t from, const std::string& kludges) {
-    test::StoredMessageFile m;
-    m.from = "Someone";
-    m.to = "Hal Hostley";
-    m.subject = "Re: your points";
-    m.date = "27 Dec 26  10:11:12";
-    m.orig_net = net;
-    m.orig_node = from;
-    m.dest_net = 2801;
-    m.dest_node = 0;
-    m.text = kludges + "Fine.\r";
-    return test::stored_message_bytes(m);
+    return test::stored_message_bytes(test::answer_message(net, from, kludges + "Fine.\r"));
 }
 
 std::string intl(std::uint16_t from) { return "\x01INTL 2:2801/0 2:2801/" + std::to_string(from) + "\r\x01TOPT 9\r"; }
@@ -141,9 +114,9 @@ TEST(RoundAnswers, WhatIsNoAnswer) {
                                               "FMPT 9\r",
                                               "Re: x")},
         {"from a point of the node, FMPT written with a colon", reply(2,
-                                                                     intl(2) + "\x01"
-                                                                               "FMPT: 3\r",
-                                                                     "Re: x")},
+                                                                      intl(2) + "\x01"
+                                                                                "FMPT: 3\r",
+                                                                      "Re: x")},
         // Without INTL the header's origin net is the sender's: this is
         // 2:2802/2, whose net is not the destination's.
         {"node 2 of another net, without INTL", from_net(2802, 2, "\x01TOPT 9\r")},

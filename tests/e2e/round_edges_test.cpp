@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/answer_message.h"
 #include "support/run_binary.h"
 #include "support/stored_message_reader.h"
 #include "support/temp_dir.h"
@@ -87,17 +88,8 @@ protected:
     // tosser leaves it in the netmail directory.
     void answer(const std::string& name, std::uint16_t node, const std::string& kludges, const std::string& date,
                 const std::string& subject = "Re: Your points") {
-        test::StoredMessageFile m;
-        m.from = "Someone";
-        m.to = "Hal Hostley";
-        m.subject = subject;
-        m.date = date;
-        m.orig_net = 2801;
-        m.orig_node = node;
-        m.dest_net = 2801;
-        m.dest_node = 0;
+        test::StoredMessageFile m = test::answer_message(2801, node, kludges + "All fine.\r", subject, date);
         m.attribute = 0x0001;
-        m.text = kludges + "All fine.\r";
         test::write_file(dir.file("netmail/" + name), test::stored_message_bytes(m));
     }
 
