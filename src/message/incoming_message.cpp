@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/ascii.h"
 #include "common/calendar.h"
@@ -15,20 +19,28 @@
 namespace tallyrun {
 namespace {
 
-// The bytes that end the skipping of an ordinary line: CR, LF and the NUL
-// that ends the text. Looked up in one step a byte, in one scan of the
-// block: a search for any of three bytes asks anew for every byte.
-constexpr std::array<bool, 256> LINE_END_BYTES = [] {
-    std::array<bool, 256> ends{};
-    ends[static_cast<unsigned char>('\r')] = true;
-    ends[static_cast<unsigned char>('\n')] = true;
-    ends[0] = true;
-    return ends;
-}();
-
-// The position of the first line-end byte from position on, or the end.
+// The position of the first byte that ends a line (CR, LF, or the NUL
+// that ends the text) from position on, or the end. With SSE2 sixteen
+// bytes are looked at in one step, the rest (and all, without it) a byte
+// at a time: a search for any of three bytes at once would ask anew for
+// every byte.
 std::size_t line_end_from(std::string_view bytes, std::size_t position) {
-    while (position < bytes.size() && !LINE_END_BYTES[static_cast<unsigned char>(bytes[position])]) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    while (bytes.size() - position >= sizeof(__m128i)) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + position));
+        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
+                                          _mm_cmpeq_epi8(block, nul));
+        const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        if (marks != 0) {
+            return position + static_cast<std::size_t>(std::countr_zero(marks));
+        }
+        position += sizeof(__m128i);
+    }
+#endif
+    while (position < bytes.size() && bytes[position] != '\r' && bytes[position] != '\n' && bytes[position] != '\0') {
         ++position;
     }
     return position;
@@ -256,38 +268,33 @@ bool IncomingMessageParser::feed(std::string_view bytes) {
         }
         take_header();
     }
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\0') {
-            end_line();
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (at_line_start_ && bytes[i] != '\0' && bytes[i] != '\r' && bytes[i] != '\n') {
+            at_line_start_ = false;
+            in_kludge_ = bytes[i] == KLUDGE_MARK;
+            if (in_kludge_) {
+                ++i;
+            }
+        }
+        const std::size_t end = line_end_from(bytes, i);
+        if (in_kludge_) {
+            // Of a longer kludge line than any read here, only enough is
+            // kept to tell it too long. The rest of an ordinary line says
+            // nothing and is skipped.
+            const std::size_t room = KLUDGE_LINE_MAX - line_.size();
+            const std::size_t size = end - i;
+            line_.append(bytes.substr(i, std::min(size, room)));
+            kludge_overlong_ = kludge_overlong_ || size > room;
+        }
+        if (end == bytes.size()) {
+            return true;
+        }
+        end_line();
+        if (bytes[end] == '\0') {
             text_ended_ = true;
             return false;
         }
-        if (c == '\r' || c == '\n') {
-            end_line();
-            continue;
-        }
-        if (at_line_start_) {
-            at_line_start_ = false;
-            in_kludge_ = c == KLUDGE_MARK;
-            if (in_kludge_) {
-                continue;
-            }
-        }
-        if (!in_kludge_) {
-            // The rest of an ordinary line says nothing: skip to its end.
-            const std::size_t end = line_end_from(bytes, i);
-            if (end == bytes.size()) {
-                return true;
-            }
-            i = end - 1;
-            continue;
-        }
-        if (line_.size() < KLUDGE_LINE_MAX) {
-            line_ += c;
-        } else {
-            kludge_overlong_ = true;
-        }
+        i = end + 1;
     }
     return true;
 }

@@ -77,6 +77,26 @@ TEST(IncomingMessage, KludgesOnlyCountAtTheStartOfALineAndBeforeTheNul) {
     }
 }
 
+TEST(IncomingMessage, ALineEndOrTheNulIsFoundAtAnyPlaceOfAPiece) {
+    const std::string reply = "\x01REPLY: 2:2801/0.9 6b2a16f9\r";
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (const char* end : {"\r", "\n", "\r\n"}) {
+            const std::string line = std::string(length, 'q') + end;
+            for (std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{16}, std::size_t{4096}}) {
+                // The line's end starts the next line: its kludge counts.
+                std::optional<IncomingMessage> m = parse_in_pieces(message_bytes(line + line + reply), piece);
+                ASSERT_TRUE(m.has_value()) << length << " " << piece;
+                EXPECT_TRUE(m->reply.has_value()) << length << " " << piece;
+                // The NUL ends the text: the kludge on the line after it
+                // does not count.
+                m = parse_in_pieces(message_bytes(std::string(length, 'q') + '\0' + "\r" + reply), piece);
+                ASSERT_TRUE(m.has_value()) << length << " " << piece;
+                EXPECT_FALSE(m->reply.has_value()) << length << " " << piece;
+            }
+        }
+    }
+}
+
 TEST(IncomingMessage, MalformedMessagesAreNoMessage) {
     std::string no_nul_in_subject = message_bytes("x");
     std::fill(no_nul_in_subject.begin() + 72, no_nul_in_subject.begin() + 144, 'S');

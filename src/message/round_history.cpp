@@ -33,6 +33,12 @@ bool read_record_lines(InputFile& file, const std::function<void(std::string_vie
         for (std::size_t at = 0; at < bytes.size();) {
             const std::size_t end = bytes.find('\n', at);
             const std::string_view part = bytes.substr(at, end == std::string_view::npos ? bytes.npos : end - at);
+            at = end == std::string_view::npos ? bytes.size() : end + 1;
+            if (line.empty() && end != std::string_view::npos) {
+                // The whole line lies in the piece: taken where it is.
+                take(part.substr(0, ROUND_LINE_MAX + 1));
+                continue;
+            }
             // Of a longer line than a run writes, one byte more than it
             // writes is kept: enough to tell it too long.
             line.append(part.substr(0, ROUND_LINE_MAX + 1 - line.size()));
@@ -41,7 +47,6 @@ bool read_record_lines(InputFile& file, const std::function<void(std::string_vie
             }
             take(line);
             line.clear();
-            at = end + 1;
         }
     }
     if (!line.empty()) {
@@ -59,7 +64,12 @@ RecordReading read_round_record(FileReader& files, const std::string& path,
     if (opened.status != FileStatus::ok) {
         return RecordReading::unreadable;
     }
-    const bool read = read_record_lines(*opened.file, [&](std::string_view text) { take(read_round_line(text)); });
+    // One reading for every line: its texts keep their room from line to line.
+    RoundLineReading reading;
+    const bool read = read_record_lines(*opened.file, [&](std::string_view text) {
+        read_round_line(text, reading);
+        take(reading);
+    });
     return read ? RecordReading::read : RecordReading::unreadable;
 }
 

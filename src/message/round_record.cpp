@@ -181,32 +181,43 @@ void append_round_line(std::string& text, const RoundLine& line) {
     text += '\n';
 }
 
-RoundLineReading read_round_line(std::string_view text) {
-    RoundLineReading reading;
+bool read_round_line(std::string_view text, RoundLineReading& reading) {
+    reading.rejected_column = 0;
+    reading.column_missing = false;
     if (text.size() > ROUND_LINE_MAX) {
-        return reading;
+        reading.line.reset();
+        return false;
     }
     if (!text.empty() && text.back() == '\r') {
         text.remove_suffix(1);
     }
-    RoundLine line;
+    // Into the line read before, so that its texts keep their room.
+    RoundLine& line = reading.line ? *reading.line : reading.line.emplace();
     bool had_tab = true;
     for (int column = 1; column <= ROUND_COLUMNS; ++column) {
         if (!had_tab) {
             reading.rejected_column = column;
             reading.column_missing = true;
-            return reading;
+            reading.line.reset();
+            return false;
         }
         if (!read_column(line, column, take_column(text, had_tab))) {
             reading.rejected_column = column;
-            return reading;
+            reading.line.reset();
+            return false;
         }
     }
     if (had_tab) {
         reading.rejected_column = ROUND_COLUMNS + 1;
-        return reading;
+        reading.line.reset();
+        return false;
     }
-    reading.line = std::move(line);
+    return true;
+}
+
+RoundLineReading read_round_line(std::string_view text) {
+    RoundLineReading reading;
+    read_round_line(text, reading);
     return reading;
 }
 

@@ -73,6 +73,10 @@ struct RoundLineReading {
 
 // A line of the record without its line end (a CR before it is allowed).
 RoundLineReading read_round_line(std::string_view text);
+// The same into reading, its line's texts reusing the room they have from
+// the line read before (a reader of many lines allocates once); true when
+// the line reads.
+bool read_round_line(std::string_view text, RoundLineReading& reading);
 // The line, when every column reads as round_line_text writes it.
 std::optional<RoundLine> parse_round_line(std::string_view text);
 

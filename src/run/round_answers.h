@@ -5,10 +5,14 @@
 // directory, which the tosser fills with what comes in.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/ftn_address.h"
+#include "common/text_store.h"
+#include "message/message_header.h"
 #include "platform/clock.h"
 
 namespace tallyrun {
@@ -38,16 +42,46 @@ public:
 // all lines as one round.
 enum class RoundScope { last, every };
 
-// One node of the round and the answer found for it.
+// One node of the round and whether it answered, in a few numbers: a round
+// of many thousand nodes is kept in little room, and its report made from
+// them at the end.
 struct RoundNode {
     NodeAddress node;
-    std::string sysop;     // as the latest line of the node has it
-    LocalTime first_sent;  // start of the earliest run of the round that mailed it
     bool answered = false;
-    bool linked = false;     // by a REPLY line with one of its MSGIDs
-    std::string reply_file;  // the answer's file name, as in the directory
-    std::string reply_date;  // its header date, as written there
-    long reply_number = 0;   // of the file name, for the choice among answers
+    bool linked = false;         // by a REPLY line with one of its MSGIDs
+    std::uint32_t first_run = 0;  // the earliest run of the round that mailed it (RoundAnswers::run_start)
+    StoredText sysop;             // as the latest line of the node has it (RoundAnswers::text)
+    std::uint32_t answer = 0;     // when answered: its answer (RoundAnswers::answer)
+};
+
+// The answer chosen for a node.
+struct RoundAnswer {
+    StoredText file;           // the answer's file name, as in the directory
+    std::int32_t number = 0;   // of the file name, for the choice among answers
+    std::uint8_t date_size = 0;
+    char date[DATE_FIELD_SIZE - 1] = {};  // its header date, as shown (up to its NUL)
+};
+
+// The nodes of a round, sorted by address, with their texts and answers.
+class RoundAnswers {
+public:
+    std::size_t size() const { return nodes_.size(); }
+    bool empty() const { return nodes_.empty(); }
+    const RoundNode& operator[](std::size_t i) const { return nodes_[i]; }
+    std::vector<RoundNode>::const_iterator begin() const { return nodes_.begin(); }
+    std::vector<RoundNode>::const_iterator end() const { return nodes_.end(); }
+
+    std::string_view text(const StoredText& stored) const { return texts_.text(stored); }
+    const RoundAnswer& answer(const RoundNode& node) const { return answers_[node.answer]; }
+    const LocalTime& run_start(const RoundNode& node) const { return run_starts_[node.first_run]; }
+
+private:
+    friend class RoundReader;
+
+    std::vector<RoundNode> nodes_;
+    std::vector<RoundAnswer> answers_;
+    std::vector<LocalTime> run_starts_;
+    TextStore texts_;
 };
 
 // Reads the round from the record (path, found whatever its letter case)
@@ -66,15 +100,18 @@ struct RoundNode {
 // line before it) or holds no line of a round; error 10 (fatal) when the
 // netmail directory cannot be listed, as for a run, since a reminder
 // would then go to every node. Nodes sorted by address.
-std::vector<RoundNode> find_round_answers(FileSystem& files, Reporter& reporter, const std::string& record_path,
+RoundAnswers find_round_answers(FileSystem& files, Reporter& reporter, const std::string& record_path,
                                           const std::string& netmail_dir, const FtnAddress& own, RoundScope scope,
                                           const LocalZone& zone);
 
-// The report of --replies: one line per node, sorted as given,
+// The report of --replies: one line per node, in the order of the round,
 //   "Answered  <address>  <sysop>  <reply file>  <reply date>" with
 //   "  (not linked)" after it when no REPLY line linked the answer, or
 //   "No answer  <address>  <sysop>",
-// and the last line "N of M nodes answered.".
-std::vector<std::string> replies_report(const std::vector<RoundNode>& nodes);
+// and the last line "N of M nodes answered.", each handed to take as it is
+// made, so that the report is never held whole.
+void write_replies_report(const RoundAnswers& answers, const std::function<void(std::string_view)>& take);
+// The same lines gathered, for a report held whole.
+std::vector<std::string> replies_report(const RoundAnswers& answers);
 
 }  // namespace tallyrun

@@ -10,7 +10,7 @@
 namespace tallyrun {
 namespace {
 
-std::vector<RoundNode> answers(RunState& run, RoundScope scope) {
+RoundAnswers answers(RunState& run, RoundScope scope) {
     const MachineZone zone;
     return find_round_answers(run.platform.files, run.reporter, ROUND_FILE_NAME, run.settings.netmail_dir,
                               run.settings.own_address, scope, zone);
@@ -46,9 +46,7 @@ void check_reminder_met_round(RunState& run) {
 
 int report_replies(RunState& run) {
     const RoundScope scope = run.round_words.replies_all ? RoundScope::every : RoundScope::last;
-    for (const std::string& line : replies_report(answers(run, scope))) {
-        run.reporter.console(line);
-    }
+    write_replies_report(answers(run, scope), [&](std::string_view line) { run.reporter.console(line); });
     return run.reporter.exit_code();
 }
 
