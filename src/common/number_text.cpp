@@ -1,5 +1,7 @@
 #include "common/number_text.h"
 
+#include <cstring>
+
 namespace tallyrun {
 namespace {
 
@@ -92,12 +94,29 @@ void append_hex8(std::string& out, std::uint32_t value) {
     append_hex4(out, static_cast<std::uint16_t>(value & 0xFFFF));
 }
 
+namespace {
+
+// Copies the decimal digits of value to end; returns the end of them.
+char* put_decimal(char* end, std::uint16_t value) {
+    char buffer[DIGITS_MAX];
+    const char* start = decimal_digits(value, buffer);
+    const std::size_t digits = static_cast<std::size_t>(buffer + DIGITS_MAX - start);
+    std::memcpy(end, start, digits);
+    return end + digits;
+}
+
+}  // namespace
+
 void append_node_address(std::string& out, const NodeAddress& address) {
-    append_unsigned(out, address.zone);
-    out += ':';
-    append_unsigned(out, address.net);
-    out += '/';
-    append_unsigned(out, address.node);
+    // Put together whole and appended in one step: every message's report
+    // line, record line and kludges carry addresses.
+    char text[3 * 5 + 2];
+    char* end = put_decimal(text, address.zone);
+    *end++ = ':';
+    end = put_decimal(end, address.net);
+    *end++ = '/';
+    end = put_decimal(end, address.node);
+    out.append(text, static_cast<std::size_t>(end - text));
 }
 
 }  // namespace tallyrun

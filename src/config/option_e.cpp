@@ -99,7 +99,8 @@ char apply_recent_form(const OptionTarget& target, std::string_view text) {
     if (!pattern.empty()) {
         s.recent_spec.assign(pattern);
     }
-    const RecentScan scan{target.recent_list, target.reporter, s.own_address.node_address.zone, s.recent_max_age};
+    const RecentScan scan{target.recent_list, target.reporter, s.own_address.node_address.zone, s.recent_max_age,
+                          target.kept_listing};
     scan_recent_segments(scan, target.files, target.clock, s.recent_spec);
     return 0;
 }

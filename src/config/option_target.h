@@ -6,6 +6,7 @@ namespace tallyrun {
 
 class Clock;
 class FileReader;
+class KeptListing;
 class Reporter;
 struct ExcludeList;
 struct IncludeNets;
@@ -33,6 +34,8 @@ struct OptionTarget {
     Reporter& reporter;
     Clock& clock;
     FileReader& files;
+    // Where the recent scan keeps its listing for the walk (none: dropped).
+    KeptListing* kept_listing = nullptr;
 };
 
 }  // namespace tallyrun

@@ -7,6 +7,8 @@
 #include "common/reporter.h"
 #include "lists/address_lists.h"
 #include "platform/directory_search.h"
+#include "platform/dos_file_name.h"
+#include "platform/kept_listing.h"
 #include "platform/dos_path.h"
 
 namespace tallyrun {
@@ -80,7 +82,11 @@ void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& cloc
     std::size_t field_end = name.find_first_not_of('?', field_start);
     std::size_t field_length = (field_end == std::string::npos ? name.size() : field_end) - field_start;
 
-    const DirectoryListing found = search_files(files, join_path(parts), UnknownKinds::kept);
+    // The whole directory is listed, and kept for the walk, which looks its
+    // nodes' files up there: a large one is then listed once for both.
+    KeptListing own;
+    KeptListing& kept = scan.kept_listing != nullptr ? *scan.kept_listing : own;
+    const DirectoryListing& found = kept.list(files, clock, find_dos_file(files, parts.directory));
     // A directory that is there but cannot be read would leave every node
     // that sent its segment lately off the recent list, to be mailed as if
     // it had sent none. Only one that is not there holds no files.
@@ -88,6 +94,9 @@ void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& cloc
         scan.reporter.fatal(ERROR_READING_NODELIST);
     }
     for (const DirectoryEntry& entry : found.entries) {
+        if (!is_search_match(entry, name, UnknownKinds::kept)) {
+            continue;
+        }
         // A file whose date cannot be taken may be a recent one: passed
         // over, its node would be mailed as if it had sent none.
         if (entry.kind == FileKind::unknown) {

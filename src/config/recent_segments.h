@@ -9,6 +9,7 @@
 namespace tallyrun {
 
 class FileReader;
+class KeptListing;
 class Reporter;
 struct RecentList;
 
@@ -20,6 +21,9 @@ struct RecentScan {
     Reporter& reporter;
     std::uint16_t own_zone = 0;
     std::int16_t max_age = 0;  // days; 0 means no limit
+    // Where the directory's listing is kept for a later look-up (none: it
+    // is dropped after the scan).
+    KeptListing* kept_listing = nullptr;
 };
 
 // Scans the nodes' own point segment files named by pattern (a run of '?'

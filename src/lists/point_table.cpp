@@ -57,8 +57,16 @@ int compare_points(const PointTable& table, std::uint16_t a, std::uint16_t b) {
 
 void sort_points(PointTable& table, std::size_t count) {
     count = std::min(count, table.records.size());
+    // The four numbers as one key, in the order compare_points() weighs
+    // them: the same answer to every comparison, so the same order, at a
+    // fraction of the cost of a sort's many comparisons.
+    const auto key = [&table](std::uint16_t record) {
+        const PointEntry& entry = table.records[record];
+        return std::uint64_t{entry.zone} << 48 | std::uint64_t{entry.net} << 32 | std::uint64_t{entry.node} << 16 |
+               std::uint64_t{entry.point};
+    };
     std::sort(table.index.begin(), table.index.begin() + static_cast<std::ptrdiff_t>(count),
-              [&table](std::uint16_t a, std::uint16_t b) { return compare_points(table, a, b) < 0; });
+              [&key](std::uint16_t a, std::uint16_t b) { return key(a) < key(b); });
 }
 
 const PointEntry& point_at(const PointTable& table, std::size_t position) {

@@ -1,6 +1,7 @@
 #include "message/message_header.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/month_names.h"
 #include "common/number_text.h"
@@ -9,14 +10,21 @@
 namespace tallyrun {
 namespace {
 
-void put_text(std::array<unsigned char, HEADER_SIZE>& bytes, HeaderField field, std::string_view value) {
+// The field's place as constants: looked up at run time, it cost a walk
+// over the layout for every field of every message.
+template <HeaderField FIELD>
+void put_text(std::array<unsigned char, HEADER_SIZE>& bytes, std::string_view value) {
     // At most the field's size less one, then NULs to the end of the field.
-    const std::size_t kept = std::min(value.size(), header_size(field) - 1);
-    std::copy_n(value.begin(), kept, bytes.begin() + static_cast<std::ptrdiff_t>(header_offset(field)));
+    constexpr std::size_t offset = header_offset(FIELD);
+    const std::size_t kept = std::min(value.size(), header_size(FIELD) - 1);
+    if (kept > 0) {
+        std::memcpy(bytes.data() + offset, value.data(), kept);
+    }
 }
 
-void put_word(std::array<unsigned char, HEADER_SIZE>& bytes, HeaderField field, std::uint16_t value) {
-    const std::size_t offset = header_offset(field);
+template <HeaderField FIELD>
+void put_word(std::array<unsigned char, HEADER_SIZE>& bytes, std::uint16_t value) {
+    constexpr std::size_t offset = header_offset(FIELD);
     bytes[offset] = static_cast<unsigned char>(value & 0xFF);
     bytes[offset + 1] = static_cast<unsigned char>(value >> 8);
 }
@@ -25,19 +33,19 @@ void put_word(std::array<unsigned char, HEADER_SIZE>& bytes, HeaderField field, 
 
 std::array<unsigned char, HEADER_SIZE> encode_header(const StoredMessageHeader& header) {
     std::array<unsigned char, HEADER_SIZE> bytes{};
-    put_text(bytes, HeaderField::from_name, header.from_name);
-    put_text(bytes, HeaderField::to_name, header.to_name);
-    put_text(bytes, HeaderField::subject, header.subject);
-    put_text(bytes, HeaderField::date_text, header.date_text);
-    put_word(bytes, HeaderField::times_read, header.times_read);
-    put_word(bytes, HeaderField::destination_node, header.destination_node);
-    put_word(bytes, HeaderField::origin_node, header.origin_node);
-    put_word(bytes, HeaderField::cost, header.cost);
-    put_word(bytes, HeaderField::origin_net, header.origin_net);
-    put_word(bytes, HeaderField::destination_net, header.destination_net);
-    put_word(bytes, HeaderField::reply_to, header.reply_to);
-    put_word(bytes, HeaderField::attribute, header.attribute);
-    put_word(bytes, HeaderField::next_reply, header.next_reply);
+    put_text<HeaderField::from_name>(bytes, header.from_name);
+    put_text<HeaderField::to_name>(bytes, header.to_name);
+    put_text<HeaderField::subject>(bytes, header.subject);
+    put_text<HeaderField::date_text>(bytes, header.date_text);
+    put_word<HeaderField::times_read>(bytes, header.times_read);
+    put_word<HeaderField::destination_node>(bytes, header.destination_node);
+    put_word<HeaderField::origin_node>(bytes, header.origin_node);
+    put_word<HeaderField::cost>(bytes, header.cost);
+    put_word<HeaderField::origin_net>(bytes, header.origin_net);
+    put_word<HeaderField::destination_net>(bytes, header.destination_net);
+    put_word<HeaderField::reply_to>(bytes, header.reply_to);
+    put_word<HeaderField::attribute>(bytes, header.attribute);
+    put_word<HeaderField::next_reply>(bytes, header.next_reply);
     return bytes;
 }
 

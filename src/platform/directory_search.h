@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -17,5 +18,8 @@ namespace tallyrun {
 enum class UnknownKinds { left_out, kept };
 DirectoryListing search_files(FileReader& files, const std::string& pattern,
                               UnknownKinds unknown = UnknownKinds::left_out);
+// Whether search_files() keeps the entry of its directory's listing for the
+// wildcard (the name part of its pattern).
+bool is_search_match(const DirectoryEntry& entry, std::string_view wildcard, UnknownKinds unknown);
 
 }  // namespace tallyrun

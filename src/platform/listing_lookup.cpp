@@ -23,6 +23,9 @@ unsigned char fold(char c) {
 int compare_folded(std::string_view a, std::string_view b, bool b_folded = false) {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i]) {
+            continue;  // equal bytes fold alike (a folded b[i] stays as it is)
+        }
         const unsigned char x = fold(a[i]);
         const unsigned char y = b_folded ? static_cast<unsigned char>(b[i]) : fold(b[i]);
         if (x != y) {
@@ -62,8 +65,22 @@ const DirectoryEntry* find_ignoring_case(const DirectoryListing& listing, std::s
     return first;
 }
 
-IgnoringCaseIndex::IgnoringCaseIndex(const DirectoryListing& listing)
-    : listing_(listing), order_(listing.entries.size()) {
+IgnoringCaseIndex::IgnoringCaseIndex(const DirectoryListing& listing) : listing_(listing) {
+    // A listing in name order (as listings come) without a lower-case
+    // letter a to z is its own folded order, and a name folds alike to at
+    // most one of its names: the folded name asked, found as it stands.
+    // A segment directory's names are commonly such.
+    const auto has_lower_case = [](const DirectoryEntry& entry) {
+        return std::any_of(entry.name.begin(), entry.name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    };
+    upper_case_only_ =
+        std::none_of(listing.entries.begin(), listing.entries.end(), has_lower_case) &&
+        std::is_sorted(listing.entries.begin(), listing.entries.end(),
+                       [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    if (upper_case_only_) {
+        return;
+    }
+    order_.resize(listing.entries.size());
     std::iota(order_.begin(), order_.end(), std::size_t{0});
     std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
         return compare_folded(listing.entries[a].name, listing.entries[b].name) < 0;
@@ -76,6 +93,12 @@ const DirectoryEntry* IgnoringCaseIndex::find(std::string_view name) const {
     std::string folded(name);
     for (char& c : folded) {
         c = static_cast<char>(fold(c));
+    }
+    if (upper_case_only_) {
+        const auto found = std::lower_bound(
+            listing_.entries.begin(), listing_.entries.end(), folded,
+            [](const DirectoryEntry& entry, const std::string& asked) { return entry.name < asked; });
+        return found != listing_.entries.end() && found->name == folded ? &*found : nullptr;
     }
     auto first =
         std::lower_bound(order_.begin(), order_.end(), folded, [&](std::size_t position, const std::string& asked) {

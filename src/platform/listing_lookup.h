@@ -34,6 +34,9 @@ public:
 
 private:
     const DirectoryListing& listing_;
+    // The listing has no name with a lower-case letter and is in name
+    // order: it is searched as it stands, and order_ is not made.
+    bool upper_case_only_ = false;
     // Positions in the listing, by name folded to upper case; the names
     // that fold alike stand in the listing's order (name order).
     std::vector<std::size_t> order_;

@@ -86,19 +86,33 @@ TEST(FindIgnoringCase, PrefersTheExactNameThenTheFirstInNameOrder) {
 
 TEST(IgnoringCaseIndex, AnswersAsFindIgnoringCaseDoes) {
     // Names that fold alike, prefixes of one another, bytes above 127 and
-    // punctuation that sorts between the letters' two cases.
-    std::vector<std::pair<std::string, FileKind>> names;
-    for (const char* name : {"PT0001.PNT", "pt0001.pnt", "Pt0001.Pnt", "PT0002.PNT", "pt0003.pnt", "PT000",
-                             "PT0001.PNT.BAK", "a_b", "A_B", "a[b", "A^B", "\xC4.TXT", "\xE4.txt", "", "."}) {
-        names.emplace_back(name, FileKind::regular);
-    }
-    const DirectoryListing listing = listing_of(names);
-    const IgnoringCaseIndex index(listing);
-    for (const char* asked : {"PT0001.PNT",     "pt0001.PNT", "pT0001.pNT", "Pt0001.Pnt", "PT0002.pnt",
-                              "PT0003.PNT",     "PT0004.PNT", "PT000",      "pt000",      "PT00",
-                              "PT0001.PNT.bak", "A_B",        "a_B",        "A[B",        "a^b",
-                              "\xC4.TXT",       "\xE4.TXT",   "",           ".",          "ZZZ"}) {
-        EXPECT_EQ(index.find(asked), find_ignoring_case(listing, asked)) << asked;
+    // punctuation that sorts between the letters' two cases; the same
+    // without lower-case names (searched as they stand), and those out of
+    // name order.
+    const auto regular = [](std::initializer_list<const char*> list) {
+        std::vector<std::pair<std::string, FileKind>> names;
+        for (const char* name : list) {
+            names.emplace_back(name, FileKind::regular);
+        }
+        return names;
+    };
+    DirectoryListing unsorted = listing_of(regular({"PT0002.PNT", "PT0001.PNT", "A_B", "PT000", ""}));
+    std::reverse(unsorted.entries.begin(), unsorted.entries.end());
+    const DirectoryListing listings[] = {
+        listing_of(regular({"PT0001.PNT", "pt0001.pnt", "Pt0001.Pnt", "PT0002.PNT", "pt0003.pnt", "PT000",
+                            "PT0001.PNT.BAK", "a_b", "A_B", "a[b", "A^B", "\xC4.TXT", "\xE4.txt", "", "."})),
+        listing_of(regular({"PT0001.PNT", "PT0002.PNT", "PT000", "PT0001.PNT.BAK", "A_B", "A[B", "A^B", "\xC4.TXT",
+                            "\xE4.TXT", "", "."})),
+        unsorted,
+    };
+    for (const DirectoryListing& listing : listings) {
+        const IgnoringCaseIndex index(listing);
+        for (const char* asked : {"PT0001.PNT",     "pt0001.PNT", "pT0001.pNT", "Pt0001.Pnt", "PT0002.pnt",
+                                  "PT0003.PNT",     "PT0004.PNT", "PT000",      "pt000",      "PT00",
+                                  "PT0001.PNT.bak", "A_B",        "a_B",        "A[B",        "a^b",
+                                  "\xC4.TXT",       "\xE4.TXT",   "",           ".",          "ZZZ"}) {
+            EXPECT_EQ(index.find(asked), find_ignoring_case(listing, asked)) << asked;
+        }
     }
     EXPECT_EQ(IgnoringCaseIndex(DirectoryListing{}).find("PT0001.PNT"), nullptr);
 }

@@ -184,6 +184,7 @@ void prepare_mailing(RunState& run) {
     run.texts.points_body = read_body_text(run, run.settings.points_body_file, ERROR_BODY_FILE_MISSING);
     run.texts.no_points_body = read_body_text(run, run.settings.no_points_body_file, ERROR_NO_POINTS_FILE_MISSING);
     if (run.settings.pointlist_mode) {
+        run.segment_pass.recent_listing.clear();  // no walk looks there
         load_point_table(run);
     }
     check_nodelist_age(run);

@@ -29,8 +29,8 @@ struct RunState {
 
     // What the option words of this run change, for the option language.
     OptionTarget option_target() {
-        return {settings,     exclude_list, recent_list,    include_nets,
-                option_state, reporter,     platform.clock, platform.files};
+        return {settings, exclude_list,   recent_list,    include_nets,
+                option_state, reporter, platform.clock, platform.files, &segment_pass.recent_listing};
     }
 
     // What the nodelist walk of this run reads, keeps and writes through.

@@ -52,40 +52,37 @@ std::string split_failure(std::string_view line) {
     return format("the line ends after %d of the 7 fields up to the speed", field);
 }
 
-// What is wrong with the number field of an entry, or nothing: it holds
-// one to five digits (leading zeros aside) of a number up to 65535 and
-// nothing else. Only its leading digits read as a number would make
-// ",5x2," node 5, ",x52," the node of the line before and "Host,50O45,"
-// a net that hides all of its nodes.
-std::optional<std::string> number_fault(std::string_view text) {
+// What is wrong with the number field of an entry, or nothing, its value
+// then in number: it holds one to five digits (leading zeros aside) of a
+// number up to 65535 and nothing else. Only its leading digits read as a
+// number would make ",5x2," node 5, ",x52," the node of the line before and
+// "Host,50O45," a net that hides all of its nodes.
+std::optional<std::string> number_fault(std::string_view text, std::uint16_t& number) {
     if (text.empty()) {
         return std::string("the number field (the second) is empty");
     }
-    if (text.find_first_not_of("0123456789") != std::string_view::npos) {
-        return format("the number %s holds characters other than digits", std::string(c_text(text)).c_str());
+    std::uint32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return format("the number %s holds characters other than digits", std::string(c_text(text)).c_str());
+        }
+        if (value <= 0xFFFF) {  // past it the value only has to stay past it
+            value = value * 10 + static_cast<std::uint32_t>(c - '0');
+        }
     }
-    const std::size_t significant = text.find_first_not_of('0');
-    if (significant != std::string_view::npos &&
-        (text.size() - significant > 5 || std::stoul(std::string(text.substr(significant))) > 0xFFFF)) {
+    if (value > 0xFFFF) {
         // Taken modulo 65536 it would be another node, mailed under this
         // one's name, or a net that hides a node.
         return format("the number %s is not one of 0 to 65535", std::string(text).c_str());
     }
+    number = static_cast<std::uint16_t>(value);
     return std::nullopt;
-}
-
-std::uint16_t number_of(std::string_view digits) {
-    std::uint32_t value = 0;
-    for (char c : digits) {
-        value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    return static_cast<std::uint16_t>(value);
 }
 
 }  // namespace
 
-NodeCursor::NodeCursor(const WalkContext& walk, const std::string& path)
-    : walk_(walk), path_(find_dos_file(walk.files, path)), address_{walk.settings.walk_zone, 0, 0} {
+NodeCursor::NodeCursor(const WalkContext& walk, const std::string& path, NodeCursorUse use)
+    : walk_(walk), path_(find_dos_file(walk.files, path)), use_(use), address_{walk.settings.walk_zone, 0, 0} {
     OpenedText opened = open_text_file(walk.files, path_);
     if (opened.status != FileStatus::ok) {
         walk_.reporter.fatal(ERROR_OPENING_NODELIST,
@@ -112,16 +109,16 @@ bool NodeCursor::read_entry() {
             continue;
         }
         ++walk_.counters.nodes_read;
-        if (split_nodelist_line(text_, line.fields) != NodelistSplit::complete) {
+        if (split_nodelist_entry(text_, line.fields) != NodelistSplit::complete) {
             fail_at_line(split_failure(text_));
         }
-        const std::string_view number_field = line.fields.texts[FIELD_NUMBER];
-        if (std::optional<std::string> fault = number_fault(number_field)) {
+        if (std::optional<std::string> fault = number_fault(line.fields.texts[FIELD_NUMBER], line.number)) {
             fail_at_line(*fault);
         }
-        line.number = number_of(number_field);
-        line.sysop_name.assign(c_text(line.fields.texts[FIELD_SYSOP]));  // keeps its room from line to line
-        std::replace(line.sysop_name.begin(), line.sysop_name.end(), '_', ' ');
+        if (use_ == NodeCursorUse::walk) {
+            line.sysop_name.assign(c_text(line.fields.texts[FIELD_SYSOP]));  // keeps its room from line to line
+            std::replace(line.sysop_name.begin(), line.sysop_name.end(), '_', ' ');
+        }
 
         const std::string_view keyword = line.fields.texts[FIELD_KEYWORD];
         if (equal_ignoring_case(keyword, "POINT")) {

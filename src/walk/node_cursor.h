@@ -22,7 +22,7 @@ class TextFile;
 // One nodelist entry that is neither a comment nor a POINT line.
 struct NodeLine {
     NodelistFields fields;
-    std::string sysop_name;    // the sysop field with every '_' as a blank
+    std::string sysop_name;    // the sysop field with every '_' as a blank (a check's: empty)
     std::uint16_t number = 0;  // the number field
     bool zone_line = false;    // keyword ZONE
     bool net_line = false;     // keyword ZONE, REGION or HOST: the line stands for node 0
@@ -31,6 +31,11 @@ struct NodeLine {
     // for no node of the walk, and changes neither zone nor net.
     std::optional<NodeOutcome> left_out;
 };
+
+// What a cursor reads its lines for: the walk, which mails the sysops, or
+// the pass before it, which only checks every line and so leaves the
+// sysop's name empty.
+enum class NodeCursorUse { walk, check };
 
 // Reads the segment line by line and keeps the address that its ZONE,
 // REGION and HOST lines set, so that a walk only decides what each node
@@ -41,7 +46,7 @@ public:
     // when it is missing, no regular file or cannot be opened, error 14
     // (fatal, naming path) when its lines end in CR alone. Until the
     // first entry the zone is the walk_zone setting, net and node are 0.
-    NodeCursor(const WalkContext& walk, const std::string& path);
+    NodeCursor(const WalkContext& walk, const std::string& path, NodeCursorUse use = NodeCursorUse::walk);
     ~NodeCursor();
     NodeCursor(const NodeCursor&) = delete;
     NodeCursor& operator=(const NodeCursor&) = delete;
@@ -77,7 +82,7 @@ public:
         return address_.node == 0 ? NodeOutcome::coordinator_skipped : NodeOutcome::hub_skipped;
     }
     // The entry's sysop (underscores as blanks) at the current address;
-    // valid until the next move.
+    // valid until the next move. Empty for a cursor of the check.
     Recipient recipient() const { return {line_.sysop_name, address_}; }
 
 private:
@@ -86,6 +91,7 @@ private:
 
     WalkContext walk_;
     std::string path_;
+    NodeCursorUse use_;
     std::unique_ptr<TextFile> file_;
     int line_number_ = 0;  // of the line read last, comments counted
     int entries_read_ = 0;

@@ -29,18 +29,30 @@ std::size_t field_end(std::string_view line, std::size_t position) {
     return position;
 }
 
-// The field that runs from start to end, its first NODELIST_FIELD_MAX
-// characters kept.
-std::string_view cut_field(std::string_view line, std::size_t start, std::size_t end) {
-    return line.substr(start, std::min(end - start, NODELIST_FIELD_MAX));
+// The same for a line followed by a NUL byte (a std::string's text), which
+// ends the field there as the end of the line would: no test of the
+// position against the length for every character.
+std::size_t terminated_field_end(std::string_view line, std::size_t position) {
+    const char* text = line.data();
+    while (!FIELD_ENDS[static_cast<unsigned char>(text[position])]) {
+        ++position;
+    }
+    return position;
 }
 
-}  // namespace
+// The field that runs from start to end (start <= end <= the line's
+// length), its first NODELIST_FIELD_MAX characters kept.
+std::string_view cut_field(std::string_view line, std::size_t start, std::size_t end) {
+    return std::string_view(line.data() + start, std::min(end - start, NODELIST_FIELD_MAX));
+}
 
-bool read_text_line(TextFile& file, std::string& line) { return file.read_line(line, TEXT_LINE_MAX); }
-
-NodelistSplit split_nodelist_line(std::string_view line, NodelistFields& fields) {
+// The seven fields up to the speed; flags_start: where the flags begin
+// (the end of the line when they are not reached). TERMINATED: a NUL byte
+// follows the line.
+template <bool TERMINATED>
+NodelistSplit split_leading_fields(std::string_view line, NodelistFields& fields, std::size_t& flags_start) {
     fields.texts.fill(std::string_view());
+    flags_start = line.size();
     if (!line.empty() && line[0] == ';') {
         return NodelistSplit::complete;
     }
@@ -48,12 +60,31 @@ NodelistSplit split_nodelist_line(std::string_view line, NodelistFields& fields)
     std::size_t position = 0;
     for (std::size_t index = FIELD_KEYWORD; index <= FIELD_SPEED; ++index) {
         const std::size_t start = position;
-        position = field_end(line, position);
+        position = TERMINATED ? terminated_field_end(line, position) : field_end(line, position);
         fields.texts[index] = cut_field(line, start, position);
         if (position == line.size() || line[position] != ',') {
             return NodelistSplit::short_of_fields;
         }
         ++position;  // over the comma
+    }
+    flags_start = position;
+    return NodelistSplit::complete;
+}
+
+}  // namespace
+
+bool read_text_line(TextFile& file, std::string& line) { return file.read_line(line, TEXT_LINE_MAX); }
+
+NodelistSplit split_nodelist_entry(const std::string& line, NodelistFields& fields) {
+    std::size_t flags_start = 0;
+    return split_leading_fields<true>(line, fields, flags_start);
+}
+
+NodelistSplit split_nodelist_line(std::string_view line, NodelistFields& fields) {
+    std::size_t position = 0;
+    const NodelistSplit split = split_leading_fields<false>(line, fields, position);
+    if (split != NodelistSplit::complete || position == line.size()) {
+        return split;
     }
 
     // The flags run up to the user flags: a comma right before an upper-case

@@ -48,4 +48,9 @@ enum class NodelistSplit { complete, short_of_fields };
 // NODELIST_FIELD_MAX.
 NodelistSplit split_nodelist_line(std::string_view line, NodelistFields& fields);
 
+// The same split without the flags, which stay empty: for the walks, which
+// never look at them (they are the longest part of most lines, and every
+// line of a segment is split).
+NodelistSplit split_nodelist_entry(const std::string& line, NodelistFields& fields);
+
 }  // namespace tallyrun

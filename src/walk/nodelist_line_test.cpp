@@ -83,6 +83,12 @@ TEST(SplitNodelistLine, SplitsEntriesAsTheWalksNeedThem) {
         fields.texts.fill("stale");
         EXPECT_EQ(split_nodelist_line(c.line, fields), c.result);
         EXPECT_EQ(as_texts(fields), c.texts);
+        // The walks' split: the same answer and fields, no flags.
+        Texts without_flags = c.texts;
+        without_flags[FIELD_FLAGS].clear();
+        fields.texts.fill("stale");
+        EXPECT_EQ(split_nodelist_entry(c.line, fields), c.result);
+        EXPECT_EQ(as_texts(fields), without_flags);
     }
 }
 

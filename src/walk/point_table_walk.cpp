@@ -3,6 +3,7 @@
 // forward from the place where its zone and its net begin.
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "config/settings.h"
@@ -60,22 +61,30 @@ public:
 
     // From the net's start, the first position whose node is not below the
     // address's node; none when that entry lies past the end or in another
-    // zone or net.
-    Position find_node(Position net_start, const NodeAddress& address) const {
+    // zone or net. The scan goes on from where the last one from the same
+    // start stopped when its node was not above this one (every position
+    // before that holds a lower node, so it would pass them all again):
+    // nodes come in ascending order within a net, and scanning each from
+    // the net's start would cost the square of the net's points.
+    Position find_node(Position net_start, const NodeAddress& address) {
         if (!net_start) {
             return std::nullopt;
         }
         std::size_t p = *net_start;
+        if (scan_.start == *net_start && scan_.node <= address.node) {
+            p = scan_.stop;
+        }
         while (inside(p) && at(p).node < address.node) {
             ++p;
         }
+        scan_ = {*net_start, address.node, p};
         return inside(p) && same_net(at(p).node_address(), address) ? Position(p) : std::nullopt;
     }
 
     // The positions of the address's points, sought from the net's start:
     // they follow one another from the first one found. Empty when the
     // node has none.
-    PointSpan points_of(Position net_start, const NodeAddress& address) const {
+    PointSpan points_of(Position net_start, const NodeAddress& address) {
         PointSpan span;
         if (Position first = find_node(net_start, address)) {
             span.first = span.end = *first;
@@ -91,6 +100,13 @@ private:
 
     const PointTable& table_;
     std::size_t count_;
+    // The last scan for a node: from where, for which node, where it stopped.
+    struct NodeScan {
+        std::size_t start = SIZE_MAX;
+        std::uint16_t node = 0;
+        std::size_t stop = 0;
+    };
+    NodeScan scan_;
 };
 
 // A node of which the table holds points: its points message, one line a
@@ -122,11 +138,11 @@ void mail_points(const WalkContext& walk, const NodeCursor& nodes, const TableCu
 // A node of which the table holds no point: the no-points message when
 // it is one of the included nets of the query zone (node 0 only when
 // asked for).
-void mail_no_points(const WalkContext& walk, const NodeCursor& nodes) {
+void mail_no_points(const WalkContext& walk, const NodeCursor& nodes, IncludedNetTest& included) {
     const Settings& s = walk.settings;
     const NodeAddress& at = nodes.address();
     note_outcome(walk.ledger, at, NodeOutcome::none_found);
-    if (is_included_net(walk.include_nets, at.net) && at.zone == s.query_zone && (at.node != 0 || s.query_node_zero)) {
+    if (included(at.net) && at.zone == s.query_zone && (at.node != 0 || s.query_node_zero)) {
         WalkMessage message(nodes.recipient(), NO_POINTS_MESSAGE);
         message.count = ReportedCount::no_points;
         send_walk_message(walk, message, nullptr);
@@ -152,6 +168,7 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
     Position zone_start = table.find_zone(s.walk_zone);
     Position net_start = zone_start;
     int with_points = 0;
+    IncludedNetTest included(walk.include_nets);
 
     while (nodes.next()) {
         const NodeAddress& at = nodes.address();
@@ -174,7 +191,7 @@ int walk_point_table(const WalkContext& walk, const PointTable& point_table, con
             ++with_points;
             mail_points(walk, nodes, table, span);
         } else {
-            mail_no_points(walk, nodes);
+            mail_no_points(walk, nodes, included);
         }
     }
     return with_points;

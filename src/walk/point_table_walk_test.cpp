@@ -239,6 +239,10 @@ TEST_F(PointTableWalkTest, ANodeGetsOnlyThePointsOfItsOwnAddress) {
          {{2, 100, 6, 1, "Ed_1"}, {2, 100, 5, 1, "Di_1"}},
          {entry("Host", "100", "Hy_100"), entry("", "5", "Di_Five"), entry("", "6", "Ed_Six")},
          {"Di Five 1", "Ed Six 1"}},
+        {"a net's nodes in descending order",
+         {{2, 100, 6, 1, "Ed_1"}, {2, 100, 5, 1, "Di_1"}},
+         {entry("Host", "100", "Hy_100"), entry("", "6", "Ed_Six"), entry("", "5", "Di_Five")},
+         {"Ed Six 1", "Di Five 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "common/error_detail.h"
 #include "common/format.h"
@@ -68,16 +69,19 @@ private:
 // The directory of the segment pattern, listed once for the whole walk:
 // reading it again, or passing over all of its names, for every node that
 // has no file would cost the square of a large region's size. Only names
-// and kinds are listed: a file's date is taken when it is opened. A file
-// added meanwhile is not seen.
+// and kinds are looked at (the recent scan's listing is taken where it
+// still stands, else only they are listed): a file's date is taken when it
+// is opened. A file added meanwhile is not seen.
 class SegmentDirectory {
 public:
     // directory: empty or ending in its separator, found whatever its
     // letter case, like the names in it.
-    SegmentDirectory(FileReader& files, const std::string& directory)
+    // recent: the recent scan's listing, taken where it is of this
+    // directory and still stands (null: none).
+    SegmentDirectory(FileReader& files, const std::string& directory, KeptListing* recent)
         : files_(files),
           directory_(find_dos_file(files, directory)),
-          listing_(files.list_names(directory_)),
+          listing_(list_names(files, directory_, recent)),
           names_(listing_) {}
     SegmentDirectory(const SegmentDirectory&) = delete;
     SegmentDirectory& operator=(const SegmentDirectory&) = delete;
@@ -121,6 +125,15 @@ public:
     }
 
 private:
+    static DirectoryListing list_names(FileReader& files, const std::string& directory, KeptListing* recent) {
+        if (recent != nullptr) {
+            if (std::optional<DirectoryListing> taken = recent->take(files, directory)) {
+                return std::move(*taken);
+            }
+        }
+        return files.list_names(directory);
+    }
+
     FileReader& files_;
     std::string directory_;  // as found on disk
     DirectoryListing listing_;
@@ -176,6 +189,11 @@ int quote_segment_file(const WalkContext& walk, TextFile& file) {
 struct SegmentPlace {
     std::size_t name_start = 0;
     std::unique_ptr<SegmentDirectory> directory;
+    // The node numbers whose file's name the listing does not hold, as
+    // found so far (the listing stays as it is, and so does the answer):
+    // the walk asks again for every node that the pass asked for, and
+    // most nodes have no file.
+    std::vector<bool> not_listed = std::vector<bool>(0x10000);
 };
 
 }  // namespace
@@ -241,7 +259,8 @@ SegmentPlace open_segment_place(const WalkContext& walk) {
     SegmentPlace place;
     place.name_start = name_start_of(s.recent_spec);
     const std::string directory = s.recent_spec.substr(0, place.name_start);
-    place.directory = std::make_unique<SegmentDirectory>(walk.files, directory);
+    place.directory = std::make_unique<SegmentDirectory>(
+        walk.files, directory, walk.segment_pass != nullptr ? &walk.segment_pass->recent_listing : nullptr);
     if (place.directory->unreadable()) {
         walk.reporter.fatal(ERROR_READING_NODELIST,
                             format("%s is there but cannot be listed, so no node's point segment file (%s) "
@@ -254,7 +273,7 @@ SegmentPlace open_segment_place(const WalkContext& walk) {
 
 // The directory of the pattern as the pass before the walk listed it, or
 // listed now into own where there is no such pass.
-const SegmentPlace& segment_place(const WalkContext& walk, SegmentPlace& own) {
+SegmentPlace& segment_place(const WalkContext& walk, SegmentPlace& own) {
     if (walk.segment_pass == nullptr) {
         own = open_segment_place(walk);
         return own;
@@ -299,11 +318,12 @@ void require_read_to_end(const WalkContext& walk, const NodeAddress& at, const S
 // the others are noted in the ledger. Error 14 (fatal) for a file that is
 // there but cannot be read.
 template <typename OnNode>
-void for_each_selected_node(const WalkContext& walk, NodeCursor& nodes, const SegmentPlace& place, OnNode on_node) {
+void for_each_selected_node(const WalkContext& walk, NodeCursor& nodes, SegmentPlace& place, OnNode on_node) {
     const Settings& s = walk.settings;
+    IncludedNetTest included(walk.include_nets);
     while (nodes.next()) {
         const NodeAddress& at = nodes.address();
-        if (at.zone != s.query_zone || !is_included_net(walk.include_nets, at.net)) {
+        if (at.zone != s.query_zone || !included(at.net)) {
             note_outcome(walk.ledger, at,
                          at.zone != s.query_zone ? NodeOutcome::outside_query_zone : NodeOutcome::net_not_included);
             continue;
@@ -319,9 +339,10 @@ void for_each_selected_node(const WalkContext& walk, NodeCursor& nodes, const Se
 
         const SegmentFileName segment = segment_file_name(s.recent_spec, at.node);
         SegmentFile file;
-        if (segment.fits) {
+        if (segment.fits && !place.not_listed[at.node]) {
             file = place.directory->open_file_of(std::string_view(segment.name).substr(place.name_start),
                                                  walk.segment_pass != nullptr ? walk.segment_pass->kept.get() : nullptr);
+            place.not_listed[at.node] = file.path.empty();
             if (file.unreadable) {
                 fail_segment_file(walk, at, file.path,
                                   file.reason.empty() ? std::string("is there but cannot be read")
@@ -340,7 +361,7 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
     NodeCursor nodes(walk, nodelist_path);
     start_walk_counters(walk);
     SegmentPlace own_place;
-    const SegmentPlace& place = segment_place(walk, own_place);
+    SegmentPlace& place = segment_place(walk, own_place);
     int with_files = 0;
 
     for_each_selected_node(walk, nodes, place, [&](const SegmentFileName& segment, SegmentFile& file) {
@@ -380,9 +401,9 @@ int walk_segment_files(const WalkContext& walk, const std::string& nodelist_path
 int check_segment_file_inputs(const WalkContext& walk, const std::string& nodelist_path) {
     const Settings& s = walk.settings;
     require_node_number_place(walk);
-    NodeCursor nodes(walk, nodelist_path);
+    NodeCursor nodes(walk, nodelist_path, NodeCursorUse::check);
     SegmentPlace own_place;
-    const SegmentPlace& place = segment_place(walk, own_place);
+    SegmentPlace& place = segment_place(walk, own_place);
     SegmentPass::Kept* kept = walk.segment_pass != nullptr ? walk.segment_pass->kept.get() : nullptr;
     for_each_selected_node(walk, nodes, place, [&](const SegmentFileName&, SegmentFile& file) {
         // Only a file that the walk quotes is read: with -i none is.

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "platform/kept_listing.h"
+
 namespace tallyrun {
 
 // The directory of the segment pattern as the pass before the walk listed
@@ -25,6 +27,10 @@ public:
     ~SegmentPass();
     SegmentPass(const SegmentPass&) = delete;
     SegmentPass& operator=(const SegmentPass&) = delete;
+
+    // The recent scan's listing of its directory, which the pass takes in
+    // place of its own when it is of the same directory and still stands.
+    KeptListing recent_listing;
 
     // What is kept, known only to the walk.
     struct Kept;

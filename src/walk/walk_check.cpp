@@ -21,7 +21,7 @@ void check_walk_inputs(const WalkContext& walk, const std::string& nodelist_path
                                nullptr,           walk.segment_pass};
     int entries = 0;
     if (walk.settings.pointlist_mode) {
-        NodeCursor nodes(checking, nodelist_path);
+        NodeCursor nodes(checking, nodelist_path, NodeCursorUse::check);
         while (nodes.next()) {
         }
         entries = nodes.entries_read();

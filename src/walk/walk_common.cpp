@@ -65,6 +65,15 @@ std::optional<NodeOutcome> listed_out(const WalkContext& walk, const NodeAddress
     return std::nullopt;
 }
 
+bool IncludedNetTest::operator()(std::uint16_t net) {
+    if (!asked_ || net != net_) {
+        asked_ = true;
+        net_ = net;
+        included_ = is_included_net(nets_, net);
+    }
+    return included_;
+}
+
 void append_report_line(std::string& out, int message_number, std::string_view sysop_name, const NodeAddress& node) {
     const std::size_t start = out.size();
     append_blank_padded(out, message_number, 3);

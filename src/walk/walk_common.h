@@ -25,6 +25,21 @@ void start_walk_counters(const WalkContext& walk);
 // resumed run mailed hold the node.
 std::optional<NodeOutcome> listed_out(const WalkContext& walk, const NodeAddress& node);
 
+// is_included_net() asked anew only when the net changes: a segment's
+// nodes come net by net, and the included nets are searched from the
+// first for every node otherwise.
+class IncludedNetTest {
+public:
+    explicit IncludedNetTest(const IncludeNets& nets) : nets_(nets) {}
+    bool operator()(std::uint16_t net);
+
+private:
+    const IncludeNets& nets_;
+    bool asked_ = false;
+    std::uint16_t net_ = 0;
+    bool included_ = false;
+};
+
 // The report line of a message up to its count part: "%3d.MSG to:  %s"
 // filled with blanks to 40 characters, then "(%u:%u/%u)" filled to 17.
 // A part longer than its width is kept whole. append_report_line() adds it
