@@ -153,7 +153,9 @@ public:
             nodes[i].answer = static_cast<std::uint32_t>(i);  // its place in the record, for a moment
         }
         // A record lists its nodes in the nodelist's order, mostly sorted already.
-        const auto by_address = [](const RoundNode& a, const RoundNode& b) { return address_key(a.node) < address_key(b.node); };
+        const auto by_address = [](const RoundNode& a, const RoundNode& b) {
+            return address_key(a.node) < address_key(b.node);
+        };
         if (!std::is_sorted(nodes.begin(), nodes.end(), by_address)) {
             std::sort(nodes.begin(), nodes.end(), by_address);
         }

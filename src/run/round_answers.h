@@ -48,7 +48,7 @@ enum class RoundScope { last, every };
 struct RoundNode {
     NodeAddress node;
     bool answered = false;
-    bool linked = false;         // by a REPLY line with one of its MSGIDs
+    bool linked = false;          // by a REPLY line with one of its MSGIDs
     std::uint32_t first_run = 0;  // the earliest run of the round that mailed it (RoundAnswers::run_start)
     StoredText sysop;             // as the latest line of the node has it (RoundAnswers::text)
     std::uint32_t answer = 0;     // when answered: its answer (RoundAnswers::answer)
@@ -56,8 +56,8 @@ struct RoundNode {
 
 // The answer chosen for a node.
 struct RoundAnswer {
-    StoredText file;           // the answer's file name, as in the directory
-    std::int32_t number = 0;   // of the file name, for the choice among answers
+    StoredText file;          // the answer's file name, as in the directory
+    std::int32_t number = 0;  // of the file name, for the choice among answers
     std::uint8_t date_size = 0;
     char date[DATE_FIELD_SIZE - 1] = {};  // its header date, as shown (up to its NUL)
 };
@@ -86,7 +86,8 @@ private:
 
 // Reads the round from the record (path, found whatever its letter case)
 // and every *.MSG (any letter case) of the netmail directory, one message
-// at a time: the round's MSGIDs are all that is kept. A node has answered
+// at a time: only the round is kept, compactly (its nodes, their MSGIDs
+// and texts, their answers). A node has answered
 // when a message carries a REPLY line with a MSGID the round sent it
 // (linked), or, failing that, comes from the node to own with a subject
 // that begins with "Re:" (any case) and a date not before the round mailed
@@ -101,8 +102,8 @@ private:
 // netmail directory cannot be listed, as for a run, since a reminder
 // would then go to every node. Nodes sorted by address.
 RoundAnswers find_round_answers(FileSystem& files, Reporter& reporter, const std::string& record_path,
-                                          const std::string& netmail_dir, const FtnAddress& own, RoundScope scope,
-                                          const LocalZone& zone);
+                                const std::string& netmail_dir, const FtnAddress& own, RoundScope scope,
+                                const LocalZone& zone);
 
 // The report of --replies: one line per node, in the order of the round,
 //   "Answered  <address>  <sysop>  <reply file>  <reply date>" with
