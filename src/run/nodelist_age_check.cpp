@@ -40,6 +40,10 @@ void ask_to_continue(RunState& run, std::string_view why) {
         run.reporter.fatal(ERROR_USER_ABORT, why);
     }
     run.reporter.console("\n");
+    // While the question waited the coordinator may have put a segment
+    // file in place, on a file system that need not show it in the
+    // directory's time (FAT): the directory is listed anew for the walk.
+    run.segment_pass.recent_listing.clear();
 }
 
 }  // namespace tallyrun

@@ -50,6 +50,19 @@ TEST(AskToContinue, AnyOtherAnswerOrNoneEndsTheRunWithError98) {
     EXPECT_EQ(fake.console.text(), "Continue? (Y/N) User abort or timeout.\nProcessing aborted.\n");
 }
 
+TEST(AskToContinue, TheSegmentDirectoryIsListedAnewAfterTheQuestion) {
+    test::FakeFileSystem files;
+    files.add_directory("seg", 100);
+    files.add_file("seg/PT00001.PNT", "Boss,2:2800/1\r\n", 50);
+    FakePlatform fake{files};
+    fake.clock.set(1000);
+    RunState run{fake.platform};
+    run.segment_pass.recent_listing.list(files, fake.clock, "seg/");
+    fake.keyboard.press('y');
+    EXPECT_EQ(test::fatal_code([&] { ask_to_continue(run); }), 0);
+    EXPECT_FALSE(run.segment_pass.recent_listing.take(files, "seg/").has_value());
+}
+
 // A keyboard that notes what the console and the log showed when it was
 // first asked for a key.
 class WatchingKeyboard final : public Keyboard {
