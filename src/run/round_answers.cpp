@@ -476,10 +476,4 @@ void write_replies_report(const RoundAnswers& answers, const std::function<void(
     take(format("%d of %d nodes answered.\n", answered, static_cast<int>(answers.size())));
 }
 
-std::vector<std::string> replies_report(const RoundAnswers& answers) {
-    std::vector<std::string> lines;
-    write_replies_report(answers, [&](std::string_view line) { lines.emplace_back(line); });
-    return lines;
-}
-
 }  // namespace tallyrun

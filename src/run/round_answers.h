@@ -112,7 +112,5 @@ RoundAnswers find_round_answers(FileSystem& files, Reporter& reporter, const std
 // and the last line "N of M nodes answered.", each handed to take as it is
 // made, so that the report is never held whole.
 void write_replies_report(const RoundAnswers& answers, const std::function<void(std::string_view)>& take);
-// The same lines gathered, for a report held whole.
-std::vector<std::string> replies_report(const RoundAnswers& answers);
 
 }  // namespace tallyrun

@@ -62,8 +62,12 @@ struct AnswersFixture {
 
     AnswersFixture() { files.add_directory("netmail"); }
 
+    // The report's lines as the console is handed them.
     std::vector<std::string> report(RoundScope scope = RoundScope::last) {
-        return replies_report(find_round_answers(files, reporter, ROUND_FILE_NAME, "netmail/", OWN, scope, zone));
+        std::vector<std::string> lines;
+        write_replies_report(find_round_answers(files, reporter, ROUND_FILE_NAME, "netmail/", OWN, scope, zone),
+                             [&](std::string_view line) { lines.emplace_back(line); });
+        return lines;
     }
 
     // The runs' starts are local times five hours east of UTC.
