@@ -5,8 +5,8 @@
 
 #include "common/ascii.h"
 #include "common/format.h"
-#include "common/number_text.h"
 #include "common/number_scan.h"
+#include "common/number_text.h"
 #include "common/reporter.h"
 #include "message/round_record.h"
 #include "platform/dos_file_name.h"
@@ -190,12 +190,12 @@ void SerialStore::warn_repaired(const Reading& reading) {
         return;
     }
     warned_ = true;
-    const std::string above = floor_.serial ? format("above %08" PRIx32 ", the highest of %s", *floor_.serial,
-                                                     floor_.source.c_str())
-                                            : std::string("above the clock");
-    reporter_.report_line(format("Warning: %s %s; it is written anew %s.\n", shown_name_.c_str(), found.c_str(),
-                                 above.c_str()),
-                          LEVEL_ERROR);
+    const std::string above =
+        floor_.serial ? format("above %08" PRIx32 ", the highest of %s", *floor_.serial, floor_.source.c_str())
+                      : std::string("above the clock");
+    reporter_.report_line(
+        format("Warning: %s %s; it is written anew %s.\n", shown_name_.c_str(), found.c_str(), above.c_str()),
+        LEVEL_ERROR);
 }
 
 void SerialStore::remove_abandoned_temporaries() {
@@ -384,10 +384,12 @@ bool SerialStore::write_state(std::uint32_t serial) {
     }
     // On the disk before a message with a serial of the block is
     // published: after a power failure the store is never found lower
-    // than a serial that a message on the disk carries. A disk that
-    // cannot say so fails the messages' own sync at the end of the run,
-    // where it is reported.
-    files_.sync_to_disk(directory);
+    // than a serial that a message on the disk carries. The file alone is
+    // forced, not the messages written so far, which the end of the run
+    // forces all at once: a large run waits for the disk once, not once a
+    // block. A disk that cannot say so fails the messages' own sync at the
+    // end of the run, where it is reported.
+    files_.sync_file_to_disk(path_);
     return true;
 }
 

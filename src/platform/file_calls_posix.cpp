@@ -36,6 +36,14 @@ int open_retrying(const char* path, int flags, mode_t mode) {
     return descriptor;
 }
 
+bool fsync_retrying(int descriptor) {
+    int result = -1;
+    do {
+        result = fsync(descriptor);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
 int open_regular_file(const char* path, int flags, mode_t mode) {
     const int descriptor = open_retrying(path, flags, mode);
     if (descriptor < 0) {

@@ -27,6 +27,10 @@ inline const char* system_path(const std::string& path) { return path.empty() ? 
 // open(), tried again when a signal interrupts it.
 int open_retrying(const char* path, int flags, mode_t mode = 0);
 
+// fsync(), tried again when a signal interrupts it; false with errno set
+// when the system reports that something could not be written.
+bool fsync_retrying(int descriptor);
+
 // Opens the path as open_retrying does and keeps the descriptor only when
 // it is a regular file: -1 for anything else (a FIFO, a device, a
 // directory), which is closed again.

@@ -250,6 +250,13 @@ public:
     // file would take one a file. False when the directory cannot be
     // opened or the system reports that something could not be written.
     virtual bool sync_to_disk(const std::string& directory) = 0;
+    // Forces the one file at path, and its name in its directory, onto the
+    // disk: for a small file that must be there before anything written
+    // after it, without waiting for everything else written so far. Where
+    // the system has no cheaper way, sync_to_disk() of its directory.
+    // False when the file or its directory cannot be opened or the system
+    // reports that something could not be written.
+    virtual bool sync_file_to_disk(const std::string& path);
 };
 
 }  // namespace tallyrun

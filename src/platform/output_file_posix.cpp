@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/file_calls_posix.h"
+
 namespace tallyrun {
 
 PosixOutputFile::~PosixOutputFile() {
@@ -42,11 +44,7 @@ bool PosixOutputFile::close() {
     }
     bool synced = true;
     if (durability_ == Durability::synced_at_close) {
-        int result = -1;
-        do {
-            result = fsync(descriptor_);
-        } while (result != 0 && errno == EINTR);
-        synced = result == 0;
+        synced = posix::fsync_retrying(descriptor_);
         if (!synced) {
             error_ = errno;
         }

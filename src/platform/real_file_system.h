@@ -67,6 +67,9 @@ public:
     // had, every published file was forced onto the disk as it was closed,
     // and only the directory is left to fsync().
     bool sync_to_disk(const std::string& directory) override;
+    // fsync() of the file and of its directory (on Windows the file's
+    // buffers flushed, then its directory as sync_to_disk() does).
+    bool sync_file_to_disk(const std::string& path) override;
 
 private:
     enum class Way { undecided, unnamed, hidden_temporary };

@@ -76,7 +76,7 @@ bool RealFileSystem::sync_to_disk(const std::string& directory) {
         return false;
     }
     const bool file_system_synced = syncfs(descriptor) == 0;
-    const bool directory_synced = fsync(descriptor) == 0;
+    const bool directory_synced = fsync_retrying(descriptor);
     ::close(descriptor);
     return file_system_synced && directory_synced;
 }

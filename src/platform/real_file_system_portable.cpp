@@ -49,12 +49,9 @@ bool RealFileSystem::sync_to_disk(const std::string& directory) {
     if (descriptor < 0) {
         return false;
     }
-    int synced = -1;
-    do {
-        synced = fsync(descriptor);
-    } while (synced != 0 && errno == EINTR);
+    const bool synced = fsync_retrying(descriptor);
     ::close(descriptor);
-    return synced == 0;
+    return synced;
 }
 
 }  // namespace tallyrun

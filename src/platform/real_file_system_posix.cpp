@@ -227,6 +227,25 @@ std::unique_ptr<OutputFile> RealFileSystem::open_for_appending(const std::string
 
 bool RealFileSystem::remove(const std::string& path) { return unlink(system_path(path)) == 0; }
 
+bool RealFileSystem::sync_file_to_disk(const std::string& path) {
+    // Read-only is open enough for fsync(); a link in the file's place is
+    // not followed, and nothing but a regular file is forced.
+    const int file = open_regular_file(system_path(path), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    if (file < 0) {
+        return false;
+    }
+    const bool file_synced = fsync_retrying(file);
+    ::close(file);
+    // The name, which a rename put in place, lives in the directory.
+    const int directory = open_retrying(system_path(split_path(path).directory), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) {
+        return false;
+    }
+    const bool directory_synced = fsync_retrying(directory);
+    ::close(directory);
+    return file_synced && directory_synced;
+}
+
 bool RealFileSystem::rename_replacing(const std::string& from, const std::string& to) {
     return ::rename(system_path(from), system_path(to)) == 0;
 }

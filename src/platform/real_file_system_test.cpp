@@ -356,6 +356,14 @@ TEST_P(FileSystemContract, SyncsADirectoryAndNothingElse) {
     }
 }
 
+TEST_P(FileSystemContract, SyncsAFileAndNothingElse) {
+    EXPECT_TRUE(files().sync_file_to_disk(path("a.txt")));
+    EXPECT_TRUE(files().sync_file_to_disk(path("sub/inner")));
+    for (const char* name : {"sub", "nofile", "nodir/a.txt", "pipe"}) {
+        EXPECT_FALSE(files().sync_file_to_disk(path(name))) << name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(RealAndDouble, FileSystemContract,
                          testing::Values(MakeBackend([] { return std::make_unique<RealBackend>(); }),
                                          MakeBackend([] { return std::make_unique<FakeBackend>(); })),

@@ -351,4 +351,17 @@ bool RealFileSystem::sync_to_disk(const std::string& directory) {
     return is_directory && flushed;
 }
 
+bool RealFileSystem::sync_file_to_disk(const std::string& path) {
+    // Not through a link in the file's place; a directory is not opened
+    // this way at all.
+    HANDLE opened =
+        open_handle(path, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (opened == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool flushed = FlushFileBuffers(opened) != 0;
+    CloseHandle(opened);
+    return sync_to_disk(split_path(path).directory) && flushed;
+}
+
 }  // namespace tallyrun

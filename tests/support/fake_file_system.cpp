@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/dos_path.h"
+
 namespace tallyrun::test {
 namespace {
 
@@ -455,6 +457,14 @@ bool FakeFileSystem::sync_to_disk(const std::string& directory) {
     const bool succeeded = !faulted(failing_syncs_, key);
     synced_.push_back(Sync{key, renamed_.size(), succeeded});
     return succeeded;
+}
+
+bool FakeFileSystem::sync_file_to_disk(const std::string& path) {
+    auto inode = find(path);
+    if (inode == nullptr || inode->kind != FileKind::regular) {
+        return false;
+    }
+    return sync_to_disk(split_path(path).directory);
 }
 
 bool FakeFileSystem::is_locked(const std::string& path) const {

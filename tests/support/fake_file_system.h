@@ -105,6 +105,9 @@ public:
     // Nothing to force in memory: a directory that is there is synced,
     // unless the test made it fail.
     bool sync_to_disk(const std::string& directory) override;
+    // A regular file that is there is synced as sync_to_disk() of its
+    // directory, and counted as that.
+    bool sync_file_to_disk(const std::string& path) override;
     // Never waits: with one thread a lock that is held would be held for
     // ever, so a second lock on the same file answers nullptr at once,
     // whatever the patience. A file created for the lock counts as created.
