@@ -3,8 +3,8 @@
 #include "common/ascii.h"
 #include "common/calendar.h"
 #include "common/format.h"
-#include "common/number_scan.h"
 #include "common/ftn_address_text.h"
+#include "common/number_scan.h"
 #include "common/number_text.h"
 #include "common/reporter.h"
 #include "message/message_header.h"
@@ -122,10 +122,15 @@ bool read_column(RoundLine& line, int column, std::string_view text) {
 
 // What each column holds, as a rejection names it.
 const char* column_name(int column) {
-    static constexpr const char* NAMES[ROUND_COLUMNS] = {
-        "the run's date and time", "the run's process number", "mail, remind or resume",
-        "the message file",        "the node",                 "the sysop",
-        "points or no-points",     "the points shown",         "the MSGID"};
+    static constexpr const char* NAMES[ROUND_COLUMNS] = {"the run's date and time",
+                                                         "the run's process number",
+                                                         "mail, remind or resume",
+                                                         "the message file",
+                                                         "the node",
+                                                         "the sysop",
+                                                         "points or no-points",
+                                                         "the points shown",
+                                                         "the MSGID"};
     return column >= 1 && column <= ROUND_COLUMNS ? NAMES[column - 1] : "";
 }
 
@@ -149,7 +154,11 @@ std::string round_line_text(const RoundLine& line) {
     return text;
 }
 
-void append_round_line(std::string& text, const RoundLine& line) {
+namespace {
+
+// The three columns that every line of one run shares: its start, its
+// process number and what kind of run it is, each with its TAB.
+void append_run_columns(std::string& text, const RoundLine& line) {
     const LocalTime& t = line.run_time;
     append_zero_padded(text, t.year, 4);
     text += '-';
@@ -167,6 +176,10 @@ void append_round_line(std::string& text, const RoundLine& line) {
     text += '\t';
     text += line.resumed ? RESUME_WORD : line.reminder ? REMIND_WORD : MAIL_WORD;
     text += '\t';
+}
+
+// The columns of the one message, from its file name to the line end.
+void append_message_columns(std::string& text, const RoundLine& line) {
     text += line.file_name;
     text += '\t';
     append_node_address(text, line.node);
@@ -179,6 +192,13 @@ void append_round_line(std::string& text, const RoundLine& line) {
     text += '\t';
     append_message_id(text, line.msgid);
     text += '\n';
+}
+
+}  // namespace
+
+void append_round_line(std::string& text, const RoundLine& line) {
+    append_run_columns(text, line);
+    append_message_columns(text, line);
 }
 
 bool read_round_line(std::string_view text, RoundLineReading& reading) {
@@ -224,7 +244,9 @@ RoundLineReading read_round_line(std::string_view text) {
 std::optional<RoundLine> parse_round_line(std::string_view text) { return read_round_line(text).line; }
 
 RoundRecorder::RoundRecorder(FileSystem& files, Reporter& reporter, std::string path)
-    : files_(files), reporter_(reporter), path_(std::move(path)) {}
+    : files_(files), reporter_(reporter), path_(std::move(path)) {
+    append_run_columns(run_columns_, line_);
+}
 
 RoundRecorder::~RoundRecorder() = default;
 
@@ -233,6 +255,8 @@ void RoundRecorder::start_round(const LocalTime& run_time, std::uint32_t run_id,
     line_.run_id = run_id;
     line_.reminder = reminder && !resumed;
     line_.resumed = resumed;
+    run_columns_.clear();
+    append_run_columns(run_columns_, line_);
 }
 
 void RoundRecorder::note_published(int number, const Recipient& to, MessageKind kind, int points,
@@ -256,8 +280,9 @@ void RoundRecorder::note_published(int number, const Recipient& to, MessageKind 
     line_.kind = kind;
     line_.points = points;
     line_.msgid = msgid;
-    text_.clear();  // its room kept from line to line
-    append_round_line(text_, line_);
+    // The run's columns are made once, not for every message.
+    text_.assign(run_columns_);  // its room kept from line to line
+    append_message_columns(text_, line_);
     // One write a line: with O_APPEND it lands whole at the end, even
     // beside another run that appends at the same time.
     if (!file_->write(text_)) {

@@ -34,7 +34,7 @@ struct RoundLine {
     LocalTime run_time;
     std::uint32_t run_id = 0;
     bool reminder = false;
-    bool resumed = false;  // --resume; not a reminder then, whatever it resumes
+    bool resumed = false;   // --resume; not a reminder then, whatever it resumes
     std::string file_name;  // as the message was named, "12.msg"
     NodeAddress node;
     std::string sysop;  // blanks for the nodelist's underscores
@@ -118,6 +118,9 @@ private:
     std::unique_ptr<OutputFile> file_;
     bool failed_ = false;
     std::string text_;
+    // The columns that every line of the round's run begins with, as
+    // append_round_line() makes them for line_.
+    std::string run_columns_;
 };
 
 }  // namespace tallyrun
