@@ -40,7 +40,8 @@ std::vector<std::string> readings(test::FakeFileSystem& files) {
 
 TEST(RoundRecordReading, EveryLineWholeWhereverTheReadsCutIt) {
     std::string with_cr = line_of(2);
-    with_cr.insert(with_cr.size() - 1, "\r");
+    with_cr.back() = '\r';  // for its LF
+    with_cr += '\n';
     std::string last = line_of(4);
     last.pop_back();  // no line end after the last line
     const std::string record = line_of(1) + with_cr + std::string(3000, 'x') + "\n" + last;

@@ -80,7 +80,7 @@ IgnoringCaseIndex::IgnoringCaseIndex(const DirectoryListing& listing) : listing_
     if (upper_case_only_) {
         return;
     }
-    order_.resize(listing.entries.size());
+    order_.assign(listing.entries.size(), 0);
     std::iota(order_.begin(), order_.end(), std::size_t{0});
     std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
         return compare_folded(listing.entries[a].name, listing.entries[b].name) < 0;
