@@ -58,11 +58,26 @@ bool is_letter_with_value(std::string_view letters) {
     return letters.size() >= 2 && (letters[1] == '=' || letters[1] == ':');
 }
 
+// "-dry" and its like, the first letters of --dry-run: read as option d,
+// whose value is ignored, they would mail the net for real. (The first
+// letters of the other long options read as option r with a value: a
+// subject, which a dry run of that mistake shows.)
+constexpr std::string_view DRY_RUN_NAME = "dry-run";
+constexpr std::size_t ABBREVIATION_MIN = 3;
+
+bool abbreviates_dry_run(std::string_view letters) {
+    return letters.size() >= ABBREVIATION_MIN && letters.size() <= DRY_RUN_NAME.size() &&
+           equal_ignoring_case(letters, DRY_RUN_NAME.substr(0, letters.size()));
+}
+
 // The closest long option to the letters, of the guarded ones only or of
-// all, within TYPO_MAX.
+// all, within TYPO_MAX; --dry-run for its first letters.
 std::optional<std::string_view> closest(std::string_view letters, bool guarded_only) {
     if (letters.empty() || letters.size() > COMPARED_LENGTH_MAX) {
         return std::nullopt;
+    }
+    if (abbreviates_dry_run(letters)) {
+        return "--dry-run";
     }
     std::optional<std::string_view> found;
     std::size_t best = TYPO_MAX + 1;

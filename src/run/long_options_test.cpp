@@ -36,6 +36,10 @@ TEST(LongOptions, MisspeltLongOptionsAreRefusedInEveryForm) {
         {"-remnd", "--remind"},
         {"-rplies", "--replies"},
         {"dyr-rn", "--dry-run"},
+        // The first letters of --dry-run, option d with a value otherwise.
+        {"-dry", "--dry-run"},
+        {"DRY", "--dry-run"},
+        {"+dry-r", "--dry-run"},
         // "--" and two letters that are no long option.
         {"--dryrun", "--dry-run"},
         {"--hepl", "--help"},
