@@ -8,8 +8,8 @@
 #include "lists/address_lists.h"
 #include "platform/directory_search.h"
 #include "platform/dos_file_name.h"
-#include "platform/kept_listing.h"
 #include "platform/dos_path.h"
+#include "platform/kept_listing.h"
 
 namespace tallyrun {
 namespace {
@@ -41,8 +41,12 @@ std::uint16_t day_number(int year_from_1980, int month, int day) {
     return static_cast<std::uint16_t>(static_cast<unsigned long>(days) & 0xFFFFu);
 }
 
-void note_recent_segment(const RecentScan& scan, const std::string& name, const LocalTime& modified,
-                         std::size_t field_start, std::size_t field_length, std::uint16_t today) {
+namespace {
+
+// note_recent_segment() with the line of a file too old appended to
+// old_files instead of reported.
+void note_segment(const RecentScan& scan, const std::string& name, const LocalTime& modified, std::size_t field_start,
+                  std::size_t field_length, std::uint16_t today, std::string& old_files) {
     if (field_length == 0 || field_start > name.size() || name.size() - field_start < field_length) {
         return;
     }
@@ -65,10 +69,35 @@ void note_recent_segment(const RecentScan& scan, const std::string& name, const 
     if (limit == 0 || age < limit) {
         scan.recent_list.append({scan.own_zone, 0, static_cast<std::uint16_t>(node)});
     } else {
-        scan.reporter.report_line(
-            format("Pointlist %s for node %u is %d days old.\n", name.c_str(), node, static_cast<int>(age)),
-            LEVEL_PROGRESS);
+        old_files += format("Pointlist %s for node %u is %d days old.\n", name.c_str(), node, static_cast<int>(age));
     }
+}
+
+// Reports the lines of the files too old to count, gathered over the scan,
+// and empties them. A large region has thousands, and the console holds
+// lines back on a terminal only from the walk on: written one by one they
+// made a run by hand a tenth slower. A log, where one is open, still gets
+// each as a stamped line of its own.
+void report_old_files(Reporter& reporter, std::string& old_files) {
+    if (reporter.log_is_open()) {
+        for (std::size_t start = 0; start < old_files.size();) {
+            const std::size_t end = old_files.find('\n', start) + 1;
+            reporter.report_line(std::string_view(old_files).substr(start, end - start), LEVEL_PROGRESS);
+            start = end;
+        }
+    } else if (!old_files.empty()) {
+        reporter.report_line(old_files, LEVEL_PROGRESS);
+    }
+    old_files.clear();
+}
+
+}  // namespace
+
+void note_recent_segment(const RecentScan& scan, const std::string& name, const LocalTime& modified,
+                         std::size_t field_start, std::size_t field_length, std::uint16_t today) {
+    std::string old_file;
+    note_segment(scan, name, modified, field_start, field_length, today, old_file);
+    report_old_files(scan.reporter, old_file);
 }
 
 void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& clock, const std::string& pattern) {
@@ -93,6 +122,7 @@ void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& cloc
     if (found.status == FileStatus::unreadable) {
         scan.reporter.fatal(ERROR_READING_NODELIST);
     }
+    std::string old_files;
     for (const DirectoryEntry& entry : found.entries) {
         if (!is_search_match(entry, name, UnknownKinds::kept)) {
             continue;
@@ -100,11 +130,13 @@ void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& cloc
         // A file whose date cannot be taken may be a recent one: passed
         // over, its node would be mailed as if it had sent none.
         if (entry.kind == FileKind::unknown) {
+            report_old_files(scan.reporter, old_files);
             scan.reporter.fatal(ERROR_READING_NODELIST, format("%s%s cannot be looked at: its date is not known.",
                                                                parts.directory.c_str(), entry.name.c_str()));
         }
-        note_recent_segment(scan, entry.name, local_time_of(entry.modified), field_start, field_length, today);
+        note_segment(scan, entry.name, local_time_of(entry.modified), field_start, field_length, today, old_files);
     }
+    report_old_files(scan.reporter, old_files);
 }
 
 }  // namespace tallyrun

@@ -196,6 +196,25 @@ TEST_F(RecentSegmentsTest, AnAgeThatDoesNotFitScansWithTheLimitAsItWas) {
     EXPECT_EQ(fake.console.text(), "Pointlist PT00124.TXT for node 124 is 14 days old.\n");
 }
 
+TEST_F(RecentSegmentsTest, TheFilesTooOldAreReportedTogetherInTheirOrder) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("seg"));
+    const struct {
+        const char* name;
+        LocalTime date;
+    } files[] = {{"PT00121.TXT", {2000, 11, 1}}, {"PT00122.TXT", {2001, 1, 1}}, {"PT00123.TXT", {2000, 12, 1}}};
+    for (const auto& f : files) {
+        test::write_file(dir.file(std::string("seg/") + f.name), "");
+        test::set_file_time(dir.file(std::string("seg/") + f.name), local_noon(f.date.year, f.date.month, f.date.day));
+    }
+    EXPECT_EQ(apply_option(options.target(), "e=-14," + dir.file("seg/PT?????.TXT")), 0);
+    EXPECT_EQ(options.recent_list.entries, (std::vector<NodeAddress>{{2, 0, 122}}));
+    EXPECT_EQ(fake.console.text(),
+              "Pointlist PT00121.TXT for node 121 is 61 days old.\n"
+              "Pointlist PT00123.TXT for node 123 is 31 days old.\n");
+    EXPECT_EQ(fake.console.writes(), 1u) << "one write for the scan, not one a file";
+}
+
 TEST_F(RecentSegmentsTest, NothingToScan) {
     TempDir dir;
     test::write_file(dir.file("NODELIST.TXT"), "");

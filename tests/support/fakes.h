@@ -20,7 +20,10 @@ namespace tallyrun::test {
 // writes into a file or a pipe; text() is what has been handed on.
 class FakeConsole final : public Console {
 public:
-    void write(std::string_view text) override { (holding_ ? held_ : text_).append(text); }
+    void write(std::string_view text) override {
+        ++writes_;
+        (holding_ ? held_ : text_).append(text);
+    }
     void flush() override {
         text_ += held_;
         held_.clear();
@@ -29,6 +32,8 @@ public:
     const std::string& text() const { return text_; }
     // Written and not yet handed on.
     const std::string& held() const { return held_; }
+    // The write() calls so far.
+    std::size_t writes() const { return writes_; }
     void clear() {
         text_.clear();
         held_.clear();
@@ -36,6 +41,7 @@ public:
 
 private:
     bool holding_ = false;
+    std::size_t writes_ = 0;
     std::string text_;
     std::string held_;
 };
