@@ -1,5 +1,6 @@
 #include "platform/output_file_posix.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,10 +8,25 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 #include "platform/file_calls_posix.h"
 
 namespace tallyrun {
+
+CreateResult create_new_output_file(const std::string& path, PosixOutputFile::Durability durability) {
+    CreateResult result;
+    const int descriptor =
+        posix::open_retrying(posix::system_path(path), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        result.status = errno == EEXIST ? CreateResult::Status::exists : CreateResult::Status::failed;
+        result.reason = std::strerror(errno);
+        return result;
+    }
+    result.status = CreateResult::Status::created;
+    result.file = std::make_unique<PosixOutputFile>(descriptor, durability);
+    return result;
+}
 
 PosixOutputFile::~PosixOutputFile() {
     if (descriptor_ >= 0) {

@@ -32,4 +32,7 @@ private:
     int error_ = 0;  // of the last write or close that failed
 };
 
+// A new file at path (never one that is there) for writing.
+CreateResult create_new_output_file(const std::string& path, PosixOutputFile::Durability durability);
+
 }  // namespace tallyrun

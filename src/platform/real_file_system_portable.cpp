@@ -32,16 +32,7 @@ RenameResult RealFileSystem::rename_without_replacing(const std::string& from, c
 UnpublishedResult RealFileSystem::create_unpublished(const std::string& directory, const std::string& hidden_name) {
     way_ = Way::hidden_temporary;
     const std::string path = directory + hidden_name;
-    CreateResult created;
-    const int descriptor = open_retrying(system_path(path), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
-        created.status = errno == EEXIST ? CreateResult::Status::exists : CreateResult::Status::failed;
-        created.reason = std::strerror(errno);
-    } else {
-        created.status = CreateResult::Status::created;
-        created.file = std::make_unique<PosixOutputFile>(descriptor, PosixOutputFile::Durability::synced_at_close);
-    }
-    return hidden_temporary_of(*this, path, std::move(created));
+    return hidden_temporary_of(*this, path, create_new_output_file(path, PosixOutputFile::Durability::synced_at_close));
 }
 
 bool RealFileSystem::sync_to_disk(const std::string& directory) {

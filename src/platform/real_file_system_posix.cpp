@@ -202,16 +202,7 @@ std::unique_ptr<OutputFile> RealFileSystem::open_log(const std::string& path, Lo
 }
 
 CreateResult RealFileSystem::create_new(const std::string& path) {
-    CreateResult result;
-    int descriptor = open_retrying(system_path(path), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
-        result.status = errno == EEXIST ? CreateResult::Status::exists : CreateResult::Status::failed;
-        result.reason = std::strerror(errno);
-        return result;
-    }
-    result.status = CreateResult::Status::created;
-    result.file = std::make_unique<PosixOutputFile>(descriptor);
-    return result;
+    return create_new_output_file(path, PosixOutputFile::Durability::as_written);
 }
 
 std::unique_ptr<OutputFile> RealFileSystem::open_for_appending(const std::string& path) {

@@ -95,6 +95,21 @@ FileStatus visit(const std::string& directory, const std::function<void(Director
     return GetLastError() == ERROR_NO_MORE_FILES ? FileStatus::ok : FileStatus::unreadable;
 }
 
+// A new file at path for writing, never one that is there.
+CreateResult create_new_file(const std::string& path, WindowsOutputFile::Durability durability) {
+    CreateResult result;
+    HANDLE file = open_handle(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES, CREATE_NEW);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        result.status = is_taken(error) ? CreateResult::Status::exists : CreateResult::Status::failed;
+        result.reason = reason_of_error(error);
+        return result;
+    }
+    result.status = CreateResult::Status::created;
+    result.file = std::make_unique<WindowsOutputFile>(file, durability);
+    return result;
+}
+
 DirectoryListing list(const std::string& directory) {
     return listing_by_name([&](const std::function<void(DirectoryEntry &&)>& take) { return visit(directory, take); });
 }
@@ -208,17 +223,7 @@ std::unique_ptr<OutputFile> RealFileSystem::open_log(const std::string& path, Lo
 }
 
 CreateResult RealFileSystem::create_new(const std::string& path) {
-    CreateResult result;
-    HANDLE file = open_handle(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES, CREATE_NEW);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        result.status = is_taken(error) ? CreateResult::Status::exists : CreateResult::Status::failed;
-        result.reason = reason_of_error(error);
-        return result;
-    }
-    result.status = CreateResult::Status::created;
-    result.file = std::make_unique<WindowsOutputFile>(file);
-    return result;
+    return create_new_file(path, WindowsOutputFile::Durability::as_written);
 }
 
 std::unique_ptr<OutputFile> RealFileSystem::open_for_appending(const std::string& path) {
@@ -242,17 +247,7 @@ RenameResult RealFileSystem::rename_without_replacing(const std::string& from, c
 UnpublishedResult RealFileSystem::create_unpublished(const std::string& directory, const std::string& hidden_name) {
     way_ = Way::hidden_temporary;
     const std::string path = directory + hidden_name;
-    CreateResult created;
-    HANDLE file = open_handle(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES, CREATE_NEW);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        created.status = is_taken(error) ? CreateResult::Status::exists : CreateResult::Status::failed;
-        created.reason = reason_of_error(error);
-    } else {
-        created.status = CreateResult::Status::created;
-        created.file = std::make_unique<WindowsOutputFile>(file, WindowsOutputFile::Durability::flushed_at_close);
-    }
-    return hidden_temporary_of(*this, path, std::move(created));
+    return hidden_temporary_of(*this, path, create_new_file(path, WindowsOutputFile::Durability::flushed_at_close));
 }
 
 bool RealFileSystem::remove(const std::string& path) { return DeleteFileA(system_path(path)) != 0; }
