@@ -2,11 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "common/ascii.h"
 #include "common/calendar.h"
@@ -14,36 +10,16 @@
 #include "common/number_scan.h"
 #include "common/ftn_address_text.h"
 #include "common/month_names.h"
+#include "platform/byte_search.h"
 #include "platform/file_system.h"
 
 namespace tallyrun {
 namespace {
 
 // The position of the first byte that ends a line (CR, LF, or the NUL
-// that ends the text) from position on, or the end. With SSE2 sixteen
-// bytes are looked at in one step, the rest (and all, without it) a byte
-// at a time: a search for any of three bytes at once would ask anew for
-// every byte.
+// that ends the text) from position on, or the end.
 std::size_t line_end_from(std::string_view bytes, std::size_t position) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i nul = _mm_setzero_si128();
-    while (bytes.size() - position >= sizeof(__m128i)) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + position));
-        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
-                                          _mm_cmpeq_epi8(block, nul));
-        const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(ends));
-        if (marks != 0) {
-            return position + static_cast<std::size_t>(std::countr_zero(marks));
-        }
-        position += sizeof(__m128i);
-    }
-#endif
-    while (position < bytes.size() && bytes[position] != '\r' && bytes[position] != '\n' && bytes[position] != '\0') {
-        ++position;
-    }
-    return position;
+    return ByteSet<'\r', '\n', '\0'>::find_first(bytes, position);
 }
 
 constexpr char KLUDGE_MARK = '\x01';

@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/byte_search.h"
+
 namespace tallyrun {
 namespace {
 
 constexpr char CTRL_Z = 0x1A;
+
+// What a line's reading stops at: its end, a CR it drops and the Ctrl-Z
+// that ends the text.
+using LineBytes = ByteSet<'\n', '\r', CTRL_Z>;
 
 }  // namespace
 
@@ -180,31 +186,30 @@ bool TextFile::read_piece(std::string& line, std::size_t max_chars) {
             break;
         }
         // The bytes up to the line's end, or as many as could still fit,
-        // within what the buffer holds; a Ctrl-Z among them ends the file.
-        const char* start = buffer_ + buffer_pos_;
-        std::size_t span = std::min(buffer_length_ - buffer_pos_, max_chars - line.size());
-        if (const void* lf = std::memchr(start, '\n', span)) {
-            span = static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
-        }
-        if (const void* end = std::memchr(start, CTRL_Z, span)) {
-            span = static_cast<std::size_t>(static_cast<const char*>(end) - start);
-            ended_ = true;  // stays before the Ctrl-Z, as in get()
-        }
-        buffer_pos_ += span;
-        // Copied without the CRs, so the span may give fewer characters
-        // than it has bytes; the loop then takes more.
-        for (const char* rest = start; span > 0;) {
-            const void* cr = std::memchr(rest, '\r', span);
-            std::size_t piece = cr == nullptr ? span : static_cast<std::size_t>(static_cast<const char*>(cr) - rest);
-            line.append(rest, piece);
-            if (cr == nullptr) {
+        // within what the buffer holds. They are copied without their CRs,
+        // so the span may give fewer characters than it has bytes; the loop
+        // then takes more.
+        const std::string_view span(buffer_ + buffer_pos_,
+                                    std::min(buffer_length_ - buffer_pos_, max_chars - line.size()));
+        for (std::size_t from = 0;;) {
+            const std::size_t at = LineBytes::find_first(span, from);
+            line.append(span.data() + from, at - from);
+            if (at == span.size()) {
+                buffer_pos_ += span.size();
                 break;
             }
-            rest += piece + 1;
-            span -= piece + 1;
-        }
-        if (!line.empty() && line.back() == '\n') {
-            break;
+            if (span[at] == '\r') {
+                from = at + 1;
+                continue;
+            }
+            if (span[at] == CTRL_Z) {
+                buffer_pos_ += at;
+                ended_ = true;  // stays before the Ctrl-Z, as in get()
+                return !line.empty();
+            }
+            line += '\n';
+            buffer_pos_ += at + 1;
+            return true;
         }
     }
     return !line.empty();
@@ -216,6 +221,32 @@ bool TextFile::read_line(std::string& line, std::size_t max_chars) {
     }
     if (line.back() != '\n') {
         skip_rest_of_line();
+    }
+    return true;
+}
+
+bool TextFile::read_line_view(std::string_view& line, std::string& spill, std::size_t max_chars) {
+    if (!ended_) {
+        const std::string_view rest(buffer_ + buffer_pos_, buffer_length_ - buffer_pos_);
+        const std::size_t length = LineBytes::find_first(rest, 0);
+        std::size_t lf = length;
+        if (lf + 1 < rest.size() && rest[lf] == '\r') {
+            ++lf;  // a CR LF end
+        }
+        if (lf < rest.size() && rest[lf] == '\n' && length < max_chars) {
+            line = rest.substr(0, length);
+            buffer_pos_ += lf + 1;
+            return true;
+        }
+    }
+    // A line across the buffer's end, with a Ctrl-Z or other CRs in it, or
+    // one that is cut.
+    if (!read_line(spill, max_chars)) {
+        return false;
+    }
+    line = spill;
+    if (line.back() == '\n') {
+        line.remove_suffix(1);
     }
     return true;
 }

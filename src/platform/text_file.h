@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -40,6 +41,14 @@ public:
     // no part of a long line is ever taken for a line of its own. False when
     // the file has ended before any character was read.
     bool read_line(std::string& line, std::size_t max_chars);
+
+    // Reads the line read_line(spill, max_chars) would read, without its
+    // LF: as a view into the file's own buffer where the line lies whole in
+    // it with at most the CR of a CR LF end, else copied into spill. Every
+    // line of a nodelist is read, and most need no copy this way. The view
+    // is valid until the next read. False when the file has ended before
+    // any character was read.
+    bool read_line_view(std::string_view& line, std::string& spill, std::size_t max_chars);
 
     // What read_line(line, max_chars) would read next (without the rest of
     // a longer line), while the file stays where it stands: a reader that

@@ -16,7 +16,8 @@ namespace {
 using test::FakeFileSystem;
 using test::TempDir;
 
-enum class Reading { lines, pieces };
+// Whole lines, pieces of lines, or whole lines as views without their LF.
+enum class Reading { lines, pieces, views };
 
 std::vector<std::string> all_lines(const std::string& bytes, std::size_t max_chars = 254,
                                    Reading reading = Reading::lines) {
@@ -163,19 +164,33 @@ std::vector<ExpectedLine> expected_lines(const std::string& bytes, std::size_t m
 TEST(TextFile, KeepsTheTextRulesWhereverTheReadsEnd) {
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
         const std::string bytes = made_up_text(seed, seed * 1700);
-        for (Reading reading : {Reading::lines, Reading::pieces}) {
+        for (Reading reading : {Reading::lines, Reading::pieces, Reading::views}) {
             for (std::size_t max_chars : std::vector<std::size_t>{1, 3, 254, 100000}) {
-                const std::vector<ExpectedLine> expected = expected_lines(bytes, max_chars, reading);
+                const std::vector<ExpectedLine> expected =
+                    expected_lines(bytes, max_chars, reading == Reading::pieces ? Reading::pieces : Reading::lines);
+                // What a read gives of the line: a view leaves out its LF.
+                auto read_text = [reading](const ExpectedLine& want) {
+                    return reading == Reading::views && want.text.back() == '\n'
+                               ? want.text.substr(0, want.text.size() - 1)
+                               : want.text;
+                };
                 // 0: every read gives as much as asked.
                 for (std::size_t most : std::vector<std::size_t>{0, 1, 7, 8191}) {
                     SCOPED_TRACE(testing::Message() << "seed " << seed << " max " << max_chars << " per read " << most
-                                                    << (reading == Reading::lines ? " lines" : " pieces"));
+                                                    << " reading " << static_cast<int>(reading));
                     FakeFileSystem files;
                     files.add_file("f", bytes);
                     files.set_reads("f", {most, 0, std::nullopt});
                     std::unique_ptr<TextFile> file = open_text_file(files, "f").file;
                     ASSERT_TRUE(file);
+                    std::string spill;
                     auto read = [&](std::string& line) {
+                        if (reading == Reading::views) {
+                            std::string_view view;
+                            const bool got = file->read_line_view(view, spill, max_chars);
+                            line.assign(view);
+                            return got;
+                        }
                         return reading == Reading::lines ? file->read_line(line, max_chars)
                                                          : file->read_piece(line, max_chars);
                     };
@@ -189,7 +204,7 @@ TEST(TextFile, KeepsTheTextRulesWhereverTheReadsEnd) {
                         ASSERT_EQ(peeked, want.text);
                         ASSERT_EQ(file->tell(), want.start);
                         ASSERT_TRUE(read(line));
-                        ASSERT_EQ(line, want.text);
+                        ASSERT_EQ(line, read_text(want));
                     }
                     EXPECT_FALSE(file->peek_line(peeked, max_chars));
                     EXPECT_FALSE(read(line));
@@ -199,7 +214,7 @@ TEST(TextFile, KeepsTheTextRulesWhereverTheReadsEnd) {
                     for (auto want = expected.rbegin(); want != expected.rend(); ++want) {
                         file->seek(want->start);
                         ASSERT_TRUE(read(line));
-                        ASSERT_EQ(line, want->text);
+                        ASSERT_EQ(line, read_text(*want));
                         ASSERT_EQ(file->tell(), want->end);
                     }
                 }

@@ -32,7 +32,7 @@ std::optional<NodeOutcome> left_out_by_keyword(const Settings& settings, std::st
 // What keeps a line that does not split from being a nodelist entry: the
 // first character that ended a field before the seventh comma.
 std::string split_failure(std::string_view line) {
-    if (line.empty() || line[0] == '\n') {
+    if (line.empty()) {
         return "an empty line; a nodelist line holds at least the 7 fields up to the speed";
     }
     if (line[0] == ' ') {
@@ -42,7 +42,6 @@ std::string split_failure(std::string_view line) {
     for (char c : line) {
         switch (c) {
             case ',': ++field; break;
-            case '\n': return format("the line ends after %d of the 7 fields up to the speed", field);
             case ' ': return format("a blank in field %d, where it ends the field", field);
             case '\0': return format("a NUL byte in field %d", field);
             case '\xFF': return format("a byte 0xFF in field %d", field);
@@ -103,14 +102,15 @@ NodeCursor::~NodeCursor() = default;
 
 bool NodeCursor::read_entry() {
     NodeLine& line = line_;
-    while (read_text_line(*file_, text_)) {
+    std::string_view text;
+    while (read_text_line(*file_, text, spill_)) {
         ++line_number_;
-        if (text_[0] == ';') {
+        if (!text.empty() && text[0] == ';') {
             continue;
         }
         ++walk_.counters.nodes_read;
-        if (split_nodelist_entry(text_, line.fields) != NodelistSplit::complete) {
-            fail_at_line(split_failure(text_));
+        if (split_nodelist_entry(text, line.fields) != NodelistSplit::complete) {
+            fail_at_line(split_failure(text));
         }
         if (std::optional<std::string> fault = number_fault(line.fields.texts[FIELD_NUMBER], line.number)) {
             fail_at_line(*fault);

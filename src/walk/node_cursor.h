@@ -95,7 +95,7 @@ private:
     std::unique_ptr<TextFile> file_;
     int line_number_ = 0;  // of the line read last, comments counted
     int entries_read_ = 0;
-    std::string text_;
+    std::string spill_;  // a line that could not be read as a view of the buffer
     NodeLine line_;
     NodeAddress address_;
 };

@@ -32,11 +32,12 @@ struct NodelistFields {
     std::array<std::string_view, 8> texts;
 };
 
-// Reads one whole line of a text file and keeps its first TEXT_LINE_MAX
-// characters, its LF when it is among them; the rest of a longer line (long
-// flags, which the walks never look at) is passed over. False at the end of
-// the file.
-bool read_text_line(TextFile& file, std::string& line);
+// Reads one whole line of a text file, without its LF, and keeps its first
+// TEXT_LINE_MAX characters (the LF counted); the rest of a longer line
+// (long flags, which the walks never look at) is passed over. The line is a
+// view, valid until the next read, into the file's buffer or into spill.
+// False at the end of the file.
+bool read_text_line(TextFile& file, std::string_view& line, std::string& spill);
 
 // How a line split: complete for a comment line or a line with seven
 // comma-terminated fields; short_of_fields when the line ended (LF, blank,
@@ -51,6 +52,6 @@ NodelistSplit split_nodelist_line(std::string_view line, NodelistFields& fields)
 // The same split without the flags, which stay empty: for the walks, which
 // never look at them (they are the longest part of most lines, and every
 // line of a segment is split).
-NodelistSplit split_nodelist_entry(const std::string& line, NodelistFields& fields);
+NodelistSplit split_nodelist_entry(std::string_view line, NodelistFields& fields);
 
 }  // namespace tallyrun

@@ -101,11 +101,12 @@ TEST(ReadTextLine, CutsLongLinesAt254) {
     auto file = test::open_real_text_file(dir.file("seg"));
     ASSERT_NE(file, nullptr);
     std::vector<std::string> lines;
-    std::string line;
-    while (read_text_line(*file, line)) {
-        lines.push_back(line);
+    std::string_view line;
+    std::string spill;
+    while (read_text_line(*file, line, spill)) {
+        lines.push_back(std::string(line));
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{std::string(254, 'x'), ",1,S\n"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{std::string(254, 'x'), ",1,S"}));
 }
 
 }  // namespace
