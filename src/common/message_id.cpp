@@ -9,14 +9,28 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// "zone:net/node.point " of a MSGID, up to its serial.
+void append_address_part(std::string& out, const FtnAddress& address) {
+    append_node_address(out, address.node_address);
+    out += '.';
+    append_unsigned(out, address.point);
+    out += ' ';
+}
+
 }  // namespace
 
 void append_message_id(std::string& out, const MessageId& id) {
-    append_node_address(out, id.address.node_address);
-    out += '.';
-    append_unsigned(out, id.address.point);
-    out += ' ';
+    append_address_part(out, id.address);
     append_hex8(out, id.serial);
+}
+
+MessageIdText::MessageIdText(const FtnAddress& address) : address_(address) {
+    append_address_part(address_text_, address);
+}
+
+void MessageIdText::append(std::string& out, std::uint32_t serial) const {
+    out += address_text_;
+    append_hex8(out, serial);
 }
 
 std::string message_id_text(const MessageId& id) {

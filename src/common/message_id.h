@@ -26,6 +26,21 @@ struct MessageId {
 void append_message_id(std::string& out, const MessageId& id);
 std::string message_id_text(const MessageId& id);
 
+// The MSGIDs of one address, written as append_message_id writes them with
+// the address's part made once: every message of a run carries the own
+// address in its MSGID kludge and its line of the record.
+class MessageIdText {
+public:
+    explicit MessageIdText(const FtnAddress& address);
+
+    const FtnAddress& address() const { return address_; }
+    void append(std::string& out, std::uint32_t serial) const;
+
+private:
+    FtnAddress address_;
+    std::string address_text_;  // "zone:net/node.point "
+};
+
 // How strictly a MSGID text is read. written: exactly as
 // append_message_id writes it (one blank, eight digits), as the record
 // keeps it. incoming: as other systems write it into REPLY and MSGID

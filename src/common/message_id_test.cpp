@@ -12,6 +12,13 @@ TEST(MessageId, IsWrittenAndReadInOneForm) {
     for (MessageIdForm form : {MessageIdForm::written, MessageIdForm::incoming}) {
         EXPECT_EQ(parse_message_id(message_id_text(id), form), id);
     }
+    // The text of many MSGIDs of one address is the same, serial by serial.
+    const MessageIdText of_address(id.address);
+    for (std::uint32_t serial : {0u, 0x1fu, 0x6b2a16f9u, 0xffffffffu}) {
+        std::string text = "before ";
+        of_address.append(text, serial);
+        EXPECT_EQ(text, "before " + message_id_text(MessageId{id.address, serial}));
+    }
 }
 
 TEST(MessageId, ReadStrictlyAsWrittenAndTolerantlyAsOthersWriteIt) {

@@ -6,7 +6,7 @@
 
 namespace tallyrun {
 
-KludgeLines::KludgeLines(const FtnAddress& own) : own_(own) {
+KludgeLines::KludgeLines(const FtnAddress& own) : msgid_(own) {
     intl_end_ += ' ';
     append_node_address(intl_end_, own.node_address);
     intl_end_ += "\r\n";
@@ -28,7 +28,7 @@ void KludgeLines::append(std::string& out, const NodeAddress& destination, std::
     append_node_address(out, destination);
     out += intl_end_;
     out += "\x01MSGID: ";
-    append_message_id(out, message_id(serial));
+    msgid_.append(out, serial);
     out += "\r\n\x01TZUTC: ";
     out += utc_offset;
     out += "\r\n";

@@ -20,17 +20,17 @@ class KludgeLines {
 public:
     explicit KludgeLines(const FtnAddress& own);
 
-    const FtnAddress& own() const { return own_; }
+    const FtnAddress& own() const { return msgid_.address(); }
 
     // The MSGID that the lines of a message with this serial carry.
-    MessageId message_id(std::uint32_t serial) const { return {own_, serial}; }
+    MessageId message_id(std::uint32_t serial) const { return {own(), serial}; }
 
     // utc_offset is the offset as TZUTC writes it (append_utc_offset).
     void append(std::string& out, const NodeAddress& destination, std::uint32_t serial,
                 std::string_view utc_offset) const;
 
 private:
-    FtnAddress own_;
+    MessageIdText msgid_;
     std::string intl_end_;     // " zone:net/node\r\n" of the own node, then FMPT
     std::string pid_line_;     // "\x01PID: Tallyrun <version>\r\n"
 };

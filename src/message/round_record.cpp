@@ -178,8 +178,9 @@ void append_run_columns(std::string& text, const RoundLine& line) {
     text += '\t';
 }
 
-// The columns of the one message, from its file name to the line end.
-void append_message_columns(std::string& text, const RoundLine& line) {
+// The columns of the one message, from its file name to the line end;
+// msgid: the MSGIDs of the line's address.
+void append_message_columns(std::string& text, const RoundLine& line, const MessageIdText& msgid) {
     text += line.file_name;
     text += '\t';
     append_node_address(text, line.node);
@@ -190,7 +191,7 @@ void append_message_columns(std::string& text, const RoundLine& line) {
     text += '\t';
     append_unsigned(text, static_cast<std::uint64_t>(line.points < 0 ? 0 : line.points));
     text += '\t';
-    append_message_id(text, line.msgid);
+    msgid.append(text, line.msgid.serial);
     text += '\n';
 }
 
@@ -198,7 +199,7 @@ void append_message_columns(std::string& text, const RoundLine& line) {
 
 void append_round_line(std::string& text, const RoundLine& line) {
     append_run_columns(text, line);
-    append_message_columns(text, line);
+    append_message_columns(text, line, MessageIdText(line.msgid.address));
 }
 
 bool read_round_line(std::string_view text, RoundLineReading& reading) {
@@ -282,7 +283,10 @@ void RoundRecorder::note_published(int number, const Recipient& to, MessageKind 
     line_.msgid = msgid;
     // The run's columns are made once, not for every message.
     text_.assign(run_columns_);  // its room kept from line to line
-    append_message_columns(text_, line_);
+    if (!msgid_text_ || msgid_text_->address() != msgid.address) {
+        msgid_text_.emplace(msgid.address);
+    }
+    append_message_columns(text_, line_, *msgid_text_);
     // One write a line: with O_APPEND it lands whole at the end, even
     // beside another run that appends at the same time.
     if (!file_->write(text_)) {

@@ -121,6 +121,7 @@ private:
     // The columns that every line of the round's run begins with, as
     // append_round_line() makes them for line_.
     std::string run_columns_;
+    std::optional<MessageIdText> msgid_text_;  // of the MSGIDs' address, made once
 };
 
 }  // namespace tallyrun

@@ -157,6 +157,20 @@ TEST(RoundRecorder, AppendsALineForEachMessageToTheRecordOfEarlierRuns) {
     EXPECT_EQ(f.reporter.exit_code(), 0);
 }
 
+TEST(RoundRecorder, EachLineCarriesItsOwnMessageIdAddress) {
+    RecorderFixture f;
+    f.files.add_file("tallyrun.rnd", "");
+    f.recorder.start_round(LocalTime{2026, 1, 2, 3, 4, 5}, 77, false);
+    f.publish(2, 1, "Anna_Ober");
+    f.recorder.note_published(3, Recipient{"Bram_Tolk", {2, 2801, 2}}, POINTS_MESSAGE, 1,
+                              MessageId{{2, 2801, 5, 7}, 0x103});
+    f.publish(4, 3, "Cleo_Veld");
+    const std::string contents = f.files.contents("tallyrun.rnd").value_or("");
+    EXPECT_NE(contents.find("\t2:2801/0.0 00000102\n"), std::string::npos) << contents;
+    EXPECT_NE(contents.find("\t2:2801/5.7 00000103\n"), std::string::npos) << contents;
+    EXPECT_NE(contents.find("\t2:2801/0.0 00000104\n"), std::string::npos) << contents;
+}
+
 TEST(RoundRecorder, NothingPublishedTouchesNothing) {
     RecorderFixture f;
     f.recorder.start_round(LocalTime{}, 1, false);
