@@ -83,11 +83,15 @@ void expand_subject(std::string& subject, std::string_view subject_template, con
     subject.clear();
     std::size_t i = 0;
     while (i < subject_template.size() && subject.size() < SUBJECT_TEXT_MAX) {
-        char c = subject_template[i++];
-        if (c != '%') {
-            subject += c;
+        if (subject_template[i] != '%') {
+            // The text up to the next code, in one step (a longer subject
+            // is cut below).
+            const std::size_t code = std::min(subject_template.find('%', i), subject_template.size());
+            subject.append(subject_template, i, code - i);
+            i = code;
             continue;
         }
+        ++i;
         int width = 0;
         if (i < subject_template.size() && is_decimal_digit(subject_template[i])) {
             width = subject_template[i++] - '0';

@@ -224,12 +224,11 @@ void MessageWriter::begin_message(int number, const Recipient& to, MessageKind k
 
 void MessageWriter::write_message_text(std::string_view text) { write_or_fail(text); }
 
-int MessageWriter::finish_message(const Recipient& to, MessageKind kind, const SegmentFileDate& date) {
+int MessageWriter::finish_message(MessageKind kind, const SegmentFileDate& date) {
     if (!current_message_.is_open()) {
         return number_;  // nothing was begun (begin_message ends the run when it fails)
     }
-    assign_name_with_blanks(to_name_, to.name);
-    text_.clear();
+    text_.clear();  // the greeting's name is to_name_ still, as begin_message made it
     bodies_[body_index(kind)].append_tail(text_, to_name_, date);
     text_ += '\0';
     write_or_fail(text_);

@@ -72,15 +72,15 @@ public:
     // message. Error 10 (fatal) when they cannot be written.
     void write_message_text(std::string_view text);
 
-    // Writes the rest of the body text (to, kind and date as the message
-    // was begun with) and the closing NUL and gives the message its number:
+    // Writes the rest of the body text (to the recipient the message was
+    // begun for; kind and date as it was begun with) and the closing NUL and gives the message its number:
     // the one it was begun with (at least FIRST_MESSAGE_NUMBER), or the next
     // free one when that is taken (an existing file is never replaced).
     // Returns the number used; nothing begun: the number begun last. Error
     // 10 (fatal, naming the number tried last) when the message cannot be
     // completed; nothing is left behind. A stop signal caught meanwhile
     // ends the run the same way, before the message is named.
-    int finish_message(const Recipient& to, MessageKind kind, const SegmentFileDate& date);
+    int finish_message(MessageKind kind, const SegmentFileDate& date);
 
     // Forces the messages named since the last call onto the disk, so that
     // a power failure after it loses none of them: one sync of the netmail

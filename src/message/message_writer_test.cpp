@@ -80,14 +80,14 @@ struct WriterFixture {
         writer.begin_message(message_number, Recipient{to_name, {zone, net, node}}, kind, segment_file_name, date);
     }
     // Finishes it; the number kept is then the one it was given.
-    void finish(std::string_view to_name, MessageKind kind, const SegmentFileDate& date) {
-        message_number = writer.finish_message(Recipient{to_name}, kind, date);
+    void finish(MessageKind kind, const SegmentFileDate& date) {
+        message_number = writer.finish_message(kind, date);
     }
 
     void no_points_message(std::string_view to_name, std::uint16_t node) {
         SegmentFileDate date;
         begin(to_name, 2, 2448, node, NO_POINTS_MESSAGE, "", date);
-        finish(to_name, NO_POINTS_MESSAGE, date);
+        finish(NO_POINTS_MESSAGE, date);
     }
 };
 
@@ -110,7 +110,7 @@ TEST(MessageWriter, WritesAPointsMessageByteForByte) {
     SegmentFileDate date;
     f.begin("Zive_Vever_Riru", 2, 2448, 56, POINTS_MESSAGE, "", date);
     f.writer.write_message_text("Ann Point                                    2:2448/56.1\r\n");
-    f.finish("Zive_Vever_Riru", POINTS_MESSAGE, date);
+    f.finish(POINTS_MESSAGE, date);
 
     std::string expected = nul_filled("Pat Coordinator", 36) + nul_filled("Zive Vever Riru", 36) +
                            nul_filled("Points of 2:2448/56", 72) + nul_filled("14 Nov 23  22:13:20", 20) +
@@ -169,7 +169,7 @@ TEST(MessageWriter, KludgeAddressesAboveThirtyTwoThousandStayPositive) {
     f.settings.own_address = FtnAddress{2, 40000, 65535, 33000};
     SegmentFileDate date;
     f.begin("Zive", 65535, 50000, 60000, NO_POINTS_MESSAGE, "", date);
-    f.finish("Zive", NO_POINTS_MESSAGE, date);
+    f.finish(NO_POINTS_MESSAGE, date);
     std::string text = f.message(2);
     EXPECT_NE(text.find("\x01INTL 65535:50000/60000 2:40000/65535\r\n\x01"
                         "FMPT 33000\r\n"
@@ -295,7 +295,7 @@ TEST(MessageWriter, TellsTheCharacterSetOfItsTextWhereItIsKnown) {
         for (int k = 0; k < 2; ++k) {  // told once, not for every message
             SegmentFileDate date;
             f.begin(c.to_name, 2, 2448, 1, POINTS_MESSAGE, "", date);
-            f.finish(c.to_name, POINTS_MESSAGE, date);
+            f.finish(POINTS_MESSAGE, date);
             const std::string text = f.message(f.message_number).substr(HEADER_SIZE);
             const std::size_t body_start = text.find("\x01PID: ");
             ASSERT_NE(body_start, std::string::npos) << c.what;
@@ -353,7 +353,7 @@ TEST(MessageWriter, MsgidSerialsStayAboveWhatTheSerialStoreHolds) {
     auto msgid_of_next = [&] {
         SegmentFileDate date;
         writer.begin_message(2, Recipient{"A", {2, 2448, 1}}, NO_POINTS_MESSAGE, "", date);
-        int number = writer.finish_message(Recipient{"A"}, NO_POINTS_MESSAGE, date);
+        int number = writer.finish_message(NO_POINTS_MESSAGE, date);
         std::string text = f.message(number);
         std::size_t at = text.find("\x01MSGID: ");
         return at == std::string::npos ? std::string() : text.substr(at + 20, 8);
@@ -379,7 +379,7 @@ TEST(MessageWriter, MsgidSerialsNeverWrapToZero) {
     for (int i = 0; i < 4; ++i) {
         SegmentFileDate date;
         writer.begin_message(2, Recipient{"A", {2, 2448, 1}}, NO_POINTS_MESSAGE, "", date);
-        const std::string text = f.message(writer.finish_message(Recipient{"A"}, NO_POINTS_MESSAGE, date));
+        const std::string text = f.message(writer.finish_message(NO_POINTS_MESSAGE, date));
         const std::size_t at = text.find("\x01MSGID: ");
         msgids.push_back(at == std::string::npos ? std::string() : text.substr(at + 20, 8));
     }
@@ -394,7 +394,7 @@ TEST(MessageWriter, BodyWithoutSplitMarkGetsTheWalkLinesAtItsEnd) {
     SegmentFileDate date;
     f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
     f.writer.write_message_text("[walk]");
-    f.finish("Zive", POINTS_MESSAGE, date);
+    f.finish(POINTS_MESSAGE, date);
     std::string text = f.message(2);
     EXPECT_EQ(text.substr(text.size() - 11), std::string("Body[walk]\0", 11));
 }
@@ -412,7 +412,7 @@ TEST(MessageWriter, SegmentFileDateAndNames) {
     const SegmentFileDate date = segment_file_date_of(local);
     f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, segment, date);
     f.writer.write_message_text(",1,Ann\n\r");
-    f.finish("Zive", POINTS_MESSAGE, date);
+    f.finish(POINTS_MESSAGE, date);
     std::string text = f.message(2);
     EXPECT_EQ(text.substr(72, 72), nul_filled("Your PT0056.TXT", 72));
     std::string expected_end = "of " + date_text + ":\r\n,1,Ann\n\r--\r\n" + date_text + '\0';
@@ -423,7 +423,7 @@ TEST(MessageWriter, SegmentFileDateAndNames) {
     f.texts.no_points_body = "[%6] %L";
     SegmentFileDate none;
     f.begin("Zive", 2, 2448, 57, NO_POINTS_MESSAGE, f.dir.file("seg/PT0057.TXT"), none);
-    f.finish("Zive", NO_POINTS_MESSAGE, none);
+    f.finish(NO_POINTS_MESSAGE, none);
     std::string second = f.message(3);
     EXPECT_EQ(second.substr(second.size() - 6), std::string("\r\n[] \0", 6));
 }
@@ -447,7 +447,7 @@ TEST(MessageWriter, AMessageInTheMakingIsHiddenFromTossers) {
     expect_no_message_visible(f);
     f.writer.write_message_text(std::string(3 * MessageFile::BUFFER_SIZE, 'p'));  // past the buffer
     expect_no_message_visible(f);
-    f.finish("Zive", POINTS_MESSAGE, date);
+    f.finish(POINTS_MESSAGE, date);
     EXPECT_EQ(f.names(), std::vector<std::string>{"2.msg"});
     EXPECT_NE(f.message(2).find(std::string(3 * MessageFile::BUFFER_SIZE, 'p') + "\r\n"), std::string::npos);
 }
@@ -471,7 +471,7 @@ TEST(MessageWriter, AStopSignalEndsTheRunBetweenMessagesAndNeverNamesOneInTheMak
         f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
         f.writer.write_message_text("Ann Point\r\n");
         f.fake.stop.raise(SIGHUP);
-        EXPECT_EQ(test::fatal_code([&] { f.finish("Zive", POINTS_MESSAGE, date); }), 128 + SIGHUP);
+        EXPECT_EQ(test::fatal_code([&] { f.finish(POINTS_MESSAGE, date); }), 128 + SIGHUP);
         EXPECT_TRUE(f.names().empty());
         EXPECT_EQ(f.fake.console.text(), "Stopped by SIGHUP (signal 1).\nProcessing aborted.\n");
     }
@@ -496,7 +496,7 @@ TEST(MessageWriter, NeverReplacesAFileThatAppearsMeanwhile) {
     SegmentFileDate date;
     f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
     test::write_file(f.dir.file("2.msg"), "a tosser's message");
-    f.finish("Zive", POINTS_MESSAGE, date);
+    f.finish(POINTS_MESSAGE, date);
     EXPECT_EQ(f.message_number, 4);
     EXPECT_EQ(test::read_file(f.dir.file("2.msg")), "a tosser's message");
     EXPECT_EQ(test::read_file(f.dir.file("3.MSG")), "another, upper case");
@@ -538,7 +538,7 @@ int exit_code_with_file_limit(WriterFixture& f, rlim_t limit, std::size_t walk_b
             SegmentFileDate date;
             f.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
             f.writer.write_message_text(std::string(walk_bytes, 'p'));
-            f.finish("Zive", POINTS_MESSAGE, date);
+            f.finish(POINTS_MESSAGE, date);
         });
         _exit(code);
     }
@@ -553,7 +553,7 @@ TEST(MessageWriter, AMessageThatCannotBeWrittenWhollyIsError10AndLeavesNothing) 
         WriterFixture reference;
         SegmentFileDate date;
         reference.begin("Zive", 2, 2448, 56, POINTS_MESSAGE, "", date);
-        reference.finish("Zive", POINTS_MESSAGE, date);
+        reference.finish(POINTS_MESSAGE, date);
         whole_size = reference.message(2).size();
     }
     struct Case {
@@ -607,7 +607,7 @@ struct FakeDiskWriter {
             SegmentFileDate date;
             writer.begin_message(number, Recipient{"Zive", {2, 2448, 56}}, POINTS_MESSAGE, "", date);
             writer.write_message_text(std::string(walk_bytes, 'p'));
-            got = writer.finish_message(Recipient{"Zive"}, POINTS_MESSAGE, date);
+            got = writer.finish_message(POINTS_MESSAGE, date);
         });
         return code != 0 ? -code : got;
     }

@@ -31,7 +31,7 @@ void send_walk_message(const WalkContext& walk, const WalkMessage& message, Writ
     const int points = write_lines ? write_lines() : 0;
     // The number can differ from the one begun with when another program
     // took that one meanwhile; the report names the file as written.
-    counters.message_number = walk.writer.finish_message(to, message.kind, message.date);
+    counters.message_number = walk.writer.finish_message(message.kind, message.date);
     if (counters.messages_written++ == 0) {
         counters.first_message_written = counters.message_number;
     }
