@@ -59,8 +59,12 @@ constexpr bool is_control_byte(char c) {
 
 // Appends the text with every control byte written as `instead`.
 inline void append_scrubbed(std::string& out, std::string_view text, char instead) {
-    for (char c : text) {
-        out += is_control_byte(c) ? instead : c;
+    const std::size_t start = out.size();
+    out.append(text);  // whole, then scrubbed where it stands
+    for (std::size_t k = start; k < out.size(); ++k) {
+        if (is_control_byte(out[k])) {
+            out[k] = instead;
+        }
     }
 }
 

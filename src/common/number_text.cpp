@@ -82,17 +82,25 @@ void append_blank_padded(std::string& out, std::int64_t value, int min_width) {
     append_digits(out, magnitude(value), value < 0, min_width, ' ');
 }
 
-void append_hex4(std::string& out, std::uint16_t value) {
-    constexpr char HEX_DIGITS[] = "0123456789abcdef";
-    const char digits[4] = {HEX_DIGITS[(value >> 12) & 0xF], HEX_DIGITS[(value >> 8) & 0xF],
-                            HEX_DIGITS[(value >> 4) & 0xF], HEX_DIGITS[value & 0xF]};
-    out.append(digits, 4);
+namespace {
+
+constexpr char HEX_DIGITS[] = "0123456789abcdef";
+
+// The lowest count hexadecimal digits of value, appended in one step.
+void append_hex(std::string& out, std::uint32_t value, int count) {
+    char digits[8];
+    for (int k = count - 1; k >= 0; --k) {
+        digits[k] = HEX_DIGITS[value & 0xF];
+        value >>= 4;
+    }
+    out.append(digits, static_cast<std::size_t>(count));
 }
 
-void append_hex8(std::string& out, std::uint32_t value) {
-    append_hex4(out, static_cast<std::uint16_t>(value >> 16));
-    append_hex4(out, static_cast<std::uint16_t>(value & 0xFFFF));
-}
+}  // namespace
+
+void append_hex4(std::string& out, std::uint16_t value) { append_hex(out, value, 4); }
+
+void append_hex8(std::string& out, std::uint32_t value) { append_hex(out, value, 8); }
 
 namespace {
 

@@ -8,11 +8,9 @@
 namespace tallyrun {
 namespace {
 
-constexpr char CTRL_Z = 0x1A;
-
 // What a line's reading stops at: its end, a CR it drops and the Ctrl-Z
 // that ends the text.
-using LineBytes = ByteSet<'\n', '\r', CTRL_Z>;
+using LineBytes = ByteSet<'\n', '\r', '\x1A'>;
 
 }  // namespace
 
@@ -66,6 +64,14 @@ bool TextFile::peek_line(std::string& line, std::size_t max_chars) {
     line.clear();
     if (ended_) {
         return false;
+    }
+    // Most often the buffer holds what is asked for, with no CR or Ctrl-Z
+    // before its end or the line's.
+    const std::string_view ahead(buffer_ + buffer_pos_, std::min(buffer_length_ - buffer_pos_, max_chars));
+    const std::size_t stop = LineBytes::find_first(ahead, 0);
+    if (stop < ahead.size() ? ahead[stop] == '\n' : ahead.size() == max_chars) {
+        line.assign(ahead.substr(0, std::min(stop + 1, ahead.size())));
+        return true;
     }
     std::size_t pos = buffer_pos_;
     for (;;) {
@@ -136,7 +142,7 @@ void TextFile::note_line_ends(const char* bytes, std::size_t length) {
     cr_pending_ = bytes[length - 1] == '\r';
 }
 
-int TextFile::get() {
+int TextFile::get_from_next_bytes() {
     while (!ended_) {
         if (buffer_pos_ == buffer_length_ && !fill()) {
             ended_ = true;

@@ -26,8 +26,19 @@ public:
     TextFile& operator=(const TextFile&) = delete;
 
     // The next character (0 to 255), or END. Once END has been seen, every
-    // later call gives END until seek() moves back.
-    int get();
+    // later call gives END until seek() moves back. Inline for a byte of
+    // the buffer that is neither CR nor Ctrl-Z: a list read a character at
+    // a time asks for each.
+    int get() {
+        if (!ended_ && buffer_pos_ < buffer_length_) {
+            const char c = buffer_[buffer_pos_];
+            if (c != '\r' && c != CTRL_Z) {
+                ++buffer_pos_;
+                return static_cast<unsigned char>(c);
+            }
+        }
+        return get_from_next_bytes();
+    }
 
     // Offset of the next byte to be read.
     long tell() const;
@@ -85,6 +96,10 @@ public:
     const DirectoryEntry& info() const { return file_->info(); }
 
 private:
+    static constexpr char CTRL_Z = 0x1A;
+
+    // get() for the bytes it does not take inline.
+    int get_from_next_bytes();
     bool fill();
     // Reads more into the buffer behind the bytes not read yet, which move
     // to its front; false when nothing more came (the end, a failed read or
