@@ -1,7 +1,5 @@
 #include "platform/listing_lookup.h"
 
-#include <algorithm>
-#include <numeric>
 #include <string>
 
 #include "platform/dos_wildcard.h"
@@ -9,30 +7,28 @@
 namespace tallyrun {
 namespace {
 
-// a to z to upper case, as MS-DOS folds file names (toupper in the "C"
-// locale, the only one the program runs in), without a call into the C
-// library for every byte: a large segment directory's names are compared
-// tens of thousands of times a walk.
-unsigned char fold(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
-
-// Orders names as fold() folds them: below 0, 0 or above 0.
-// b_folded: b is folded already, so only a is folded here.
-int compare_folded(std::string_view a, std::string_view b, bool b_folded = false) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        if (a[i] == b[i]) {
-            continue;  // equal bytes fold alike (a folded b[i] stays as it is)
-        }
-        const unsigned char x = fold(a[i]);
-        const unsigned char y = b_folded ? static_cast<unsigned char>(b[i]) : fold(b[i]);
-        if (x != y) {
-            return x < y ? -1 : 1;
+// True when the names are equal but for the letter case of a to z.
+bool equal_folded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        // Equal bytes fold alike; only where they differ is folding asked.
+        if (a[i] != b[i] && fold_file_name_char(a[i]) != fold_file_name_char(b[i])) {
+            return false;
         }
     }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return true;
+}
+
+// FNV-1a of the name as it folds, its high half mixed into the low one
+// that picks the slot.
+std::uint64_t folded_hash(std::string_view name) {
+    std::uint64_t hash = 14695981039346656037u;
+    for (char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(fold_file_name_char(c))) * 1099511628211u;
+    }
+    return hash ^ (hash >> 32);
 }
 
 }  // namespace
@@ -58,7 +54,7 @@ const DirectoryEntry* find_ignoring_case(const DirectoryListing& listing, std::s
         if (entry.name == name) {
             return &entry;
         }
-        if (first == nullptr && compare_folded(entry.name, name) == 0) {
+        if (first == nullptr && equal_folded(entry.name, name)) {
             first = &entry;
         }
     }
@@ -66,55 +62,55 @@ const DirectoryEntry* find_ignoring_case(const DirectoryListing& listing, std::s
 }
 
 IgnoringCaseIndex::IgnoringCaseIndex(const DirectoryListing& listing) : listing_(listing) {
-    // A listing in name order (as listings come) without a lower-case
-    // letter a to z is its own folded order, and a name folds alike to at
-    // most one of its names: the folded name asked, found as it stands.
-    // A segment directory's names are commonly such.
-    const auto has_lower_case = [](const DirectoryEntry& entry) {
-        return std::any_of(entry.name.begin(), entry.name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    };
-    upper_case_only_ =
-        std::none_of(listing.entries.begin(), listing.entries.end(), has_lower_case) &&
-        std::is_sorted(listing.entries.begin(), listing.entries.end(),
-                       [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-    if (upper_case_only_) {
-        return;
+    const std::vector<DirectoryEntry>& entries = listing.entries;
+    std::size_t size = 1;
+    while (size < 2 * entries.size()) {
+        size *= 2;
     }
-    order_.assign(listing.entries.size(), 0);
-    std::iota(order_.begin(), order_.end(), std::size_t{0});
-    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
-        return compare_folded(listing.entries[a].name, listing.entries[b].name) < 0;
-    });
+    slots_.assign(size, NONE);
+    mask_ = size - 1;
+    for (std::size_t position = 0; position < entries.size(); ++position) {
+        const std::string& name = entries[position].name;
+        std::size_t slot = folded_hash(name) & mask_;
+        while (slots_[slot] != NONE && !equal_folded(entries[slots_[slot]].name, name)) {
+            slot = (slot + 1) & mask_;
+        }
+        if (slots_[slot] == NONE) {
+            slots_[slot] = static_cast<std::uint32_t>(position);
+            continue;
+        }
+        // A name that folds like an earlier one goes to the end of that
+        // one's chain, so the chain keeps the listing's order.
+        if (next_alike_.empty()) {
+            next_alike_.assign(entries.size(), NONE);
+        }
+        std::uint32_t last = slots_[slot];
+        while (next_alike_[last] != NONE) {
+            last = next_alike_[last];
+        }
+        next_alike_[last] = static_cast<std::uint32_t>(position);
+    }
 }
 
 const DirectoryEntry* IgnoringCaseIndex::find(std::string_view name) const {
-    // The name asked is folded once, not at every step of the search (a
-    // file name fits the string without an allocation).
-    std::string folded(name);
-    for (char& c : folded) {
-        c = static_cast<char>(fold(c));
-    }
-    if (upper_case_only_) {
-        const auto found = std::lower_bound(
-            listing_.entries.begin(), listing_.entries.end(), folded,
-            [](const DirectoryEntry& entry, const std::string& asked) { return entry.name < asked; });
-        return found != listing_.entries.end() && found->name == folded ? &*found : nullptr;
-    }
-    auto first =
-        std::lower_bound(order_.begin(), order_.end(), folded, [&](std::size_t position, const std::string& asked) {
-            return compare_folded(listing_.entries[position].name, asked, true) < 0;
-        });
-    const DirectoryEntry* found = nullptr;
-    for (auto it = first; it != order_.end() && compare_folded(listing_.entries[*it].name, folded, true) == 0; ++it) {
-        const DirectoryEntry& entry = listing_.entries[*it];
-        if (entry.name == name) {
-            return &entry;
+    const std::vector<DirectoryEntry>& entries = listing_.entries;
+    for (std::size_t slot = folded_hash(name) & mask_; slots_[slot] != NONE; slot = (slot + 1) & mask_) {
+        const std::uint32_t first = slots_[slot];
+        if (!equal_folded(entries[first].name, name)) {
+            continue;
         }
-        if (found == nullptr) {
-            found = &entry;
+        // The exact name where it is among those that fold alike, else
+        // the first of them.
+        if (!next_alike_.empty()) {
+            for (std::uint32_t alike = first; alike != NONE; alike = next_alike_[alike]) {
+                if (entries[alike].name == name) {
+                    return &entries[alike];
+                }
+            }
         }
+        return &entries[first];
     }
-    return found;
+    return nullptr;
 }
 
 }  // namespace tallyrun

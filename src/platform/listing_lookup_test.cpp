@@ -117,5 +117,29 @@ TEST(IgnoringCaseIndex, AnswersAsFindIgnoringCaseDoes) {
     EXPECT_EQ(IgnoringCaseIndex(DirectoryListing{}).find("PT0001.PNT"), nullptr);
 }
 
+TEST(IgnoringCaseIndex, FindsEveryNameOfALargeDirectory) {
+    // Enough names for the table's chains of slots to run into one another
+    // and round its end; every third node has its file in lower case too.
+    std::vector<std::pair<std::string, FileKind>> names;
+    std::vector<std::string> asked;
+    for (int node = 0; node < 3000; ++node) {
+        std::string name = "PT" + std::to_string(10000 + node) + ".PNT";
+        asked.push_back(name);
+        if (node % 2 == 0) {
+            names.emplace_back(name, FileKind::regular);
+        }
+        if (node % 3 == 0) {
+            std::transform(name.begin(), name.end(), name.begin(), [](char c) { return c == 'P' ? 'p' : c; });
+            names.emplace_back(name, FileKind::regular);
+            asked.push_back(name);
+        }
+    }
+    const DirectoryListing listing = listing_of(names);
+    const IgnoringCaseIndex index(listing);
+    for (const std::string& name : asked) {
+        EXPECT_EQ(index.find(name), find_ignoring_case(listing, name)) << name;
+    }
+}
+
 }  // namespace
 }  // namespace tallyrun
