@@ -33,7 +33,11 @@ struct AddressList {
     bool contains(const NodeAddress& address) const {
         // Keys for every entry (none for none): the list is as sort() left it.
         if (sorted_keys_.size() == entries.size()) {
-            return std::binary_search(sorted_keys_.begin(), sorted_keys_.end(), address_key(address));
+            // Most nodes asked lie outside the list's range of addresses
+            // (a recent list holds nodes of one net).
+            const std::uint64_t key = address_key(address);
+            return !sorted_keys_.empty() && key >= sorted_keys_.front() && key <= sorted_keys_.back() &&
+                   std::binary_search(sorted_keys_.begin(), sorted_keys_.end(), key);
         }
         return std::find(entries.begin(), entries.end(), address) != entries.end();
     }
