@@ -4,6 +4,7 @@
 
 #include "common/ascii.h"
 #include "common/format.h"
+#include "common/number_text.h"
 #include "common/reporter.h"
 #include "lists/address_lists.h"
 #include "platform/directory_search.h"
@@ -69,7 +70,15 @@ void note_segment(const RecentScan& scan, const std::string& name, const LocalTi
     if (limit == 0 || age < limit) {
         scan.recent_list.append({scan.own_zone, 0, static_cast<std::uint16_t>(node)});
     } else {
-        old_files += format("Pointlist %s for node %u is %d days old.\n", name.c_str(), node, static_cast<int>(age));
+        // "Pointlist %s for node %u is %d days old.", put together without
+        // a format pass: a large region has thousands of such files.
+        old_files += "Pointlist ";
+        old_files += name.c_str();  // as %s takes it
+        old_files += " for node ";
+        append_unsigned(old_files, node);
+        old_files += " is ";
+        append_zero_padded(old_files, age);
+        old_files += " days old.\n";
     }
 }
 
@@ -123,6 +132,7 @@ void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& cloc
         scan.reporter.fatal(ERROR_READING_NODELIST);
     }
     std::string old_files;
+    RememberedLocalTime local_time;
     for (const DirectoryEntry& entry : found.entries) {
         if (!is_search_match(entry, name, UnknownKinds::kept)) {
             continue;
@@ -134,7 +144,7 @@ void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& cloc
             scan.reporter.fatal(ERROR_READING_NODELIST, format("%s%s cannot be looked at: its date is not known.",
                                                                parts.directory.c_str(), entry.name.c_str()));
         }
-        note_segment(scan, entry.name, local_time_of(entry.modified), field_start, field_length, today, old_files);
+        note_segment(scan, entry.name, local_time.of(entry.modified), field_start, field_length, today, old_files);
     }
     report_old_files(scan.reporter, old_files);
 }

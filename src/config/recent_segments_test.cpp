@@ -89,6 +89,7 @@ TEST_F(RecentSegmentsTest, AgesAgainstTheLimit) {
         {{2026, 6, 15}, {2026, 6, 25}, 1, true, ""},  // dated in the future: negative age
         {{2026, 6, 15}, {1985, 1, 1}, 0, true, ""},   // no limit
         {{2026, 6, 15}, {2026, 6, 1}, -3, false, "Pointlist PNT00123.TXT for node 123 is 14 days old.\n"},
+        {{2026, 6, 15}, {2026, 6, 17}, -3, false, "Pointlist PNT00123.TXT for node 123 is -2 days old.\n"},
     };
     for (const Case& c : cases) {
         fake.console.clear();
@@ -202,7 +203,10 @@ TEST_F(RecentSegmentsTest, TheFilesTooOldAreReportedTogetherInTheirOrder) {
     const struct {
         const char* name;
         LocalTime date;
-    } files[] = {{"PT00121.TXT", {2000, 11, 1}}, {"PT00122.TXT", {2001, 1, 1}}, {"PT00123.TXT", {2000, 12, 1}}};
+    } files[] = {{"PT00121.TXT", {2000, 11, 1}},
+                 {"PT00122.TXT", {2001, 1, 1}},
+                 {"PT00123.TXT", {2000, 12, 1}},
+                 {"PT00124.TXT", {2000, 12, 1}}};  // the same second as the one before
     for (const auto& f : files) {
         test::write_file(dir.file(std::string("seg/") + f.name), "");
         test::set_file_time(dir.file(std::string("seg/") + f.name), local_noon(f.date.year, f.date.month, f.date.day));
@@ -211,7 +215,8 @@ TEST_F(RecentSegmentsTest, TheFilesTooOldAreReportedTogetherInTheirOrder) {
     EXPECT_EQ(options.recent_list.entries, (std::vector<NodeAddress>{{2, 0, 122}}));
     EXPECT_EQ(fake.console.text(),
               "Pointlist PT00121.TXT for node 121 is 61 days old.\n"
-              "Pointlist PT00123.TXT for node 123 is 31 days old.\n");
+              "Pointlist PT00123.TXT for node 123 is 31 days old.\n"
+              "Pointlist PT00124.TXT for node 124 is 31 days old.\n");
     EXPECT_EQ(fake.console.writes(), 1u) << "one write for the scan, not one a file";
 }
 

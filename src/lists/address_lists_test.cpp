@@ -36,10 +36,34 @@ TEST(AddressLists, LookupsMatchAllThreeNumbersExactly) {
         {2, 512, 0, true},  {2, 512, 7, true},  {2, 512, 1, false},  // node 0 is the host alone
         {1, 512, 7, false}, {2, 513, 7, false}, {2, 512, 65535, false},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(is_excluded(excluded, {c.zone, c.net, c.node}), c.expected)
-            << c.zone << ":" << c.net << "/" << c.node;
+    // The same answers from the list as given and, once sorted, searched
+    // by halves; an entry added after the sort is found as well.
+    for (bool sorted : {false, true}) {
+        if (sorted) {
+            excluded.append({1, 512, 9});
+            excluded.sort();
+        }
+        for (const Case& c : cases) {
+            EXPECT_EQ(is_excluded(excluded, {c.zone, c.net, c.node}), c.expected)
+                << c.zone << ":" << c.net << "/" << c.node << (sorted ? " sorted" : "");
+        }
+        EXPECT_EQ(is_excluded(excluded, {1, 512, 9}), sorted);
     }
+    excluded.append({1, 1, 1});
+    EXPECT_TRUE(is_excluded(excluded, {1, 1, 1}));
+    // Completed after a sort, an entry may stand out of order.
+    ExcludeList completed;
+    completed.append({0, 0, 9});
+    completed.append({2, 512, 7});
+    completed.sort();
+    completed.complete({2, 512, 0});
+    EXPECT_TRUE(is_excluded(completed, {2, 512, 7}));
+    EXPECT_TRUE(is_excluded(completed, {2, 512, 9}));
+    completed.sort();
+    completed.complete({2, 512, 0});  // nothing left to complete
+    EXPECT_TRUE(is_excluded(completed, {2, 512, 7}));
+    EXPECT_TRUE(is_excluded(completed, {2, 512, 9}));
+    EXPECT_FALSE(is_excluded(completed, {2, 512, 8}));
 
     RecentList recent;
     recent.append({2, 512, 7});

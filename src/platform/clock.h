@@ -53,6 +53,26 @@ std::int64_t calendar_seconds(const LocalTime& t);
 LocalTime local_time_of(std::int64_t seconds);
 ZonedTime zoned_time_of(std::int64_t seconds);
 
+// local_time_of() that keeps its last answer: the files of a directory are
+// often written in one go, many of them in one second, and the time zone
+// rules cost more than all else that is looked at for a file.
+class RememberedLocalTime {
+public:
+    const LocalTime& of(std::int64_t seconds) {
+        if (!known_ || seconds != second_) {
+            local_ = local_time_of(seconds);
+            second_ = seconds;
+            known_ = true;
+        }
+        return local_;
+    }
+
+private:
+    bool known_ = false;
+    std::int64_t second_ = 0;
+    LocalTime local_;
+};
+
 // The machine's clock. The local time of a second is worked out once: a
 // large run dates hundreds of messages and report lines in each second,
 // and the time zone rules cost more than the rest of a message's date.

@@ -1,11 +1,7 @@
 #include "platform/dos_wildcard.h"
 
-#include <cctype>
-
 namespace tallyrun {
 namespace {
-
-char fold(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 // One component: the name part or the extension part (without its dot).
 bool match_component(std::string_view pattern, std::string_view text) {
@@ -21,7 +17,7 @@ bool match_component(std::string_view pattern, std::string_view text) {
             }
             continue;
         }
-        if (t >= text.size() || fold(text[t]) != fold(c)) {
+        if (t >= text.size() || fold_file_name_char(text[t]) != fold_file_name_char(c)) {
             return false;
         }
         ++t;

@@ -4,6 +4,12 @@
 
 namespace tallyrun {
 
+// a to z to upper case, as MS-DOS folds file names (toupper in the "C"
+// locale, the only one the program runs in), without a call into the C
+// library for every byte: a large segment directory's names are matched
+// and looked up tens of thousands of times a run.
+constexpr char fold_file_name_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // Matches a file name (name and extension, no directory) against a pattern
 // the way MS-DOS does: letter case is ignored; name and extension are
 // matched separately; '?' stands for one character, or for none at the end

@@ -1,7 +1,6 @@
 #include "platform/listing_lookup.h"
 
-#include <algorithm>
-#include <numeric>
+#include <cstring>
 #include <string>
 
 #include "platform/dos_wildcard.h"
@@ -9,30 +8,84 @@
 namespace tallyrun {
 namespace {
 
-// a to z to upper case, as MS-DOS folds file names (toupper in the "C"
-// locale, the only one the program runs in), without a call into the C
-// library for every byte: a large segment directory's names are compared
-// tens of thousands of times a walk.
-unsigned char fold(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+// Eight bytes with a to z folded to upper case, all at once: a byte has
+// 0x20 taken off where its low seven bits lie from 'a' to 'z' and its high
+// bit is clear. No sum carries into the next byte.
+std::uint64_t fold_word(std::uint64_t bytes) {
+    constexpr std::uint64_t ONES = 0x0101010101010101u;
+    constexpr std::uint64_t HIGH = 0x8080808080808080u;
+    const std::uint64_t low_bits = bytes & ~HIGH;
+    const std::uint64_t from_a = low_bits + ONES * (0x80 - 'a');
+    const std::uint64_t past_z = low_bits + ONES * (0x80 - 'z' - 1);
+    const std::uint64_t lower = from_a & ~past_z & ~bytes & HIGH;
+    return bytes ^ (lower >> 2);
 }
 
-// Orders names as fold() folds them: below 0, 0 or above 0.
-// b_folded: b is folded already, so only a is folded here.
-int compare_folded(std::string_view a, std::string_view b, bool b_folded = false) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        if (a[i] == b[i]) {
-            continue;  // equal bytes fold alike (a folded b[i] stays as it is)
-        }
-        const unsigned char x = fold(a[i]);
-        const unsigned char y = b_folded ? static_cast<unsigned char>(b[i]) : fold(b[i]);
-        if (x != y) {
-            return x < y ? -1 : 1;
+std::uint64_t load_8(const char* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+// A name of less than eight bytes as one word: four bytes from its start
+// and four up to its end where it has four (they may overlap), else its
+// bytes one by one, the rest zero.
+std::uint64_t short_name_word(std::string_view name) {
+    if (name.size() >= 4) {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        std::memcpy(&first, name.data(), 4);
+        std::memcpy(&last, name.data() + name.size() - 4, 4);
+        return first | (std::uint64_t{last} << 32);
+    }
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        word |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    }
+    return word;
+}
+
+// Hands each word of the name to take with the word of the same place in
+// other (a name of the same length): the whole words from the start, then
+// the eight bytes up to the end, which may overlap the word before. Both
+// the hash and the comparison go eight bytes at a time; two names of one
+// length are taken at the same places. Stops where take answers false.
+template <typename Take>
+bool words_of(std::string_view name, std::string_view other, Take take) {
+    const std::size_t size = name.size();
+    if (size < 8) {
+        return take(short_name_word(name), short_name_word(other));
+    }
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+        if (!take(load_8(name.data() + at), load_8(other.data() + at))) {
+            return false;
         }
     }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return take(load_8(name.data() + size - 8), load_8(other.data() + size - 8));
+}
+
+// True when the names are equal but for the letter case of a to z; two
+// words are folded only where they differ in no bit but the one that
+// tells the cases apart.
+bool equal_folded(std::string_view a, std::string_view b) {
+    constexpr std::uint64_t CASE_BITS = 0x2020202020202020u;
+    return a.size() == b.size() && words_of(a, b, [](std::uint64_t x, std::uint64_t y) {
+               const std::uint64_t differ = x ^ y;
+               return differ == 0 || ((differ & ~CASE_BITS) == 0 && fold_word(x) == fold_word(y));
+           });
+}
+
+// A hash of the name as it folds, with its length, its high half mixed
+// into the low one that picks the slot.
+std::uint64_t folded_hash(std::string_view name) {
+    constexpr std::uint64_t MULTIPLIER = 0x9E3779B97F4A7C15u;
+    std::uint64_t hash = name.size() * MULTIPLIER;
+    words_of(name, name, [&hash](std::uint64_t word, std::uint64_t) {
+        hash = (hash ^ fold_word(word)) * MULTIPLIER;
+        hash ^= hash >> 29;
+        return true;
+    });
+    return hash ^ (hash >> 32);
 }
 
 }  // namespace
@@ -58,7 +111,7 @@ const DirectoryEntry* find_ignoring_case(const DirectoryListing& listing, std::s
         if (entry.name == name) {
             return &entry;
         }
-        if (first == nullptr && compare_folded(entry.name, name) == 0) {
+        if (first == nullptr && equal_folded(entry.name, name)) {
             first = &entry;
         }
     }
@@ -66,55 +119,55 @@ const DirectoryEntry* find_ignoring_case(const DirectoryListing& listing, std::s
 }
 
 IgnoringCaseIndex::IgnoringCaseIndex(const DirectoryListing& listing) : listing_(listing) {
-    // A listing in name order (as listings come) without a lower-case
-    // letter a to z is its own folded order, and a name folds alike to at
-    // most one of its names: the folded name asked, found as it stands.
-    // A segment directory's names are commonly such.
-    const auto has_lower_case = [](const DirectoryEntry& entry) {
-        return std::any_of(entry.name.begin(), entry.name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    };
-    upper_case_only_ =
-        std::none_of(listing.entries.begin(), listing.entries.end(), has_lower_case) &&
-        std::is_sorted(listing.entries.begin(), listing.entries.end(),
-                       [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-    if (upper_case_only_) {
-        return;
+    const std::vector<DirectoryEntry>& entries = listing.entries;
+    std::size_t size = 1;
+    while (size < 2 * entries.size()) {
+        size *= 2;
     }
-    order_.assign(listing.entries.size(), 0);
-    std::iota(order_.begin(), order_.end(), std::size_t{0});
-    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
-        return compare_folded(listing.entries[a].name, listing.entries[b].name) < 0;
-    });
+    slots_.assign(size, NONE);
+    mask_ = size - 1;
+    for (std::size_t position = 0; position < entries.size(); ++position) {
+        const std::string& name = entries[position].name;
+        std::size_t slot = folded_hash(name) & mask_;
+        while (slots_[slot] != NONE && !equal_folded(entries[slots_[slot]].name, name)) {
+            slot = (slot + 1) & mask_;
+        }
+        if (slots_[slot] == NONE) {
+            slots_[slot] = static_cast<std::uint32_t>(position);
+            continue;
+        }
+        // A name that folds like an earlier one goes to the end of that
+        // one's chain, so the chain keeps the listing's order.
+        if (next_alike_.empty()) {
+            next_alike_.assign(entries.size(), NONE);
+        }
+        std::uint32_t last = slots_[slot];
+        while (next_alike_[last] != NONE) {
+            last = next_alike_[last];
+        }
+        next_alike_[last] = static_cast<std::uint32_t>(position);
+    }
 }
 
 const DirectoryEntry* IgnoringCaseIndex::find(std::string_view name) const {
-    // The name asked is folded once, not at every step of the search (a
-    // file name fits the string without an allocation).
-    std::string folded(name);
-    for (char& c : folded) {
-        c = static_cast<char>(fold(c));
-    }
-    if (upper_case_only_) {
-        const auto found = std::lower_bound(
-            listing_.entries.begin(), listing_.entries.end(), folded,
-            [](const DirectoryEntry& entry, const std::string& asked) { return entry.name < asked; });
-        return found != listing_.entries.end() && found->name == folded ? &*found : nullptr;
-    }
-    auto first =
-        std::lower_bound(order_.begin(), order_.end(), folded, [&](std::size_t position, const std::string& asked) {
-            return compare_folded(listing_.entries[position].name, asked, true) < 0;
-        });
-    const DirectoryEntry* found = nullptr;
-    for (auto it = first; it != order_.end() && compare_folded(listing_.entries[*it].name, folded, true) == 0; ++it) {
-        const DirectoryEntry& entry = listing_.entries[*it];
-        if (entry.name == name) {
-            return &entry;
+    const std::vector<DirectoryEntry>& entries = listing_.entries;
+    for (std::size_t slot = folded_hash(name) & mask_; slots_[slot] != NONE; slot = (slot + 1) & mask_) {
+        const std::uint32_t first = slots_[slot];
+        if (!equal_folded(entries[first].name, name)) {
+            continue;
         }
-        if (found == nullptr) {
-            found = &entry;
+        // The exact name where it is among those that fold alike, else
+        // the first of them.
+        if (!next_alike_.empty()) {
+            for (std::uint32_t alike = first; alike != NONE; alike = next_alike_[alike]) {
+                if (entries[alike].name == name) {
+                    return &entries[alike];
+                }
+            }
         }
+        return &entries[first];
     }
-    return found;
+    return nullptr;
 }
 
 }  // namespace tallyrun

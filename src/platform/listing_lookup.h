@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,10 +23,11 @@ bool is_wildcard_match(const DirectoryEntry& entry, std::string_view wildcard);
 const DirectoryEntry* find_ignoring_case(const DirectoryListing& listing, std::string_view name);
 
 // find_ignoring_case() for many names asked of one listing (the point
-// segment files of a large region): the names are put in letter-case-blind
-// order once, so that a lookup takes logarithmic time instead of a pass
-// over the whole directory for each name. The listing must outlive the
-// index unchanged; answers point into it.
+// segment files of a large region): the names are put into a hash table
+// by their letter-case-blind form once, so that a lookup hashes the name
+// asked and compares it with one name or a few, instead of a pass over the
+// whole directory or a search through it for each name. The listing must
+// outlive the index unchanged; answers point into it.
 class IgnoringCaseIndex {
 public:
     explicit IgnoringCaseIndex(const DirectoryListing& listing);
@@ -33,13 +35,18 @@ public:
     const DirectoryEntry* find(std::string_view name) const;
 
 private:
+    static constexpr std::uint32_t NONE = UINT32_MAX;
+
     const DirectoryListing& listing_;
-    // The listing has no name with a lower-case letter and is in name
-    // order: it is searched as it stands, and order_ is not made.
-    bool upper_case_only_ = false;
-    // Positions in the listing, by name folded to upper case; the names
-    // that fold alike stand in the listing's order (name order).
-    std::vector<std::size_t> order_;
+    // Open addressing with linear probing, at most half full: in each slot
+    // the position in the listing of the first name (in the listing's
+    // order) of those that fold alike, or NONE.
+    std::vector<std::uint32_t> slots_;
+    std::size_t mask_ = 0;  // slots_.size() - 1, a power of two less one
+    // For each position the next one whose name folds alike, in the
+    // listing's order (NONE: the last); left empty while no two names fold
+    // alike, as in a directory written by one program.
+    std::vector<std::uint32_t> next_alike_;
 };
 
 }  // namespace tallyrun

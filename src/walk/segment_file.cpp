@@ -1,7 +1,8 @@
 #include "walk/segment_file.h"
 
+#include <algorithm>
+
 #include "common/ascii.h"
-#include "common/number_text.h"
 #include "platform/dos_path.h"
 
 namespace tallyrun {
@@ -33,23 +34,38 @@ bool has_node_number_place(std::string_view pattern) {
 }
 
 SegmentFileName segment_file_name(std::string_view pattern, std::uint16_t node) {
-    SegmentFileName result{std::string(pattern), false};
-    std::size_t first = pattern.find('?', name_start(pattern));
+    return SegmentFileNamer(pattern).name_of(node);
+}
+
+SegmentFileNamer::SegmentFileNamer(std::string_view pattern) : name_{std::string(pattern), false} {
+    const std::size_t first = pattern.find('?', name_start(pattern));
     if (first == std::string_view::npos) {
-        return result;
+        return;
     }
-    std::size_t width = 1;
-    while (first + width < pattern.size() && pattern[first + width] == '?') {
-        ++width;
+    first_ = first;
+    width_ = 1;
+    while (first + width_ < pattern.size() && pattern[first + width_] == '?') {
+        ++width_;
     }
-    std::string digits;
-    append_zero_padded(digits, node, static_cast<int>(width));
-    if (digits.size() > width) {
-        return result;
+}
+
+const SegmentFileName& SegmentFileNamer::name_of(std::uint16_t node) {
+    if (width_ == 0) {
+        return name_;
     }
-    result.name.replace(first, width, digits);
-    result.fits = true;
-    return result;
+    // The digits from the last, the run filled with leading zeros; a
+    // number with more digits than the run leaves the pattern as it is.
+    char* const run = name_.name.data() + first_;
+    unsigned value = node;
+    for (std::size_t i = width_; i > 0; --i) {
+        run[i - 1] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    name_.fits = value == 0;
+    if (!name_.fits) {
+        std::fill(run, run + width_, '?');
+    }
+    return name_;
 }
 
 int SegmentPointCounter::add_line(std::string_view line) {

@@ -25,6 +25,22 @@ bool has_node_number_place(std::string_view pattern);
 // fit, or there is no '?', the name is the pattern unchanged and fits false.
 SegmentFileName segment_file_name(std::string_view pattern, std::uint16_t node);
 
+// segment_file_name() of one pattern for node after node: the place of the
+// number is found once, and each name is written over the last in one text
+// that keeps its room. The pass and the walk ask for every node they
+// select, tens of thousands in a large region.
+class SegmentFileNamer {
+public:
+    explicit SegmentFileNamer(std::string_view pattern);
+    // What segment_file_name(pattern, node) gives, until the next call.
+    const SegmentFileName& name_of(std::uint16_t node);
+
+private:
+    std::size_t first_ = 0;  // of the '?' run
+    std::size_t width_ = 0;  // 0: the pattern has no place for the number
+    SegmentFileName name_;
+};
+
 // Counts the points of one quoted file line by line. It understands three
 // layouts: a "Boss," line followed by point lines that begin with a comma
 // and a digit, or with Pvt, Hold or Down (any letter case), a comma and a

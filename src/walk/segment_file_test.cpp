@@ -35,6 +35,25 @@ TEST(SegmentFileName, PutsTheNodeNumberIntoTheFirstRunOfQuestionMarks) {
     }
 }
 
+TEST(SegmentFileName, OneNamerGivesEachNodeItsOwnName) {
+    // Each name is written over the last: a number too long for the run
+    // leaves the pattern whole, and the next one fills the run again.
+    SegmentFileNamer namer("seg/PT????.TXT");
+    const struct {
+        std::uint16_t node;
+        const char* name;
+        bool fits;
+    } asked[] = {{56, "seg/PT0056.TXT", true},
+                 {12345, "seg/PT????.TXT", false},
+                 {7, "seg/PT0007.TXT", true},
+                 {9999, "seg/PT9999.TXT", true}};
+    for (const auto& a : asked) {
+        const SegmentFileName& result = namer.name_of(a.node);
+        EXPECT_EQ(result.name, a.name) << a.node;
+        EXPECT_EQ(result.fits, a.fits) << a.node;
+    }
+}
+
 // Counts a file given as its lines, checking on the way that the changes
 // reported line by line add up to the count.
 int count_points(const std::vector<std::string>& lines) {

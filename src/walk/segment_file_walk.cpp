@@ -115,7 +115,7 @@ public:
         OpenedText opened = open_text_file(files_, found.path);
         if (opened.status == FileStatus::ok) {
             found.text = std::move(opened.file);
-            found.date = segment_file_date_of(local_time_of(found.text->info().modified));
+            found.date = segment_file_date_of(local_times_.of(found.text->info().modified));
         }
         // Missing now: it went away since the listing, or it is a link that
         // leads nowhere.
@@ -138,6 +138,7 @@ private:
     std::string directory_;  // as found on disk
     DirectoryListing listing_;
     IgnoringCaseIndex names_;  // of listing_
+    mutable RememberedLocalTime local_times_;  // of the files opened
 };
 
 // Writes every line of the file into the open message, each followed by one
@@ -228,7 +229,7 @@ SegmentFile SegmentDirectory::open_file_of(std::string_view name, const SegmentP
             file.path = std::move(path);
             file.text = std::make_unique<TextFile>(std::make_unique<KeptInputFile>(found->second.text,
                                                                                    found->second.info));
-            file.date = segment_file_date_of(local_time_of(found->second.info.modified));
+            file.date = segment_file_date_of(local_times_.of(found->second.info.modified));
             return file;
         }
     }
@@ -321,6 +322,7 @@ template <typename OnNode>
 void for_each_selected_node(const WalkContext& walk, NodeCursor& nodes, SegmentPlace& place, OnNode on_node) {
     const Settings& s = walk.settings;
     IncludedNetTest included(walk.include_nets);
+    SegmentFileNamer file_names(s.recent_spec);
     while (nodes.next()) {
         const NodeAddress& at = nodes.address();
         if (at.zone != s.query_zone || !included(at.net)) {
@@ -337,7 +339,7 @@ void for_each_selected_node(const WalkContext& walk, NodeCursor& nodes, SegmentP
             continue;
         }
 
-        const SegmentFileName segment = segment_file_name(s.recent_spec, at.node);
+        const SegmentFileName& segment = file_names.name_of(at.node);
         SegmentFile file;
         if (segment.fits && !place.not_listed[at.node]) {
             file = place.directory->open_file_of(std::string_view(segment.name).substr(place.name_start),
