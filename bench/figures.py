@@ -96,7 +96,8 @@ def main(argv):
               % (statistics.median(start) * 1e3, len(start)))
         print("(the limit's own start is not timed: its clock starts once its reference is read)")
     print()
-    print("wall time in seconds over interleaved runs; cpu s: median user + system time;")
+    print("wall time in seconds over interleaved runs; cpu s: median user + system time (a limit's: from")
+    print("the moment its reference is read, as its wall time);")
     print("peak KiB: the highest peak resident memory of the runs, the program's own (VmHWM at its exit);")
     print("ratios: wall time over wall time; the targets hold the program to the fair limit")
     for (size, mode), commands in blocks.items():
@@ -110,7 +111,7 @@ def main(argv):
         for command, rs in commands.items():
             walls = [r.wall for r in rs]
             is_program = command in programs
-            cpu = "%8.2f" % statistics.median(r.cpu for r in rs) if command not in LIMITS else "%8s" % "-"
+            cpu = "%8.2f" % statistics.median(r.cpu for r in rs)
             peak = "%9d" % max(r.peak for r in rs) if is_program else "%9s" % "-"
             codes = sorted({r.exit for r in rs})
             note = "  exit code %s" % "/".join(map(str, codes)) if codes != [0] else ""

@@ -11,7 +11,9 @@
  * standard input, output and error are the stopwatch's own.
  *
  * RESULT_FILE gets one line: wall nanoseconds, user and system CPU
- * microseconds, peak resident memory in KiB and the exit code
+ * microseconds (with --ready those after the signal, as the wall time:
+ * the time used before it, read from /proc/PID/stat in clock ticks, is
+ * taken off), peak resident memory in KiB and the exit code
  * (128 + signal when the command was killed; 127 when it could not be run;
  * 126 when it ended without signalling with --ready).
  *
@@ -76,6 +78,33 @@ static long peak_of(pid_t pid) {
         }
     fclose(status);
     return peak;
+}
+
+/* The user and system CPU time a process that is still there has used so
+   far, in microseconds (/proc/PID/stat counts clock ticks); both 0 when
+   they cannot be read. */
+static void cpu_so_far(pid_t pid, long long* user, long long* sys) {
+    *user = *sys = 0;
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+    FILE* stat = fopen(path, "r");
+    if (!stat)
+        return;
+    char text[1024];
+    size_t n = fread(text, 1, sizeof text - 1, stat);
+    fclose(stat);
+    text[n] = '\0';
+    /* The command's name, in parentheses, may hold blanks: the fields are
+       counted from the last ')'. utime and stime are the 14th and 15th. */
+    const char* after_name = strrchr(text, ')');
+    unsigned long long user_ticks, sys_ticks;
+    long ticks = sysconf(_SC_CLK_TCK);
+    if (!after_name || ticks <= 0 ||
+        sscanf(after_name + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user_ticks,
+               &sys_ticks) != 2)
+        return;
+    *user = (long long)(user_ticks * 1000000ULL / (unsigned long long)ticks);
+    *sys = (long long)(sys_ticks * 1000000ULL / (unsigned long long)ticks);
 }
 
 /* Copies what the terminal holds to standard output; waits up to
@@ -183,6 +212,7 @@ int main(int argc, char** argv) {
         kill(pid, SIGCONT);
     }
     int signalled = 1;
+    long long ready_user = 0, ready_sys = 0; /* CPU time used before the signal */
     if (ready) {
         close(pipe_fds[1]);
         char byte;
@@ -192,6 +222,7 @@ int main(int argc, char** argv) {
         while (n < 0 && errno == EINTR);
         signalled = n == 1;
         start = now_ns();
+        cpu_so_far(pid, &ready_user, &ready_sys);
         close(pipe_fds[0]);
     }
     if (pty) {
@@ -254,8 +285,9 @@ int main(int argc, char** argv) {
         perror("stopwatch: result file");
         return 2;
     }
-    fprintf(out, "%lld %lld %lld %ld %d\n", end - start, microseconds(usage.ru_utime), microseconds(usage.ru_stime),
-            peak, code);
+    long long user = microseconds(usage.ru_utime) - ready_user;
+    long long sys = microseconds(usage.ru_stime) - ready_sys;
+    fprintf(out, "%lld %lld %lld %ld %d\n", end - start, user > 0 ? user : 0, sys > 0 ? sys : 0, peak, code);
     if (fclose(out) != 0) {
         perror("stopwatch: result file");
         return 2;
