@@ -132,7 +132,7 @@ void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& cloc
         scan.reporter.fatal(ERROR_READING_NODELIST);
     }
     std::string old_files;
-    RememberedLocalTime local_time;
+    RememberedZonedTime local_time;
     for (const DirectoryEntry& entry : found.entries) {
         if (!is_search_match(entry, name, UnknownKinds::kept)) {
             continue;
@@ -144,7 +144,7 @@ void scan_recent_segments(const RecentScan& scan, FileReader& files, Clock& cloc
             scan.reporter.fatal(ERROR_READING_NODELIST, format("%s%s cannot be looked at: its date is not known.",
                                                                parts.directory.c_str(), entry.name.c_str()));
         }
-        note_segment(scan, entry.name, local_time.of(entry.modified), field_start, field_length, today, old_files);
+        note_segment(scan, entry.name, local_time.of(entry.modified).local, field_start, field_length, today, old_files);
     }
     report_old_files(scan.reporter, old_files);
 }

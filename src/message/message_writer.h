@@ -73,9 +73,10 @@ public:
     void write_message_text(std::string_view text);
 
     // Writes the rest of the body text (to the recipient the message was
-    // begun for; kind and date as it was begun with) and the closing NUL and gives the message its number:
-    // the one it was begun with (at least FIRST_MESSAGE_NUMBER), or the next
-    // free one when that is taken (an existing file is never replaced).
+    // begun for; kind and date as it was begun with) and the closing NUL
+    // and gives the message its number: the one it was begun with (at
+    // least FIRST_MESSAGE_NUMBER), or the next free one when that is taken
+    // (an existing file is never replaced).
     // Returns the number used; nothing begun: the number begun last. Error
     // 10 (fatal, naming the number tried last) when the message cannot be
     // completed; nothing is left behind. A stop signal caught meanwhile

@@ -41,13 +41,6 @@ ZonedTime zoned_time_of(std::int64_t seconds) {
 
 std::int64_t RealClock::now_seconds() { return std::time(nullptr); }
 
-ZonedTime RealClock::now_zoned() {
-    const std::int64_t now = now_seconds();
-    if (now != zoned_second_) {
-        zoned_ = zoned_time_of(now);
-        zoned_second_ = now;
-    }
-    return zoned_;
-}
+ZonedTime RealClock::now_zoned() { return zoned_.of(now_seconds()); }
 
 }  // namespace tallyrun

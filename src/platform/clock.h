@@ -53,37 +53,35 @@ std::int64_t calendar_seconds(const LocalTime& t);
 LocalTime local_time_of(std::int64_t seconds);
 ZonedTime zoned_time_of(std::int64_t seconds);
 
-// local_time_of() that keeps its last answer: the files of a directory are
-// often written in one go, many of them in one second, and the time zone
-// rules cost more than all else that is looked at for a file.
-class RememberedLocalTime {
+// zoned_time_of() that keeps its last answer: a large run dates hundreds
+// of messages and report lines in each second, the files of a directory
+// are often written in one go, many of them in one second, and the time
+// zone rules cost more than all else of a date.
+class RememberedZonedTime {
 public:
-    const LocalTime& of(std::int64_t seconds) {
+    const ZonedTime& of(std::int64_t seconds) {
         if (!known_ || seconds != second_) {
-            local_ = local_time_of(seconds);
+            zoned_ = zoned_time_of(seconds);
             second_ = seconds;
             known_ = true;
         }
-        return local_;
+        return zoned_;
     }
 
 private:
     bool known_ = false;
     std::int64_t second_ = 0;
-    LocalTime local_;
+    ZonedTime zoned_;
 };
 
-// The machine's clock. The local time of a second is worked out once: a
-// large run dates hundreds of messages and report lines in each second,
-// and the time zone rules cost more than the rest of a message's date.
+// The machine's clock. The local time of a second is worked out once.
 class RealClock final : public Clock {
 public:
     std::int64_t now_seconds() override;
     ZonedTime now_zoned() override;
 
 private:
-    std::int64_t zoned_second_ = INT64_MIN;  // the second that zoned_ is of
-    ZonedTime zoned_;
+    RememberedZonedTime zoned_;
 };
 
 }  // namespace tallyrun

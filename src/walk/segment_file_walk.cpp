@@ -115,7 +115,7 @@ public:
         OpenedText opened = open_text_file(files_, found.path);
         if (opened.status == FileStatus::ok) {
             found.text = std::move(opened.file);
-            found.date = segment_file_date_of(local_times_.of(found.text->info().modified));
+            found.date = segment_file_date_of(local_times_.of(found.text->info().modified).local);
         }
         // Missing now: it went away since the listing, or it is a link that
         // leads nowhere.
@@ -138,7 +138,7 @@ private:
     std::string directory_;  // as found on disk
     DirectoryListing listing_;
     IgnoringCaseIndex names_;  // of listing_
-    mutable RememberedLocalTime local_times_;  // of the files opened
+    mutable RememberedZonedTime local_times_;  // of the files opened
 };
 
 // Writes every line of the file into the open message, each followed by one
@@ -229,7 +229,7 @@ SegmentFile SegmentDirectory::open_file_of(std::string_view name, const SegmentP
             file.path = std::move(path);
             file.text = std::make_unique<TextFile>(std::make_unique<KeptInputFile>(found->second.text,
                                                                                    found->second.info));
-            file.date = segment_file_date_of(local_times_.of(found->second.info.modified));
+            file.date = segment_file_date_of(local_times_.of(found->second.info.modified).local);
             return file;
         }
     }
