@@ -92,6 +92,55 @@ std::size_t find_line_end(std::string_view text, std::size_t position) {
     return text.size();
 }
 
+// The first bytes of a line that most nodelist lines hold their fields up
+// to the speed in, looked at in one go.
+constexpr std::size_t QUICK_SPAN = 4 * BYTE_BLOCK;
+static_assert(QUICK_SPAN == 64, "one bit of a 64-bit mask a byte");
+
+// Bit i set for a byte of Bytes at text[i], i below QUICK_SPAN.
+template <typename Bytes>
+std::uint64_t quick_marks(const char* text) {
+    std::uint64_t found = 0;
+    for (std::size_t block = 0; block < QUICK_SPAN; block += BYTE_BLOCK) {
+        found |= std::uint64_t{Bytes::marks(text + block, BYTE_BLOCK)} << block;
+    }
+    return found;
+}
+
+using Commas = ByteSet<','>;
+// All that may end a field or the line but the comma, and more (the bytes
+// up to the blank, the tab among them): none of them before the seventh
+// comma means a line of seven whole fields.
+using FieldStops = LowBytes<' ', '\xFF'>;
+
+// The usual line, split from its first QUICK_SPAN bytes (ahead holds at
+// least so many): seven commas among them, nothing before the seventh
+// that may end a field (and no ';' first); the fields up to the speed, with
+// start after the seventh comma. False, with fields of no meaning, for any
+// other line.
+bool split_usual_line(std::string_view ahead, NodelistFields& fields, std::size_t& start) {
+    std::uint64_t commas = quick_marks<Commas>(ahead.data());
+    std::uint64_t seventh = commas;
+    for (int passed = 0; passed < FIELD_SPEED && seventh != 0; ++passed) {
+        seventh &= seventh - 1;
+    }
+    if (seventh == 0 || ahead[0] == ';') {
+        return false;
+    }
+    const std::uint64_t before_seventh = (seventh & (~seventh + 1)) - 1;
+    if ((quick_marks<FieldStops>(ahead.data()) & before_seventh) != 0) {
+        return false;
+    }
+    start = 0;
+    for (std::size_t index = FIELD_KEYWORD; index <= FIELD_SPEED; ++index, commas &= commas - 1) {
+        const auto position = static_cast<std::size_t>(std::countr_zero(commas));
+        fields.texts[index] = cut_field(ahead, start, position);
+        start = position + 1;
+    }
+    fields.texts[FIELD_FLAGS] = std::string_view();
+    return true;
+}
+
 // The line at the start of ahead (the bytes the buffer holds), split, when
 // it is one that read_text_line reads as a view of the buffer: its end, LF
 // or CR LF, lies in ahead, it holds no other CR and no Ctrl-Z, and it is
@@ -109,8 +158,13 @@ bool split_buffered_line(std::string_view ahead, std::string_view& line, std::si
     if (fields_done) {
         fields.texts[FIELD_KEYWORD] = std::string_view();
     }
-    std::size_t index = FIELD_KEYWORD;
+    std::size_t index = FIELD_SPEED;
     std::size_t start = 0;
+    if (!fields_done && window.size() >= QUICK_SPAN && split_usual_line(window, fields, start)) {
+        fields_done = true;
+    } else {
+        index = FIELD_KEYWORD;
+    }
     std::size_t length = window.size();
     for (std::size_t block = 0; !fields_done && block < window.size(); block += WIDE_BLOCK) {
         const std::size_t count = std::min(window.size() - block, WIDE_BLOCK);
