@@ -444,15 +444,18 @@ TEST(ReadPoint, ANameFormRecordEndsBeforeANodelistFormLine) {
 // trouble a reader put anywhere in them: line ends of every kind, Ctrl-Z,
 // comments, a lone CR, NUL, long names, numbers too large, point 0.
 std::string made_up_pointlist(std::uint32_t seed, std::size_t lines) {
-    static const std::string pieces[] = {",",  " ",  "  ", "\t",     "\n",     "\r\n",      "\r",      ";",
-                                         "_",  ":",  "/",  ".",      "0",      "99999",     "\xFF",    std::string(1, '\0'),
-                                         ",1,S,T,N,P,300,XA", std::string(45, 'q')};
+    static const std::string pieces[] = {
+        ",", " ", "  ", "\t", "\n", "\r\n", "\r", ";", "_", ":", "/", ".", "0", "99999", "\xFF",
+        std::string(1, '\0'), ",1,S,T,N,P,300,XA", std::string(45, 'q'),
+    };
     std::string text;
     for (std::size_t line = 0; line < lines; ++line) {
         seed = seed * 1103515245u + 12345u;
         const std::uint32_t roll = (seed >> 16) % 16;
         const std::size_t line_start = text.size();
-        text += roll == 0 ? ";A comment" : (roll == 1 ? ",5,Pnt,Town,Zive_Vever,-Unpublished-,300,XA" : "Rika,Milu  2:2800/7.12");
+        text += roll == 0   ? ";A comment"
+                : roll == 1 ? ",5,Pnt,Town,Zive_Vever,-Unpublished-,300,XA"
+                            : "Rika,Milu  2:2800/7.12";
         for (std::uint32_t i = roll % 3; i > 0; --i) {
             seed = seed * 1103515245u + 12345u;
             const std::size_t at = line_start + (seed >> 8) % (text.size() - line_start + 1);
@@ -461,7 +464,7 @@ std::string made_up_pointlist(std::uint32_t seed, std::size_t lines) {
         text += (roll % 4 == 0) ? "\r\n" : "\n";
     }
     if (seed % 3 == 0) {
-        text.insert(text.size() - seed % 2000, "\x1A");
+        text.insert(text.end() - static_cast<std::ptrdiff_t>(seed % 2000), '\x1A');
     }
     return text;
 }

@@ -121,8 +121,10 @@ TEST(ReadTextLine, CutsLongLinesAt254) {
 // bytes that end fields and lines, CR LF and lone CRs, Ctrl-Z, and now and
 // then a line far past the 254 characters kept.
 std::string made_up_segment(std::uint32_t seed, std::size_t lines) {
-    static const std::string pieces[] = {",",   ",",    ",",  "Host", "Zone", "12",  "A_B",   " ",    "\xFF", "Pvt",
-                                         "300", "CM,XA", ";", "\r\n", "\n",   "\r",  "\t", "U,x", std::string(1, '\0')};
+    static const std::string pieces[] = {
+        ",", ",", ",", "Host", "Zone", "12", "A_B", " ", "\xFF", "Pvt", "300", "CM,XA", ";", "\r\n", "\n", "\r", "\t",
+        "U,x", std::string(1, '\0'),
+    };
     std::string text;
     for (std::size_t line = 0; line < lines; ++line) {
         seed = seed * 1103515245u + 12345u;
@@ -146,7 +148,8 @@ std::string made_up_segment(std::uint32_t seed, std::size_t lines) {
         text += ",7,S,T,N,P,300,XA";  // a last line without its LF
     }
     if (seed % 3 == 0) {
-        text.insert(text.size() - seed % 3000, "\x1A");  // the end of the text, in one of its last lines
+        // The end of the text, in one of its last lines.
+        text.insert(text.end() - static_cast<std::ptrdiff_t>(seed % 3000), '\x1A');
     }
     return text;
 }
