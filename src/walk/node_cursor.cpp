@@ -80,16 +80,25 @@ std::string split_failure(std::string_view line) {
 // number would make ",5x2," node 5, ",x52," the node of the line before and
 // "Host,50O45," a net that hides all of its nodes.
 std::optional<std::string> number_fault(std::string_view text, std::uint16_t& number) {
-    // Most numbers: up to five digits, so no value can run past 99999.
+    // Most numbers: up to five digits, so no value can run past 99999;
+    // each length is read straight through, without a loop.
     if (!text.empty() && text.size() <= 5) {
         std::uint32_t value = 0;
-        bool digits = true;
-        for (char c : text) {
-            const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(c) - '0');
-            digits = digits && digit <= 9;
+        std::uint32_t largest = 0;  // a byte that is no digit gives more than 9
+        const auto take = [&](std::size_t from_end) {
+            const std::uint32_t digit =
+                static_cast<std::uint32_t>(static_cast<unsigned char>(text[text.size() - from_end])) - '0';
             value = value * 10 + digit;
+            largest = std::max(largest, digit);
+        };
+        switch (text.size()) {
+            case 5: take(5); [[fallthrough]];
+            case 4: take(4); [[fallthrough]];
+            case 3: take(3); [[fallthrough]];
+            case 2: take(2); [[fallthrough]];
+            default: take(1);
         }
-        if (digits && value <= 0xFFFF) {
+        if (largest <= 9 && value <= 0xFFFF) {
             number = static_cast<std::uint16_t>(value);
             return std::nullopt;
         }

@@ -57,7 +57,8 @@ TEST(NodeCursor, TakesTheAddressThatEachEntryStandsFor) {
                      entry("Host", "2801", "Hal"), entry("Hub", "3", "Cy"), entry("Pvt", "4", "Di"),
                      entry("Point", "9", "Io"), entry("", "09", "After_Point"), entry("Down", "6", "Ed"),
                      entry("Zone", "3", "Zed"), entry("", "2", "Bo"), entry("zone", "1", "Zoe"),
-                     entry("", "0", "Nil")});
+                     entry("", "0", "Nil"), entry("", "65535", "Max"), entry("", "0000012", "Twelve"),
+                     entry("Hosts", "8", "Ho"), entry("hOLD", "9", "Held")});
     EXPECT_EQ(walk.entries(), (std::vector<std::string>{
                                   "7:0/5 Before Zone",  // the walk zone until the first ZONE line
                                   "7:28/0 Rex net coordinator",
@@ -72,8 +73,11 @@ TEST(NodeCursor, TakesTheAddressThatEachEntryStandsFor) {
                                   "3:3/2 Bo",
                                   "1:1/0 Zoe zone net coordinator",
                                   "1:1/0 Nil coordinator",
+                                  "1:1/65535 Max",
+                                  "1:1/12 Twelve",
+                                  "1:1/8 Ho",  // no keyword: a node
                               }));
-    EXPECT_EQ(walk.setup.counters.nodes_read, 13);  // every line but the comment
+    EXPECT_EQ(walk.setup.counters.nodes_read, 17);  // every line but the comment
 }
 
 TEST(NodeCursor, NotesTheDownAndHoldLinesItLeavesOutWithTheNodeTheyStandFor) {
