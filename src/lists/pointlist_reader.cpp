@@ -1,7 +1,10 @@
 #include "lists/pointlist_reader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/ascii.h"
 #include "common/reporter.h"
@@ -158,6 +161,49 @@ private:
     bool overran_ = false;
 };
 
+// A text of at most CAPACITY characters, held in place: every point's name
+// is built of two parts, and the table keeps no more than 29 characters.
+template <std::size_t CAPACITY>
+class ShortText {
+public:
+    void push_back(char c) {
+        if (size_ < CAPACITY) {  // the readers never ask for more
+            text_[size_++] = c;
+        }
+    }
+    void pop_back() { --size_; }
+    char back() const { return text_[size_ - 1]; }
+    char operator[](std::size_t at) const { return text_[at]; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+    // Keeps the first size characters (it never grows the text).
+    void cut(std::size_t size) { size_ = std::min(size, size_); }
+    void erase_first() {
+        std::memmove(text_, text_ + 1, size_ - 1);
+        --size_;
+    }
+    void append(std::string_view more) {
+        more = more.substr(0, CAPACITY - size_);
+        std::memcpy(text_ + size_, more.data(), more.size());
+        size_ += more.size();
+    }
+    std::string_view view() const { return {text_, size_}; }
+    // The text ended by a NUL (a NUL in it ends it there, as in the table).
+    const char* c_str() {
+        text_[size_] = '\0';
+        return text_;
+    }
+
+private:
+    char text_[CAPACITY + 1];
+    std::size_t size_ = 0;
+};
+
+using NamePart = ShortText<POINT_PART_MAX>;
+// Both parts and the ", " between them.
+using RecordName = ShortText<2 * POINT_PART_MAX + 2>;
+
 char as_name_char(int c) { return (c == ' ' || c == '_') ? '_' : static_cast<char>(c); }
 
 // Reads a run of decimal digits that begins with c; an empty run is 0. c is
@@ -182,8 +228,8 @@ std::optional<std::uint16_t> read_number(Input& in, int& c) {
 // file or POINT_PART_MAX characters. An overlong part loses its trailing
 // underscores and the characters up to the next comma, space or end.
 template <typename Input>
-std::string read_first_part(Input& in, int c, bool& comma) {
-    std::string part;
+NamePart read_first_part(Input& in, int c, bool& comma) {
+    NamePart part;
     int last = 0;
     comma = false;
     std::size_t taken = 0;
@@ -219,8 +265,8 @@ std::string read_first_part(Input& in, int c, bool& comma) {
 // the file or POINT_PART_MAX characters, the rest of an overlong part
 // skipped up to the next space or tab.
 template <typename Input>
-std::string read_second_part(Input& in) {
-    std::string part;
+NamePart read_second_part(Input& in) {
+    NamePart part;
     int previous = 0;
     int last = 0;
     std::size_t taken = 0;
@@ -250,31 +296,36 @@ std::string read_second_part(Input& in) {
 }
 
 // Fits both parts into POINT_NAME_MAX characters, the second part first.
-std::string join_name(std::string first, std::string second) {
+RecordName join_name(NamePart first, NamePart second) {
     if (first.size() + second.size() > POINT_NAME_MAX) {
         if (second.size() > POINT_NAME_MAX) {
             first.clear();
-            second.resize(POINT_NAME_MAX);
+            second.cut(POINT_NAME_MAX);
         } else {
-            first.resize(POINT_NAME_MAX - second.size());
+            first.cut(POINT_NAME_MAX - second.size());
         }
     }
     if (!second.empty() && second[0] == '_') {
-        second.erase(0, 1);
+        second.erase_first();
     }
-    return first + ", " + second;
+    RecordName name;
+    name.append(first.view());
+    name.append(", ");
+    name.append(second.view());
+    return name;
 }
 
 // The name of a name-form record: its first part, then, after a comma,
 // its second.
 template <typename Input>
-std::string read_record_name(Input& in) {
+RecordName read_record_name(Input& in) {
     bool comma = false;
-    std::string name = read_first_part(in, in.get(), comma);
+    const NamePart first = read_first_part(in, in.get(), comma);
     if (comma) {
-        std::string second = read_second_part(in);
-        name = join_name(std::move(name), std::move(second));
+        return join_name(first, read_second_part(in));
     }
+    RecordName name;
+    name.append(first.view());
     return name;
 }
 
@@ -380,7 +431,7 @@ bool read_buffered_record(PointEntry& entry, TextFile& file) {
         return false;
     }
     LineInput in(line);
-    const std::string name = read_record_name(in);
+    RecordName name = read_record_name(in);
     const RecordAddress address = read_record_address(in);
     if (in.overran() || address.outcome != RecordAddress::Outcome::read) {
         return false;
@@ -405,7 +456,7 @@ Step read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file
     }
     const long line_start = file.tell();
     RecordInput in(file);
-    const std::string name = read_record_name(in);
+    RecordName name = read_record_name(in);
     entry = PointEntry{};
     put_point_name(entry, name.c_str());
 
@@ -419,7 +470,7 @@ Step read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file
             // blank and comment lines are read past, anything else lacks
             // its address, which was due at the line end.
             if (!in.at_nodelist_line()) {
-                state.ended_in_record = name.find_first_not_of("_\t\r\n") != std::string::npos;
+                state.ended_in_record = name.view().find_first_not_of("_\t\r\n") != std::string_view::npos;
                 return ReadResult::end;
             }
             if (in.blank()) {
