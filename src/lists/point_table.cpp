@@ -1,6 +1,7 @@
 #include "lists/point_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace tallyrun {
@@ -33,11 +34,11 @@ bool create_point_table(PointTable& table, std::uint32_t capacity) {
 }
 
 void put_point_name(PointEntry& entry, const char* text) {
-    std::size_t length = 0;
-    while (length < POINT_NAME_MAX && text[length] != '\0') {
-        entry.name[length] = text[length];
-        ++length;
-    }
+    // Up to the NUL, found without reading past POINT_NAME_MAX characters.
+    const void* end = std::memchr(text, '\0', POINT_NAME_MAX);
+    const std::size_t length =
+        end == nullptr ? POINT_NAME_MAX : static_cast<std::size_t>(static_cast<const char*>(end) - text);
+    std::memcpy(entry.name, text, length);
     entry.name[length] = '\0';
 }
 

@@ -28,6 +28,13 @@ constexpr std::nullopt_t PASSED_OVER = std::nullopt;
 // The form of the line that begins where the file stands; the file stays
 // there (looked at, not read and gone back to: the list is read once).
 PointlistLineForm form_of_next_line(TextFile& file) {
+    // Most often the buffer holds the line's start, with no CR or Ctrl-Z
+    // in it: the form is told from there without a copy.
+    const std::string_view ahead = file.buffered().substr(0, LINE_FORM_WIDTH);
+    const std::size_t stop = ByteSet<'\n', '\r', '\x1A'>::find_first(ahead, 0);
+    if (stop < ahead.size() ? ahead[stop] == '\n' : ahead.size() == LINE_FORM_WIDTH) {
+        return pointlist_line_form(ahead.substr(0, stop + 1));
+    }
     std::string prefix;
     file.peek_line(prefix, LINE_FORM_WIDTH);
     return pointlist_line_form(prefix);
