@@ -37,5 +37,22 @@ TEST(ByteSet, MarksEveryOneOfItsBytesInABlockAndInATail) {
     }
 }
 
+// Every byte value, at every place of a block and of a tail: marked
+// exactly when it is at most the limit or one of the extra bytes.
+TEST(LowBytes, MarksTheBytesUpToItsLimitAndItsExtraOnes) {
+    using Low = LowBytes<' ', ',', '\xFF'>;
+    for (int value = 0; value < 256; ++value) {
+        const char byte = static_cast<char>(value);
+        const bool wanted = value <= ' ' || byte == ',' || byte == '\xFF';
+        for (std::size_t at = 0; at < BYTE_BLOCK; ++at) {
+            std::string text(BYTE_BLOCK, 'x');
+            text[at] = byte;
+            const std::uint32_t want = wanted ? 1u << at : 0u;
+            ASSERT_EQ(Low::marks(text.data(), BYTE_BLOCK), want) << value << " at " << at;
+            ASSERT_EQ(Low::marks(text.data(), at + 1), want) << value << " at " << at << " in a tail";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tallyrun
