@@ -1,6 +1,8 @@
 #include "common/number_text.h"
 
-#include <cstring>
+#include <algorithm>
+
+#include "common/text_room.h"
 
 namespace tallyrun {
 namespace {
@@ -15,26 +17,42 @@ constexpr char DIGIT_PAIRS[] =
     "6061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The decimal digits of value, most significant first, at the end of a
-// buffer of DIGITS_MAX; returns where they start.
-constexpr int DIGITS_MAX = 20;  // of the largest 64-bit value
-
-char* decimal_digits(std::uint64_t value, char (&buffer)[DIGITS_MAX]) {
-    char* start = buffer + DIGITS_MAX;
+// The decimal digits of value, most significant first, ending just before
+// end; returns where they start. Most numbers of a message fit 32 bits,
+// and their divisions cost less at that width.
+template <typename Unsigned>
+char* digits_before(char* end, Unsigned value) {
     while (value >= 100) {
-        const std::uint64_t pair = value % 100 * 2;
+        const unsigned pair = static_cast<unsigned>(value % 100) * 2;
         value /= 100;
-        *--start = DIGIT_PAIRS[pair + 1];
-        *--start = DIGIT_PAIRS[pair];
+        end -= 2;
+        end[0] = DIGIT_PAIRS[pair];
+        end[1] = DIGIT_PAIRS[pair + 1];
     }
     if (value >= 10) {
-        const std::uint64_t pair = value * 2;
-        *--start = DIGIT_PAIRS[pair + 1];
-        *--start = DIGIT_PAIRS[pair];
+        const unsigned pair = static_cast<unsigned>(value) * 2;
+        end -= 2;
+        end[0] = DIGIT_PAIRS[pair];
+        end[1] = DIGIT_PAIRS[pair + 1];
     } else {
-        *--start = static_cast<char>('0' + value);
+        *--end = static_cast<char>('0' + value);
     }
-    return start;
+    return end;
+}
+
+char* decimal_digits_before(char* end, std::uint64_t value) {
+    return value <= UINT32_MAX ? digits_before(end, static_cast<std::uint32_t>(value)) : digits_before(end, value);
+}
+
+// How many decimal digits value has.
+std::size_t decimal_length(std::uint32_t value) {
+    std::size_t length = 1;
+    for (std::uint32_t bound = 10; value >= bound; bound *= 10) {
+        if (++length == DECIMAL_32_MAX) {
+            break;  // 10 digits; the bound would pass the 32 bits
+        }
+    }
+    return length;
 }
 
 std::uint64_t magnitude(std::int64_t value) {
@@ -42,30 +60,49 @@ std::uint64_t magnitude(std::int64_t value) {
     return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
 
-// The whole text is put together first and appended in one step.
-void append_digits(std::string& out, std::uint64_t value, bool negative, int min_width, char fill) {
-    char buffer[DIGITS_MAX];
-    const char* start = decimal_digits(value, buffer);
-    const std::size_t digits = static_cast<std::size_t>(buffer + DIGITS_MAX - start);
-    const int length = static_cast<int>(digits) + (negative ? 1 : 0);
-    if (min_width <= length) {
-        if (negative) {
-            out += '-';
-        }
-        out.append(start, digits);
-        return;
-    }
-    const std::size_t padding = static_cast<std::size_t>(min_width - length);
+// The text of append_digits at `at`; returns its end.
+char* put_digits(char* at, std::uint64_t value, bool negative, int min_width, char fill) {
+    char digits[DECIMAL_64_MAX];
+    char* const digits_end = digits + DECIMAL_64_MAX;
+    const char* first = decimal_digits_before(digits_end, value);
+    const std::size_t count = static_cast<std::size_t>(digits_end - first);
+    const std::size_t length = count + (negative ? 1 : 0);
+    const std::size_t padding =
+        min_width > 0 && static_cast<std::size_t>(min_width) > length ? static_cast<std::size_t>(min_width) - length : 0;
     if (fill == ' ') {
-        out.append(padding, ' ');
+        at = put_bytes(at, padding, ' ');
     }
     if (negative) {
-        out += '-';
+        *at++ = '-';
     }
     if (fill == '0') {
-        out.append(padding, '0');
+        at = put_bytes(at, padding, '0');
     }
-    out.append(start, digits);
+    return put_text(at, std::string_view(first, count));
+}
+
+// The whole text is put together first and appended in one step; a
+// padding wider than any the messages ask for in the text's room.
+void append_digits(std::string& out, std::uint64_t value, bool negative, int min_width, char fill) {
+    constexpr std::size_t TEXT_MAX = 32;
+    const std::size_t most = std::max(min_width > 0 ? static_cast<std::size_t>(min_width) : 0, DECIMAL_64_MAX);
+    if (most <= TEXT_MAX) {
+        char text[TEXT_MAX];
+        out.append(text, static_cast<std::size_t>(put_digits(text, value, negative, min_width, fill) - text));
+        return;
+    }
+    close_room(out, put_digits(open_room(out, most), value, negative, min_width, fill));
+}
+
+constexpr char HEX_DIGITS[] = "0123456789abcdef";
+
+// The lowest count hexadecimal digits of value at `at`; returns their end.
+char* put_hex(char* at, std::uint32_t value, int count) {
+    for (int k = count - 1; k >= 0; --k) {
+        at[k] = HEX_DIGITS[value & 0xF];
+        value >>= 4;
+    }
+    return at + count;
 }
 
 }  // namespace
@@ -82,49 +119,41 @@ void append_blank_padded(std::string& out, std::int64_t value, int min_width) {
     append_digits(out, magnitude(value), value < 0, min_width, ' ');
 }
 
-namespace {
+void append_hex4(std::string& out, std::uint16_t value) {
+    char digits[4];
+    out.append(digits, static_cast<std::size_t>(put_hex(digits, value, 4) - digits));
+}
 
-constexpr char HEX_DIGITS[] = "0123456789abcdef";
-
-// The lowest count hexadecimal digits of value, appended in one step.
-void append_hex(std::string& out, std::uint32_t value, int count) {
+void append_hex8(std::string& out, std::uint32_t value) {
     char digits[8];
-    for (int k = count - 1; k >= 0; --k) {
-        digits[k] = HEX_DIGITS[value & 0xF];
-        value >>= 4;
-    }
-    out.append(digits, static_cast<std::size_t>(count));
+    out.append(digits, static_cast<std::size_t>(put_hex8(digits, value) - digits));
 }
-
-}  // namespace
-
-void append_hex4(std::string& out, std::uint16_t value) { append_hex(out, value, 4); }
-
-void append_hex8(std::string& out, std::uint32_t value) { append_hex(out, value, 8); }
-
-namespace {
-
-// Copies the decimal digits of value to end; returns the end of them.
-char* put_decimal(char* end, std::uint16_t value) {
-    char buffer[DIGITS_MAX];
-    const char* start = decimal_digits(value, buffer);
-    const std::size_t digits = static_cast<std::size_t>(buffer + DIGITS_MAX - start);
-    std::memcpy(end, start, digits);
-    return end + digits;
-}
-
-}  // namespace
 
 void append_node_address(std::string& out, const NodeAddress& address) {
     // Put together whole and appended in one step: every message's report
     // line, record line and kludges carry addresses.
-    char text[3 * 5 + 2];
-    char* end = put_decimal(text, address.zone);
-    *end++ = ':';
-    end = put_decimal(end, address.net);
-    *end++ = '/';
-    end = put_decimal(end, address.node);
-    out.append(text, static_cast<std::size_t>(end - text));
+    char text[NODE_ADDRESS_TEXT_MAX];
+    out.append(text, static_cast<std::size_t>(put_node_address(text, address) - text));
+}
+
+char* put_decimal(char* at, std::uint32_t value) {
+    char* const end = at + decimal_length(value);
+    digits_before(end, value);
+    return end;
+}
+
+char* put_blank_padded(char* at, std::int64_t value, int min_width) {
+    return put_digits(at, magnitude(value), value < 0, min_width, ' ');
+}
+
+char* put_hex8(char* at, std::uint32_t value) { return put_hex(at, value, 8); }
+
+char* put_node_address(char* at, const NodeAddress& address) {
+    at = put_decimal(at, address.zone);
+    *at++ = ':';
+    at = put_decimal(at, address.net);
+    *at++ = '/';
+    return put_decimal(at, address.node);
 }
 
 }  // namespace tallyrun

@@ -7,6 +7,7 @@
 #include "common/number_scan.h"
 #include "common/number_text.h"
 #include "common/reporter.h"
+#include "common/text_room.h"
 #include "message/message_header.h"
 #include "message/message_number.h"
 #include "platform/dos_file_name.h"
@@ -179,20 +180,29 @@ void append_run_columns(std::string& text, const RoundLine& line) {
 }
 
 // The columns of the one message, from its file name to the line end;
-// msgid: the MSGIDs of the line's address.
+// msgid: the MSGIDs of the line's address. Written for every message, so
+// put together in place.
 void append_message_columns(std::string& text, const RoundLine& line, const MessageIdText& msgid) {
-    text += line.file_name;
-    text += '\t';
-    append_node_address(text, line.node);
-    text += '\t';
-    append_scrubbed(text, line.sysop, ' ');
-    text += '\t';
-    text += line.kind == POINTS_MESSAGE ? POINTS_WORD : NO_POINTS_WORD;
-    text += '\t';
-    append_unsigned(text, static_cast<std::uint64_t>(line.points < 0 ? 0 : line.points));
-    text += '\t';
-    msgid.append(text, line.msgid.serial);
-    text += '\n';
+    const std::string_view kind = line.kind == POINTS_MESSAGE ? POINTS_WORD : NO_POINTS_WORD;
+    const std::string_view msgid_address = msgid.address_text();
+    char* at = open_room(text, line.file_name.size() + NODE_ADDRESS_TEXT_MAX + line.sysop.size() + kind.size() +
+                                   DECIMAL_32_MAX + msgid_address.size() + 8 + 6);
+    at = put_text(at, line.file_name);
+    *at++ = '\t';
+    at = put_node_address(at, line.node);
+    *at++ = '\t';
+    char* const sysop = at;
+    at = put_text(at, line.sysop);
+    scrub_control_bytes(sysop, at, ' ');
+    *at++ = '\t';
+    at = put_text(at, kind);
+    *at++ = '\t';
+    at = put_decimal(at, static_cast<std::uint32_t>(line.points < 0 ? 0 : line.points));
+    *at++ = '\t';
+    at = put_text(at, msgid_address);
+    at = put_hex8(at, line.msgid.serial);
+    *at++ = '\n';
+    close_room(text, at);
 }
 
 }  // namespace

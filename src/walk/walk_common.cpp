@@ -5,6 +5,7 @@
 #include "common/number_scan.h"
 #include "common/number_text.h"
 #include "common/reporter.h"
+#include "common/text_room.h"
 #include "config/settings.h"
 #include "lists/address_lists.h"
 #include "message/message_writer.h"
@@ -24,6 +25,13 @@ void pad_to(std::string& text, std::size_t width) {
     if (text.size() < width) {
         text.append(width - text.size(), ' ');
     }
+}
+
+// The same for bytes written in place from start on: blanks from at until
+// they take width; returns their end.
+char* pad_to(char* start, char* at, std::size_t width) {
+    const std::size_t written = static_cast<std::size_t>(at - start);
+    return written < width ? put_bytes(at, width - written, ' ') : at;
 }
 
 // The C text of a field: a NUL byte of a hostile line ends it there, as it
@@ -75,16 +83,20 @@ bool IncludedNetTest::operator()(std::uint16_t net) {
 }
 
 void append_report_line(std::string& out, int message_number, std::string_view sysop_name, const NodeAddress& node) {
-    const std::size_t start = out.size();
-    append_blank_padded(out, message_number, 3);
-    out += ".MSG to:  ";
-    out += c_text(sysop_name);
-    pad_to(out, start + REPORT_NAME_WIDTH);
-    const std::size_t address_start = out.size();
-    out += '(';
-    append_node_address(out, node);
-    out += ')';
-    pad_to(out, address_start + REPORT_ADDRESS_WIDTH);
+    // Written for every message: put together in place.
+    constexpr std::string_view MSG_TO = ".MSG to:  ";
+    const std::string_view name = c_text(sysop_name);
+    char* const start = open_room(out, DECIMAL_64_MAX + MSG_TO.size() + name.size() + REPORT_NAME_WIDTH +
+                                           REPORT_ADDRESS_WIDTH + NODE_ADDRESS_TEXT_MAX + 2);
+    char* at = put_blank_padded(start, message_number, 3);
+    at = put_text(at, MSG_TO);
+    at = put_text(at, name);
+    at = pad_to(start, at, REPORT_NAME_WIDTH);
+    char* const address_start = at;
+    *at++ = '(';
+    at = put_node_address(at, node);
+    *at++ = ')';
+    close_room(out, pad_to(address_start, at, REPORT_ADDRESS_WIDTH));
 }
 
 std::string compose_report_line(int message_number, std::string_view sysop_name, const NodeAddress& node) {
