@@ -1,6 +1,7 @@
 #include "common/number_text.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "common/text_room.h"
 
@@ -40,19 +41,16 @@ char* digits_before(char* end, Unsigned value) {
     return end;
 }
 
-char* decimal_digits_before(char* end, std::uint64_t value) {
-    return value <= UINT32_MAX ? digits_before(end, static_cast<std::uint32_t>(value)) : digits_before(end, value);
-}
-
-// How many decimal digits value has.
+// How many decimal digits value has: from its highest bit, the digits
+// of the lowest value of that many bits, one more where it reaches the
+// next power of ten (an odd value does where an even one does: the
+// powers of ten above 1 are even).
 std::size_t decimal_length(std::uint32_t value) {
-    std::size_t length = 1;
-    for (std::uint32_t bound = 10; value >= bound; bound *= 10) {
-        if (++length == DECIMAL_32_MAX) {
-            break;  // 10 digits; the bound would pass the 32 bits
-        }
-    }
-    return length;
+    static constexpr std::uint32_t POWERS_OF_TEN[DECIMAL_32_MAX] = {
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    const int bits = std::bit_width(value | 1);                        // 1 to 32
+    const std::size_t digits = static_cast<std::size_t>(bits * 1233 >> 12);  // 1233 / 4096: log10(2), low
+    return digits + ((value | 1) >= POWERS_OF_TEN[digits] ? 1 : 0);  // 0 has a digit too
 }
 
 std::uint64_t magnitude(std::int64_t value) {
@@ -60,12 +58,19 @@ std::uint64_t magnitude(std::int64_t value) {
     return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
 
-// The text of append_digits at `at`; returns its end.
+// The text of append_digits at `at`; returns its end. The digits of a
+// 32-bit value are written where they go, those of a wider one copied.
 char* put_digits(char* at, std::uint64_t value, bool negative, int min_width, char fill) {
     char digits[DECIMAL_64_MAX];
     char* const digits_end = digits + DECIMAL_64_MAX;
-    const char* first = decimal_digits_before(digits_end, value);
-    const std::size_t count = static_cast<std::size_t>(digits_end - first);
+    const char* first = nullptr;
+    std::size_t count = 0;
+    if (value <= UINT32_MAX) {
+        count = decimal_length(static_cast<std::uint32_t>(value));
+    } else {
+        first = digits_before(digits_end, value);
+        count = static_cast<std::size_t>(digits_end - first);
+    }
     const std::size_t length = count + (negative ? 1 : 0);
     const std::size_t padding =
         min_width > 0 && static_cast<std::size_t>(min_width) > length ? static_cast<std::size_t>(min_width) - length : 0;
@@ -78,7 +83,11 @@ char* put_digits(char* at, std::uint64_t value, bool negative, int min_width, ch
     if (fill == '0') {
         at = put_bytes(at, padding, '0');
     }
-    return put_text(at, std::string_view(first, count));
+    if (first != nullptr) {
+        return put_text(at, std::string_view(first, count));
+    }
+    digits_before(at + count, static_cast<std::uint32_t>(value));
+    return at + count;
 }
 
 // The whole text is put together first and appended in one step; a
@@ -140,6 +149,10 @@ char* put_decimal(char* at, std::uint32_t value) {
     char* const end = at + decimal_length(value);
     digits_before(end, value);
     return end;
+}
+
+char* put_zero_padded(char* at, std::int64_t value, int min_width) {
+    return put_digits(at, magnitude(value), value < 0, min_width, '0');
 }
 
 char* put_blank_padded(char* at, std::int64_t value, int min_width) {

@@ -44,6 +44,7 @@ constexpr std::size_t DECIMAL_32_MAX = 10;                     // "%u" of a 32-b
 constexpr std::size_t DECIMAL_64_MAX = 20;                     // "%d" of a 64-bit value
 constexpr std::size_t NODE_ADDRESS_TEXT_MAX = 3 * 5 + 2;       // "%u:%u/%u"
 char* put_decimal(char* at, std::uint32_t value);              // "%u"
+char* put_zero_padded(char* at, std::int64_t value, int min_width);   // "%0*d", max(min_width, 20)
 char* put_blank_padded(char* at, std::int64_t value, int min_width);  // "%*d", max(min_width, 20)
 char* put_hex8(char* at, std::uint32_t value);                 // "%08x", 8 bytes
 char* put_node_address(char* at, const NodeAddress& address);  // "%u:%u/%u"

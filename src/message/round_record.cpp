@@ -1,5 +1,7 @@
 #include "message/round_record.h"
 
+#include <algorithm>
+
 #include "common/ascii.h"
 #include "common/calendar.h"
 #include "common/format.h"
@@ -179,10 +181,20 @@ void append_run_columns(std::string& text, const RoundLine& line) {
     text += '\t';
 }
 
-// The columns of the one message, from its file name to the line end;
+// The columns of one message, from its file name to the line end.
+struct MessageColumns {
+    std::string_view file_name;
+    NodeAddress node;
+    std::string_view sysop;
+    bool sysop_underscores = false;  // its '_' are blanks, as in a nodelist
+    MessageKind kind = NO_POINTS_MESSAGE;
+    int points = 0;
+    std::uint32_t serial = 0;
+};
+
 // msgid: the MSGIDs of the line's address. Written for every message, so
 // put together in place.
-void append_message_columns(std::string& text, const RoundLine& line, const MessageIdText& msgid) {
+void append_message_columns(std::string& text, const MessageColumns& line, const MessageIdText& msgid) {
     const std::string_view kind = line.kind == POINTS_MESSAGE ? POINTS_WORD : NO_POINTS_WORD;
     const std::string_view msgid_address = msgid.address_text();
     char* at = open_room(text, line.file_name.size() + NODE_ADDRESS_TEXT_MAX + line.sysop.size() + kind.size() +
@@ -193,6 +205,9 @@ void append_message_columns(std::string& text, const RoundLine& line, const Mess
     *at++ = '\t';
     char* const sysop = at;
     at = put_text(at, line.sysop);
+    if (line.sysop_underscores) {
+        std::replace(sysop, at, '_', ' ');
+    }
     scrub_control_bytes(sysop, at, ' ');
     *at++ = '\t';
     at = put_text(at, kind);
@@ -200,7 +215,7 @@ void append_message_columns(std::string& text, const RoundLine& line, const Mess
     at = put_decimal(at, static_cast<std::uint32_t>(line.points < 0 ? 0 : line.points));
     *at++ = '\t';
     at = put_text(at, msgid_address);
-    at = put_hex8(at, line.msgid.serial);
+    at = put_hex8(at, line.serial);
     *at++ = '\n';
     close_room(text, at);
 }
@@ -209,7 +224,8 @@ void append_message_columns(std::string& text, const RoundLine& line, const Mess
 
 void append_round_line(std::string& text, const RoundLine& line) {
     append_run_columns(text, line);
-    append_message_columns(text, line, MessageIdText(line.msgid.address));
+    append_message_columns(text, {line.file_name, line.node, line.sysop, false, line.kind, line.points, line.msgid.serial},
+                           MessageIdText(line.msgid.address));
 }
 
 bool read_round_line(std::string_view text, RoundLineReading& reading) {
@@ -284,19 +300,14 @@ void RoundRecorder::note_published(int number, const Recipient& to, MessageKind 
             return;
         }
     }
-    line_.file_name.clear();
-    append_message_file_name(line_.file_name, number);
-    line_.node = to.address;
-    assign_name_with_blanks(line_.sysop, to.name);
-    line_.kind = kind;
-    line_.points = points;
-    line_.msgid = msgid;
     // The run's columns are made once, not for every message.
     text_.assign(run_columns_);  // its room kept from line to line
     if (!msgid_text_ || msgid_text_->address() != msgid.address) {
         msgid_text_.emplace(msgid.address);
     }
-    append_message_columns(text_, line_, *msgid_text_);
+    file_name_.clear();
+    append_message_file_name(file_name_, number);
+    append_message_columns(text_, {file_name_, to.address, to.name, true, kind, points, msgid.serial}, *msgid_text_);
     // One write a line: with O_APPEND it lands whole at the end, even
     // beside another run that appends at the same time.
     if (!file_->write(text_)) {

@@ -21,13 +21,7 @@ constexpr std::size_t REPORT_NAME_WIDTH = 40;
 constexpr std::size_t REPORT_ADDRESS_WIDTH = 17;
 constexpr std::size_t POINT_NAME_COLUMNS = 45;
 
-void pad_to(std::string& text, std::size_t width) {
-    if (text.size() < width) {
-        text.append(width - text.size(), ' ');
-    }
-}
-
-// The same for bytes written in place from start on: blanks from at until
+// Pads the bytes written in place from start to at with blanks until
 // they take width; returns their end.
 char* pad_to(char* start, char* at, std::size_t width) {
     const std::size_t written = static_cast<std::size_t>(at - start);
@@ -106,14 +100,19 @@ std::string compose_report_line(int message_number, std::string_view sysop_name,
 }
 
 void append_point_line(std::string& out, std::string_view name, const FtnAddress& point) {
+    // Written for every point of a message: the name appended, the rest
+    // put together in place.
     const std::size_t start = out.size();
     out += c_text(name);
     std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '_', ' ');
-    pad_to(out, start + POINT_NAME_COLUMNS);
-    append_node_address(out, point.node_address);
-    out += '.';
-    append_unsigned(out, point.point);
-    out += "\r\n";
+    char* at = open_room(out, POINT_NAME_COLUMNS + NODE_ADDRESS_TEXT_MAX + 1 + DECIMAL_32_MAX + 2);
+    at = pad_to(out.data() + start, at, POINT_NAME_COLUMNS);
+    at = put_node_address(at, point.node_address);
+    *at++ = '.';
+    at = put_decimal(at, point.point);
+    *at++ = '\r';
+    *at++ = '\n';
+    close_room(out, at);
 }
 
 std::string compose_point_line(std::string_view name, const FtnAddress& point) {
