@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "common/text_room.h"
 
@@ -61,6 +62,16 @@ std::uint64_t magnitude(std::int64_t value) {
 // The text of append_digits at `at`; returns its end. The digits of a
 // 32-bit value are written where they go, those of a wider one copied.
 char* put_digits(char* at, std::uint64_t value, bool negative, int min_width, char fill) {
+    if (!negative && value <= UINT32_MAX) {
+        // Most numbers: at most a padding before them.
+        if (min_width > 1) {
+            const std::size_t count = decimal_length(static_cast<std::uint32_t>(value));
+            if (count < static_cast<std::size_t>(min_width)) {
+                at = put_bytes(at, static_cast<std::size_t>(min_width) - count, fill);
+            }
+        }
+        return put_decimal(at, static_cast<std::uint32_t>(value));
+    }
     char digits[DECIMAL_64_MAX];
     char* const digits_end = digits + DECIMAL_64_MAX;
     const char* first = nullptr;
@@ -146,6 +157,32 @@ void append_node_address(std::string& out, const NodeAddress& address) {
 }
 
 char* put_decimal(char* at, std::uint32_t value) {
+    // The numbers of the messages have at most four digits mostly (nets,
+    // nodes, points, message numbers): those are written by length.
+    if (value < 100) {
+        if (value < 10) {
+            *at = static_cast<char>('0' + value);
+            return at + 1;
+        }
+        at[0] = DIGIT_PAIRS[2 * value];
+        at[1] = DIGIT_PAIRS[2 * value + 1];
+        return at + 2;
+    }
+    if (value < 10000) {
+        const std::uint32_t high = value / 100;
+        const std::uint32_t low = 2 * (value % 100);
+        if (high < 10) {
+            at[0] = static_cast<char>('0' + high);
+            at[1] = DIGIT_PAIRS[low];
+            at[2] = DIGIT_PAIRS[low + 1];
+            return at + 3;
+        }
+        at[0] = DIGIT_PAIRS[2 * high];
+        at[1] = DIGIT_PAIRS[2 * high + 1];
+        at[2] = DIGIT_PAIRS[low];
+        at[3] = DIGIT_PAIRS[low + 1];
+        return at + 4;
+    }
     char* const end = at + decimal_length(value);
     digits_before(end, value);
     return end;
@@ -159,14 +196,41 @@ char* put_blank_padded(char* at, std::int64_t value, int min_width) {
     return put_digits(at, magnitude(value), value < 0, min_width, ' ');
 }
 
-char* put_hex8(char* at, std::uint32_t value) { return put_hex(at, value, 8); }
+char* put_hex8(char* at, std::uint32_t value) {
+    // Every message's MSGID and record line: a byte's two digits at a time.
+    for (int k = 6; k >= 0; k -= 2) {
+        const unsigned byte = value & 0xFF;
+        at[k] = HEX_DIGITS[byte >> 4];
+        at[k + 1] = HEX_DIGITS[byte & 0xF];
+        value >>= 8;
+    }
+    return at + 8;
+}
 
 char* put_node_address(char* at, const NodeAddress& address) {
-    at = put_decimal(at, address.zone);
-    *at++ = ':';
-    at = put_decimal(at, address.net);
-    *at++ = '/';
-    return put_decimal(at, address.node);
+    // A message writes its destination's address into its kludges, its
+    // report line and its line of the record: the text of the address
+    // written last is kept and copied when the same address comes again,
+    // all the room it may take at once.
+    struct Written {
+        NodeAddress address;
+        bool made = false;
+        std::size_t length = 0;
+        char text[NODE_ADDRESS_TEXT_MAX] = {};
+    };
+    thread_local Written last;
+    if (!last.made || last.address != address) {
+        char* end = put_decimal(last.text, address.zone);
+        *end++ = ':';
+        end = put_decimal(end, address.net);
+        *end++ = '/';
+        end = put_decimal(end, address.node);
+        last.length = static_cast<std::size_t>(end - last.text);
+        last.address = address;
+        last.made = true;
+    }
+    std::memcpy(at, last.text, NODE_ADDRESS_TEXT_MAX);
+    return at + last.length;
 }
 
 }  // namespace tallyrun

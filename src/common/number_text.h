@@ -39,7 +39,8 @@ void append_node_address(std::string& out, const NodeAddress& address);
 // The same texts written into a buffer of the caller's, for the lines of a
 // message that are put together whole and appended in one step: each
 // writes at `at` and returns the end of what it wrote, which takes at most
-// the size named beside it.
+// the size named beside it. put_node_address may write bytes of no meaning
+// after that end, within the NODE_ADDRESS_TEXT_MAX bytes from `at`.
 constexpr std::size_t DECIMAL_32_MAX = 10;                     // "%u" of a 32-bit value
 constexpr std::size_t DECIMAL_64_MAX = 20;                     // "%d" of a 64-bit value
 constexpr std::size_t NODE_ADDRESS_TEXT_MAX = 3 * 5 + 2;       // "%u:%u/%u"
