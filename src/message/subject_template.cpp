@@ -46,7 +46,10 @@ SubjectTemplate::SubjectTemplate(std::string_view subject_template) : made_from_
             case 'N':
             case 'n': pieces_.push_back(Piece{0, 0, 'N', width}); break;
             case 'F':
-            case 'f': pieces_.push_back(Piece{0, 0, 'F', width}); break;
+            case 'f':
+                pieces_.push_back(Piece{0, 0, 'F', width});
+                join_address();
+                break;
             case 'L':
             case 'l': pieces_.push_back(Piece{0, 0, code, 0}); break;
             default: add_text(std::string_view(&code, 1)); break;
@@ -54,11 +57,30 @@ SubjectTemplate::SubjectTemplate(std::string_view subject_template) : made_from_
     }
 }
 
+// "%Z:%N/%F" without widths is the address as the kludges and the report
+// line write it: one piece, so that the three are not written one by one.
+void SubjectTemplate::join_address() {
+    const std::size_t count = pieces_.size();
+    if (count < 5) {
+        return;
+    }
+    auto is_number = [&](std::size_t i, char code) { return pieces_[i].code == code && pieces_[i].width == 0; };
+    auto is_text = [&](std::size_t i, char c) {
+        return pieces_[i].code == 0 && pieces_[i].length == 1 && texts_[pieces_[i].start] == c;
+    };
+    const std::size_t first = count - 5;
+    if (is_number(first, 'Z') && is_text(first + 1, ':') && is_number(first + 2, 'N') && is_text(first + 3, '/') &&
+        is_number(first + 4, 'F')) {
+        pieces_.resize(first);
+        pieces_.push_back(Piece{0, 0, 'A', 0});
+    }
+}
+
 void SubjectTemplate::expand(std::string& subject, const NodeAddress& destination,
                              std::string_view segment_file_name) const {
     // Written in place up to the longest subject; a number begun before
     // that may pass it by its width, and the subject is cut there.
-    constexpr std::size_t NUMBER_MAX = 9;  // a width of one digit, or the 5 digits of a 16-bit number
+    constexpr std::size_t NUMBER_MAX = NODE_ADDRESS_TEXT_MAX;  // a width of one digit, an address
     char text[SUBJECT_TEXT_MAX + NUMBER_MAX];
     char* const limit = text + SUBJECT_TEXT_MAX;
     char* at = text;
@@ -74,6 +96,7 @@ void SubjectTemplate::expand(std::string& subject, const NodeAddress& destinatio
             case 'Z': at = put_zero_padded(at, destination.zone, piece.width); break;
             case 'N': at = put_zero_padded(at, destination.net, piece.width); break;
             case 'F': at = put_zero_padded(at, destination.node, piece.width); break;
+            case 'A': at = put_node_address(at, destination); break;
             case 'L': at = put_cut(segment_file_name); break;
             default: at = put_cut(file_name_of(segment_file_name)); break;
         }

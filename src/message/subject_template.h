@@ -27,13 +27,16 @@ public:
 
 private:
     // Text of its own (code 0), or a code written for each message: 'Z',
-    // 'N' or 'F' with its width of leading zeros, 'L' or 'l'.
+    // 'N' or 'F' with its width of leading zeros, 'L' or 'l', or 'A' for
+    // the three numbers of the address in a row.
     struct Piece {
         std::size_t start = 0;
         std::size_t length = 0;
         char code = 0;
         int width = 0;
     };
+
+    void join_address();
 
     std::string made_from_;
     std::string texts_;  // of the pieces of text
