@@ -57,20 +57,15 @@ constexpr bool is_control_byte(char c) {
     return u < ' ' || u == 0x7F;
 }
 
-// Writes every control byte of the bytes first to end as `instead`.
-inline void scrub_control_bytes(char* first, char* end, char instead) {
-    for (char* c = first; c != end; ++c) {
-        if (is_control_byte(*c)) {
-            *c = instead;
-        }
-    }
-}
-
 // Appends the text with every control byte written as `instead`.
 inline void append_scrubbed(std::string& out, std::string_view text, char instead) {
     const std::size_t start = out.size();
     out.append(text);  // whole, then scrubbed where it stands
-    scrub_control_bytes(out.data() + start, out.data() + out.size(), instead);
+    for (std::size_t k = start; k < out.size(); ++k) {
+        if (is_control_byte(out[k])) {
+            out[k] = instead;
+        }
+    }
 }
 
 }  // namespace tallyrun

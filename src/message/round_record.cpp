@@ -1,6 +1,6 @@
 #include "message/round_record.h"
 
-#include <algorithm>
+#include <array>
 
 #include "common/ascii.h"
 #include "common/calendar.h"
@@ -192,6 +192,21 @@ struct MessageColumns {
     std::uint32_t serial = 0;
 };
 
+// The byte that the sysop column holds for each byte of a name: control
+// bytes become blanks, and so do the underscores of a nodelist's names
+// (second table). One look-up a byte, for every line of the record.
+using ByteTable = std::array<char, 256>;
+constexpr ByteTable sysop_bytes(bool underscores) {
+    ByteTable table{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        table[static_cast<std::size_t>(b)] = is_control_byte(c) || (underscores && c == '_') ? ' ' : c;
+    }
+    return table;
+}
+constexpr ByteTable SYSOP_BYTES = sysop_bytes(false);
+constexpr ByteTable NODELIST_SYSOP_BYTES = sysop_bytes(true);
+
 // msgid: the MSGIDs of the line's address. Written for every message, so
 // put together in place.
 void append_message_columns(std::string& text, const MessageColumns& line, const MessageIdText& msgid) {
@@ -203,12 +218,10 @@ void append_message_columns(std::string& text, const MessageColumns& line, const
     *at++ = '\t';
     at = put_node_address(at, line.node);
     *at++ = '\t';
-    char* const sysop = at;
-    at = put_text(at, line.sysop);
-    if (line.sysop_underscores) {
-        std::replace(sysop, at, '_', ' ');
+    const ByteTable& sysop_byte = line.sysop_underscores ? NODELIST_SYSOP_BYTES : SYSOP_BYTES;
+    for (const char c : line.sysop) {
+        *at++ = sysop_byte[static_cast<unsigned char>(c)];
     }
-    scrub_control_bytes(sysop, at, ' ');
     *at++ = '\t';
     at = put_text(at, kind);
     *at++ = '\t';
