@@ -157,7 +157,7 @@ void append_node_address(std::string& out, const NodeAddress& address) {
 }
 
 char* put_decimal(char* at, std::uint32_t value) {
-    // The numbers of the messages have at most four digits mostly (nets,
+    // The numbers of the messages have at most five digits mostly (nets,
     // nodes, points, message numbers): those are written by length.
     if (value < 100) {
         if (value < 10) {
@@ -182,6 +182,17 @@ char* put_decimal(char* at, std::uint32_t value) {
         at[2] = DIGIT_PAIRS[low];
         at[3] = DIGIT_PAIRS[low + 1];
         return at + 4;
+    }
+    if (value < 100000) {  // a large run's message numbers, and zones, nets and nodes above 9999
+        const std::uint32_t rest = value % 10000;
+        const std::uint32_t high = 2 * (rest / 100);
+        const std::uint32_t low = 2 * (rest % 100);
+        at[0] = static_cast<char>('0' + value / 10000);
+        at[1] = DIGIT_PAIRS[high];
+        at[2] = DIGIT_PAIRS[high + 1];
+        at[3] = DIGIT_PAIRS[low];
+        at[4] = DIGIT_PAIRS[low + 1];
+        return at + 5;
     }
     char* const end = at + decimal_length(value);
     digits_before(end, value);
