@@ -226,7 +226,9 @@ void MessageWriter::begin_message(int number, const Recipient& to, MessageKind k
         text_ += CHRS_UTF8_LINE;
     }
     body.append_head(text_, header_.to_name, date);
-    write_or_fail(text_);
+    if (!current_message_.write_taking(text_)) {
+        fail_message();
+    }
 }
 
 void MessageWriter::write_message_text(std::string_view text) { write_or_fail(text); }
