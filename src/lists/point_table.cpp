@@ -65,8 +65,17 @@ void sort_points(PointTable& table, std::size_t count) {
         return std::uint64_t{entry.zone} << 48 | std::uint64_t{entry.net} << 32 | std::uint64_t{entry.node} << 16 |
                std::uint64_t{entry.point};
     };
-    std::sort(table.index.begin(), table.index.begin() + static_cast<std::ptrdiff_t>(count),
-              [&key](std::uint16_t a, std::uint16_t b) { return key(a) < key(b); });
+    // A list in address order already with no two points at one address
+    // (as pointlists are kept) has that order as its only one: nothing to
+    // move. Points that share an address keep whatever order the sort
+    // gives them.
+    const auto first = table.index.begin();
+    const auto last = first + static_cast<std::ptrdiff_t>(count);
+    if (std::adjacent_find(first, last, [&key](std::uint16_t a, std::uint16_t b) { return key(a) >= key(b); }) ==
+        last) {
+        return;
+    }
+    std::sort(first, last, [&key](std::uint16_t a, std::uint16_t b) { return key(a) < key(b); });
 }
 
 const PointEntry& point_at(const PointTable& table, std::size_t position) {

@@ -135,6 +135,24 @@ TEST_F(SortPointsTest, OrdersByZoneNetNodePointAsUnsigned) {
     EXPECT_EQ(compare_points(table, 2, 6), -1);
 }
 
+// A list in order stays so; one point out of place anywhere in it, even
+// the first or the last, and it is sorted.
+TEST_F(SortPointsTest, SortsAListInOrderSaveForOnePoint) {
+    for (std::size_t out_of_place : {0, 8, 20, 39, 40, 41}) {  // 41: none
+        SCOPED_TRACE(out_of_place);
+        table.count = 0;
+        for (std::uint16_t k = 0; k < 41; ++k) {
+            // Node k + 1; the one out of place goes to node 0 or 50.
+            const std::uint16_t node = k == out_of_place ? (k == 0 ? 50 : 0) : k + 1;
+            add(2, 512, node, static_cast<std::uint16_t>(k == 40 ? 40000 : 1));
+        }
+        sort_points(table, table.count);
+        for (std::size_t i = 1; i < table.count; ++i) {
+            ASSERT_LT(point_at(table, i - 1).address(), point_at(table, i).address()) << i;
+        }
+    }
+}
+
 TEST_F(SortPointsTest, SortsOnlyThePositionsCounted) {
     add(2, 2, 2, 2);
     add(2, 2, 2, 1);

@@ -7,6 +7,7 @@
 #include "common/reporter.h"
 #include "lists/nodelist_form.h"
 #include "lists/point_table.h"
+#include "platform/byte_search.h"
 #include "platform/text_file.h"
 
 namespace tallyrun {
@@ -128,6 +129,35 @@ private:
     bool blank_ = true;
 };
 
+// The characters of one line that lies whole in the file's buffer, as
+// RecordInput would give them, its line end as one LF: for the usual
+// record, which its first line holds whole. A record that would read on
+// past that LF (its name or address runs over the line end) has overrun:
+// what it read is no answer, and it is read again through RecordInput.
+class LineInput {
+public:
+    explicit LineInput(std::string_view text) : text_(text) {}
+
+    int get() {
+        if (column_ < text_.size()) {
+            return static_cast<unsigned char>(text_[column_++]);
+        }
+        if (column_ == text_.size()) {
+            ++column_;
+            return '\n';
+        }
+        overran_ = true;
+        return END;
+    }
+    int column() const { return static_cast<int>(column_); }
+    bool overran() const { return overran_; }
+
+private:
+    std::string_view text_;  // the line without its LF (or CR LF)
+    std::size_t column_ = 0;
+    bool overran_ = false;
+};
+
 char as_name_char(int c) { return (c == ' ' || c == '_') ? '_' : static_cast<char>(c); }
 
 // Reads a run of decimal digits that begins with c; an empty run is 0. c is
@@ -135,7 +165,8 @@ char as_name_char(int c) { return (c == ' ' || c == '_') ? '_' : static_cast<cha
 // names no zone, net, node or point (taken modulo 65536 it would name
 // another): nullopt, with c at the digit that carries it beyond, whose
 // column is in.column().
-std::optional<std::uint16_t> read_number(RecordInput& in, int& c) {
+template <typename Input>
+std::optional<std::uint16_t> read_number(Input& in, int& c) {
     std::uint32_t value = 0;
     while (is_decimal_digit(c)) {
         value = value * 10 + static_cast<std::uint32_t>(c - '0');
@@ -150,7 +181,8 @@ std::optional<std::uint16_t> read_number(RecordInput& in, int& c) {
 // The first part of the name, taken from c on up to a comma, the end of the
 // file or POINT_PART_MAX characters. An overlong part loses its trailing
 // underscores and the characters up to the next comma, space or end.
-std::string read_first_part(RecordInput& in, int c, bool& comma) {
+template <typename Input>
+std::string read_first_part(Input& in, int c, bool& comma) {
     std::string part;
     int last = 0;
     comma = false;
@@ -186,7 +218,8 @@ std::string read_first_part(RecordInput& in, int c, bool& comma) {
 // The second part, after the comma: up to two spaces in a row, the end of
 // the file or POINT_PART_MAX characters, the rest of an overlong part
 // skipped up to the next space or tab.
-std::string read_second_part(RecordInput& in) {
+template <typename Input>
+std::string read_second_part(Input& in) {
     std::string part;
     int previous = 0;
     int last = 0;
@@ -234,7 +267,8 @@ std::string join_name(std::string first, std::string second) {
 
 // The name of a name-form record: its first part, then, after a comma,
 // its second.
-std::string read_record_name(RecordInput& in) {
+template <typename Input>
+std::string read_record_name(Input& in) {
     bool comma = false;
     std::string name = read_first_part(in, in.get(), comma);
     if (comma) {
@@ -260,7 +294,8 @@ struct RecordAddress {
 
 // The address after the name, blanks before it: zone:net/node.point, or
 // net/node.point in DEFAULT_POINT_ZONE. Point 0 is refused (no point).
-RecordAddress read_record_address(RecordInput& in) {
+template <typename Input>
+RecordAddress read_record_address(Input& in) {
     int c;
     do {
         c = in.get();
@@ -314,10 +349,60 @@ RecordAddress read_record_address(RecordInput& in) {
     return {RecordAddress::Outcome::read, FtnAddress{zone, *net, *node, *point}, c, 0};
 }
 
+// What the bytes ahead in the buffer are read as: the line that begins
+// there, without its LF or CR LF, and how many bytes it takes with that
+// end; false when its end is not among them, or it holds a CR elsewhere or
+// a Ctrl-Z (such a line is read through the file a character at a time).
+bool buffered_line(std::string_view ahead, std::string_view& line, std::size_t& taken) {
+    const std::size_t length = ByteSet<'\n', '\r', '\x1A'>::find_first(ahead, 0);
+    if (length == ahead.size()) {
+        return false;
+    }
+    std::size_t lf = length;
+    if (ahead[lf] == '\r' && lf + 1 < ahead.size()) {
+        ++lf;
+    }
+    if (ahead[lf] != '\n') {
+        return false;
+    }
+    line = ahead.substr(0, length);
+    taken = lf + 1;
+    return true;
+}
+
+// The usual name-form record: a whole point line in the buffer, name and
+// address on it, read as read_name_form_record reads it. False, with the
+// file untouched, for any other record (rejected ones included).
+bool read_buffered_record(PointEntry& entry, TextFile& file) {
+    std::string_view line;
+    std::size_t taken = 0;
+    if (!buffered_line(file.buffered(), line, taken)) {
+        return false;
+    }
+    LineInput in(line);
+    const std::string name = read_record_name(in);
+    const RecordAddress address = read_record_address(in);
+    if (in.overran() || address.outcome != RecordAddress::Outcome::read) {
+        return false;
+    }
+    entry = PointEntry{};
+    put_point_name(entry, name.c_str());
+    entry.zone = address.address.node_address.zone;
+    entry.net = address.address.node_address.net;
+    entry.node = address.address.node_address.node;
+    entry.point = address.address.point;
+    // After the point number the rest of the line is passed over.
+    file.pass_buffered(taken);
+    return true;
+}
+
 // One name-form record, from where the file stands (the start of a line
 // that is no comment line). The record is written before its address has
 // been read; after a rejected record the next call overwrites it.
 Step read_name_form_record(PointEntry& entry, Reporter& reporter, TextFile& file, NodelistFormState& state) {
+    if (read_buffered_record(entry, file)) {
+        return ReadResult::stored;
+    }
     const long line_start = file.tell();
     RecordInput in(file);
     const std::string name = read_record_name(in);

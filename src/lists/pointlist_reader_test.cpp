@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "common/fatal_error.h"
 #include "common/reporter.h"
 #include "lists/nodelist_form.h"
 #include "lists/point_table.h"
 #include "platform/text_file.h"
 #include "support/fatal_code.h"
+#include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "support/real_text_file.h"
 #include "support/temp_dir.h"
@@ -435,6 +437,87 @@ TEST(ReadPoint, ANameFormRecordEndsBeforeANodelistFormLine) {
         EXPECT_EQ(reading.results, c.results) << c.label;
         EXPECT_EQ(reading.console(), c.console) << c.label;
         EXPECT_EQ(stored_points(reading), c.points) << c.label;
+    }
+}
+
+// Made-up pointlist text: point lines in both forms with the bytes that
+// trouble a reader put anywhere in them: line ends of every kind, Ctrl-Z,
+// comments, a lone CR, NUL, long names, numbers too large, point 0.
+std::string made_up_pointlist(std::uint32_t seed, std::size_t lines) {
+    static const std::string pieces[] = {
+        ",", " ", "  ", "\t", "\n", "\r\n", "\r", ";", "_", ":", "/", ".", "0", "99999", "\xFF",
+        std::string(1, '\0'), ",1,S,T,N,P,300,XA", std::string(45, 'q'),
+    };
+    std::string text;
+    for (std::size_t line = 0; line < lines; ++line) {
+        seed = seed * 1103515245u + 12345u;
+        const std::uint32_t roll = (seed >> 16) % 16;
+        const std::size_t line_start = text.size();
+        text += roll == 0   ? ";A comment"
+                : roll == 1 ? ",5,Pnt,Town,Zive_Vever,-Unpublished-,300,XA"
+                            : "Rika,Milu  2:2800/7.12";
+        for (std::uint32_t i = roll % 3; i > 0; --i) {
+            seed = seed * 1103515245u + 12345u;
+            const std::size_t at = line_start + (seed >> 8) % (text.size() - line_start + 1);
+            text.insert(at, pieces[(seed >> 20) % std::size(pieces)]);
+        }
+        text += (roll % 4 == 0) ? "\r\n" : "\n";
+    }
+    if (seed % 3 == 0) {
+        text.insert(text.end() - static_cast<std::ptrdiff_t>(seed % 2000), '\x1A');
+    }
+    return text;
+}
+
+// A point line that lies whole in the buffer is read from it at once; one
+// read a byte at a time through the file gives the same records, answers
+// and reports.
+TEST(ReadPoint, ReadsTheSameWhereverTheBufferEnds) {
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        const std::string bytes = made_up_pointlist(seed, 1200);
+        struct Read {
+            test::FakeFileSystem files;
+            test::FakePlatform fake{files};
+            Reporter reporter{fake.console, fake.clock};
+            PointTable table;
+            NodelistFormState state{2, 2};
+            Results results;
+            int fatal = 0;
+        };
+        Read reads[2];
+        for (std::size_t way = 0; way < 2; ++way) {
+            Read& read = reads[way];
+            read.files.add_file("POINTPL.001", bytes);
+            read.files.set_reads("POINTPL.001", {way == 0 ? 0 : std::size_t{1}, 0, std::nullopt});
+            ASSERT_TRUE(create_point_table(read.table, POINT_TABLE_MIN));
+            std::unique_ptr<TextFile> file = open_text_file(read.files, "POINTPL.001").file;
+            ASSERT_TRUE(file);
+            std::size_t slot = 0;
+            try {
+                while (read.results.size() <= bytes.size()) {
+                    const ReadResult result = read_point(read.table, read.reporter, *file, read.state, slot);
+                    read.results.push_back(result);
+                    if (result == END) {
+                        break;
+                    }
+                    slot += result == STORED ? 1 : 0;
+                }
+            } catch (const FatalError& error) {
+                read.fatal = error.code;
+            }
+            read.table.count = slot;
+        }
+        ASSERT_EQ(reads[0].results, reads[1].results);
+        EXPECT_GT(reads[0].table.count, 400u) << reads[0].fatal << " " << reads[0].results.size();
+        EXPECT_EQ(reads[0].fake.console.text(), reads[1].fake.console.text());
+        EXPECT_EQ(reads[0].fatal, reads[1].fatal);
+        for (std::size_t slot = 0; slot < reads[0].table.count; ++slot) {
+            const PointEntry& a = reads[0].table.records[slot];
+            const PointEntry& b = reads[1].table.records[slot];
+            ASSERT_EQ(std::string(a.name), std::string(b.name)) << slot;
+            ASSERT_EQ(a.address(), b.address()) << slot;
+        }
     }
 }
 

@@ -57,4 +57,30 @@ struct ByteSet {
     }
 };
 
+// The bytes up to MAX (as unsigned bytes) and a few more: a wider net than
+// a ByteSet, cast with fewer steps, for a reader that looks at each byte it
+// catches (most texts hold no control bytes but those it looks for).
+template <unsigned char MAX, char... EXTRA>
+struct LowBytes {
+    // Bit i set when text[i] is at most MAX or one of EXTRA, for i below
+    // count (count at most BYTE_BLOCK; text holds count bytes).
+    static std::uint32_t marks(const char* text, std::size_t count) {
+#if defined(__SSE2__)
+        if (count == BYTE_BLOCK) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+            __m128i found = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(static_cast<char>(MAX))), block);
+            ((found = _mm_or_si128(found, _mm_cmpeq_epi8(block, _mm_set1_epi8(EXTRA)))), ...);
+            return static_cast<std::uint32_t>(_mm_movemask_epi8(found));
+        }
+#endif
+        std::uint32_t found = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (static_cast<unsigned char>(text[i]) <= MAX || ((text[i] == EXTRA) || ...)) {
+                found |= std::uint32_t{1} << i;
+            }
+        }
+        return found;
+    }
+};
+
 }  // namespace tallyrun

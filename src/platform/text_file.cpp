@@ -1,6 +1,8 @@
 #include "platform/text_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/byte_search.h"
@@ -68,7 +70,16 @@ bool TextFile::peek_line(std::string& line, std::size_t max_chars) {
     // Most often the buffer holds what is asked for, with no CR or Ctrl-Z
     // before its end or the line's.
     const std::string_view ahead(buffer_ + buffer_pos_, std::min(buffer_length_ - buffer_pos_, max_chars));
-    const std::size_t stop = LineBytes::find_first(ahead, 0);
+    std::size_t stop = 0;
+    if (max_chars < BYTE_BLOCK && buffer_length_ - buffer_pos_ >= BYTE_BLOCK) {
+        // A short look (a reader that tells a line's form by its start):
+        // one block's marks, those beyond max_chars dropped.
+        const std::uint32_t marks =
+            LineBytes::marks(ahead.data(), BYTE_BLOCK) & ((std::uint32_t{1} << max_chars) - 1);
+        stop = marks != 0 ? static_cast<std::size_t>(std::countr_zero(marks)) : ahead.size();
+    } else {
+        stop = LineBytes::find_first(ahead, 0);
+    }
     if (stop < ahead.size() ? ahead[stop] == '\n' : ahead.size() == max_chars) {
         line.assign(ahead.substr(0, std::min(stop + 1, ahead.size())));
         return true;

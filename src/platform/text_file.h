@@ -61,6 +61,16 @@ public:
     // any character was read.
     bool read_line_view(std::string_view& line, std::string& spill, std::size_t max_chars);
 
+    // The bytes the buffer holds ahead of the file's position, as they are
+    // in the file (CRs and a Ctrl-Z not dropped); empty once the file has
+    // ended. For a reader that looks at a whole line in one scan where it
+    // lies in the buffer, and reads it with read_line_view where not.
+    std::string_view buffered() const {
+        return ended_ ? std::string_view() : std::string_view(buffer_ + buffer_pos_, buffer_length_ - buffer_pos_);
+    }
+    // Moves on over count bytes of buffered() (count at most its size).
+    void pass_buffered(std::size_t count) { buffer_pos_ += count; }
+
     // What read_line(line, max_chars) would read next (without the rest of
     // a longer line), while the file stays where it stands: a reader that
     // looks at the start of a line before it decides how to read it. The

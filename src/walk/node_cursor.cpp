@@ -18,12 +18,35 @@ namespace {
 // would end it in every message and report it goes into.
 std::string_view c_text(std::string_view text) { return text.substr(0, text.find('\0')); }
 
+// The keywords that the walks tell apart; any other keyword (or none) is a
+// plain node.
+enum class Keyword { node, zone, region, host, hub, down, hold, point };
+
+// The keyword, whatever its letter case, told by its length and first
+// letter and then one comparison: every line of the segment has one.
+Keyword keyword_of(std::string_view text) {
+    const auto is = [text](std::string_view word) { return equal_ignoring_case(text, word); };
+    switch (text.size()) {
+        case 3: return is("HUB") ? Keyword::hub : Keyword::node;
+        case 4:
+            switch (upper_ascii(text[0])) {
+                case 'Z': return is("ZONE") ? Keyword::zone : Keyword::node;
+                case 'H': return is("HOST") ? Keyword::host : (is("HOLD") ? Keyword::hold : Keyword::node);
+                case 'D': return is("DOWN") ? Keyword::down : Keyword::node;
+                default: return Keyword::node;
+            }
+        case 5: return is("POINT") ? Keyword::point : Keyword::node;
+        case 6: return is("REGION") ? Keyword::region : Keyword::node;
+        default: return Keyword::node;
+    }
+}
+
 // Which Down and Hold lines the settings leave out.
-std::optional<NodeOutcome> left_out_by_keyword(const Settings& settings, std::string_view keyword) {
-    if (equal_ignoring_case(keyword, "DOWN") && !settings.include_down) {
+std::optional<NodeOutcome> left_out_by_keyword(const Settings& settings, Keyword keyword) {
+    if (keyword == Keyword::down && !settings.include_down) {
         return NodeOutcome::down_left_out;
     }
-    if (equal_ignoring_case(keyword, "HOLD") && !settings.include_hold) {
+    if (keyword == Keyword::hold && !settings.include_hold) {
         return NodeOutcome::hold_left_out;
     }
     return std::nullopt;
@@ -57,6 +80,20 @@ std::string split_failure(std::string_view line) {
 // number would make ",5x2," node 5, ",x52," the node of the line before and
 // "Host,50O45," a net that hides all of its nodes.
 std::optional<std::string> number_fault(std::string_view text, std::uint16_t& number) {
+    // Most numbers: up to five digits, so no value can run past 99999.
+    if (!text.empty() && text.size() <= 5) {
+        std::uint32_t value = 0;
+        bool digits = true;
+        for (char c : text) {
+            const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(c) - '0');
+            digits = digits && digit <= 9;
+            value = value * 10 + digit;
+        }
+        if (digits && value <= 0xFFFF) {
+            number = static_cast<std::uint16_t>(value);
+            return std::nullopt;
+        }
+    }
     if (text.empty()) {
         return std::string("the number field (the second) is empty");
     }
@@ -103,32 +140,36 @@ NodeCursor::~NodeCursor() = default;
 bool NodeCursor::read_entry() {
     NodeLine& line = line_;
     std::string_view text;
-    while (read_text_line(*file_, text, spill_)) {
+    NodelistSplit split = NodelistSplit::complete;
+    while (read_nodelist_entry(*file_, text, spill_, line.fields, split)) {
         ++line_number_;
         if (!text.empty() && text[0] == ';') {
             continue;
         }
         ++walk_.counters.nodes_read;
-        if (split_nodelist_entry(text, line.fields) != NodelistSplit::complete) {
+        if (split != NodelistSplit::complete) {
             fail_at_line(split_failure(text));
         }
         if (std::optional<std::string> fault = number_fault(line.fields.texts[FIELD_NUMBER], line.number)) {
             fail_at_line(*fault);
         }
         if (use_ == NodeCursorUse::walk) {
-            line.sysop_name.assign(c_text(line.fields.texts[FIELD_SYSOP]));  // keeps its room from line to line
-            std::replace(line.sysop_name.begin(), line.sysop_name.end(), '_', ' ');
+            // No field holds a NUL byte (it ends the field), so the field is
+            // its C text. The name keeps its room from line to line.
+            const std::string_view sysop = line.fields.texts[FIELD_SYSOP];
+            line.sysop_name.resize(sysop.size());
+            std::transform(sysop.begin(), sysop.end(), line.sysop_name.begin(),
+                           [](char c) { return c == '_' ? ' ' : c; });
         }
 
-        const std::string_view keyword = line.fields.texts[FIELD_KEYWORD];
-        if (equal_ignoring_case(keyword, "POINT")) {
+        const Keyword keyword = keyword_of(line.fields.texts[FIELD_KEYWORD]);
+        if (keyword == Keyword::point) {
             continue;
         }
         line.left_out = left_out_by_keyword(walk_.settings, keyword);
-        line.zone_line = equal_ignoring_case(keyword, "ZONE");
-        line.net_line =
-            line.zone_line || equal_ignoring_case(keyword, "REGION") || equal_ignoring_case(keyword, "HOST");
-        line.hub_line = equal_ignoring_case(keyword, "HUB");
+        line.zone_line = keyword == Keyword::zone;
+        line.net_line = line.zone_line || keyword == Keyword::region || keyword == Keyword::host;
+        line.hub_line = keyword == Keyword::hub;
         ++entries_read_;
         return true;
     }

@@ -54,4 +54,13 @@ NodelistSplit split_nodelist_line(std::string_view line, NodelistFields& fields)
 // line of a segment is split).
 NodelistSplit split_nodelist_entry(std::string_view line, NodelistFields& fields);
 
+// Reads the next line as read_text_line does and splits it as
+// split_nodelist_entry does, with the same line, fields and answer in split.
+// Where the line lies whole in the file's buffer, ends in LF or CR LF, holds
+// no other CR and no Ctrl-Z and is kept whole (most lines of a nodelist),
+// one scan of its bytes finds the ends of its fields and its own end
+// together. False at the end of the file.
+bool read_nodelist_entry(TextFile& file, std::string_view& line, std::string& spill, NodelistFields& fields,
+                         NodelistSplit& split);
+
 }  // namespace tallyrun

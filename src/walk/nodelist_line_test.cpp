@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/text_file.h"
+#include "support/fake_file_system.h"
 #include "support/real_text_file.h"
 #include "support/temp_dir.h"
 
@@ -114,6 +115,88 @@ TEST(ReadTextLine, CutsLongLinesAt254) {
         lines.push_back(std::string(line));
     }
     EXPECT_EQ(lines, (std::vector<std::string>{std::string(254, 'x'), ",1,S"}));
+}
+
+// Made-up nodelist text: lines of fields of a few characters, with the
+// bytes that end fields and lines, CR LF and lone CRs, Ctrl-Z, and now and
+// then a line far past the 254 characters kept.
+std::string made_up_segment(std::uint32_t seed, std::size_t lines) {
+    static const std::string pieces[] = {
+        ",", ",", ",", "Host", "Zone", "12", "A_B", " ", "\xFF", "Pvt", "300", "CM,XA", ";", "\r\n", "\n", "\r", "\t",
+        "U,x", std::string(1, '\0'),
+    };
+    std::string text;
+    for (std::size_t line = 0; line < lines; ++line) {
+        seed = seed * 1103515245u + 12345u;
+        const std::uint32_t roll = (seed >> 16) % 64;
+        const std::size_t line_start = text.size();
+        if (roll == 0) {
+            text += std::string(240 + seed % 30, 'x');  // on both sides of the cut
+        } else if (roll == 1) {
+            text += ";A comment";
+        } else {
+            text += ",5,Some_System,Town,Zive_Vever,1-555-0100,9600,CM,XA,V34,IBN";
+        }
+        for (std::uint32_t i = roll % 5; i > 0; --i) {  // a few bytes of trouble, anywhere in it
+            seed = seed * 1103515245u + 12345u;
+            const std::size_t at = line_start + (seed >> 8) % (text.size() - line_start + 1);
+            text.insert(at, pieces[(seed >> 20) % std::size(pieces)]);
+        }
+        text += (roll % 3 == 0) ? "\r\n" : "\n";
+    }
+    if (seed % 2 == 0) {
+        text += ",7,S,T,N,P,300,XA";  // a last line without its LF
+    }
+    if (seed % 3 == 0) {
+        // The end of the text, in one of its last lines.
+        text.insert(text.end() - static_cast<std::ptrdiff_t>(seed % 3000), '\x1A');
+    }
+    return text;
+}
+
+// The reading of a line and its split in one scan gives what the reading
+// and then the split give, for every line and wherever the buffer's end
+// and the reads' ends fall.
+TEST(ReadNodelistEntry, ReadsAndSplitsAsTheReadAndThenTheSplitDo) {
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        const std::string bytes = made_up_segment(seed, 700);
+        for (std::size_t most : std::vector<std::size_t>{0, 1, 37, 255, 8191}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " per read " << most);
+            test::FakeFileSystem files;
+            files.add_file("one", bytes);
+            files.add_file("other", bytes);
+            files.set_reads("one", {most, 0, std::nullopt});
+            files.set_reads("other", {most, 0, std::nullopt});
+            std::unique_ptr<TextFile> fused = open_text_file(files, "one").file;
+            std::unique_ptr<TextFile> apart = open_text_file(files, "other").file;
+            ASSERT_TRUE(fused && apart);
+            std::string fused_spill;
+            std::string apart_spill;
+            std::string_view fused_line;
+            std::string_view apart_line;
+            NodelistFields fused_fields;
+            NodelistFields apart_fields;
+            NodelistSplit split = NodelistSplit::complete;
+            int lines = 0;
+            for (;;) {
+                fused_fields.texts.fill("stale");
+                const bool got = read_nodelist_entry(*fused, fused_line, fused_spill, fused_fields, split);
+                ASSERT_EQ(got, read_text_line(*apart, apart_line, apart_spill)) << "line " << lines;
+                if (!got) {
+                    break;
+                }
+                ++lines;
+                ASSERT_EQ(fused_line, apart_line) << "line " << lines;
+                if (!fused_line.empty() && fused_line[0] == ';') {
+                    continue;  // the walks split no comment line
+                }
+                ASSERT_EQ(split, split_nodelist_entry(apart_line, apart_fields)) << "line " << lines;
+                ASSERT_EQ(as_texts(fused_fields), as_texts(apart_fields)) << "line " << lines;
+                ASSERT_EQ(fused->tell(), apart->tell()) << "line " << lines;
+            }
+            EXPECT_GT(lines, 600);  // not all of them ended by a Ctrl-Z
+        }
+    }
 }
 
 }  // namespace
