@@ -53,6 +53,7 @@ class Run:
         self.size = int(size)
         self.run = int(run)
         self.wall = int(wall_ns) / 1e9
+        self.user = int(user_us) / 1e6
         self.cpu = (int(user_us) + int(sys_us)) / 1e6
         self.peak = int(peak)
         self.exit = int(exit_code)
@@ -96,8 +97,8 @@ def main(argv):
               % (statistics.median(start) * 1e3, len(start)))
         print("(the limit's own start is not timed: its clock starts once its reference is read)")
     print()
-    print("wall time in seconds over interleaved runs; cpu s: median user + system time (a limit's: from")
-    print("the moment its reference is read, as its wall time);")
+    print("wall time in seconds over interleaved runs; cpu s: median user + system time, user s: median")
+    print("user time (a limit's both from the moment its reference is read, as its wall time);")
     print("peak KiB: the highest peak resident memory of the runs, the program's own (VmHWM at its exit);")
     print("ratios: wall time over wall time; the targets hold the program to the fair limit")
     for (size, mode), commands in blocks.items():
@@ -107,11 +108,12 @@ def main(argv):
         print()
         print("%d lines, %s mode: %d messages, %d bytes; %d runs of each, load %.1f to %.1f"
               % (size, mode, first.messages, first.bytes, repeat, min(loads), max(loads)))
-        print("  %-18s %8s %8s %8s %8s %9s %8s" % ("", "min", "median", "max", "cpu s", "peak KiB", "us/msg"))
+        print("  %-18s %8s %8s %8s %8s %8s %9s %8s" % ("", "min", "median", "max", "cpu s", "user s", "peak KiB",
+                                                       "us/msg"))
         for command, rs in commands.items():
             walls = [r.wall for r in rs]
             is_program = command in programs
-            cpu = "%8.2f" % statistics.median(r.cpu for r in rs)
+            cpu = "%8.2f %8.3f" % (statistics.median(r.cpu for r in rs), statistics.median(r.user for r in rs))
             peak = "%9d" % max(r.peak for r in rs) if is_program else "%9s" % "-"
             codes = sorted({r.exit for r in rs})
             note = "  exit code %s" % "/".join(map(str, codes)) if codes != [0] else ""

@@ -31,6 +31,9 @@
 #   WITH_CP    1: time cp -R of the reference as well, the old yardstick
 #   TERMINAL   0: leave out the runs with the console a pseudo-terminal
 #              (default 1: each program also runs so, as PROGRAM@tty)
+#   LIMITS     the limits to run (default: "limit limit-sync limit-unnamed
+#              limit-proc limit-hidden"); e.g. "limit-unnamed" alone, for
+#              more runs of the program against the fair limit in the time
 #   CC         C compiler for the limit and the stopwatch (default: cc)
 set -euo pipefail
 trap 'echo "bench: stopped by a failure at line $LINENO" >&2' ERR
@@ -81,6 +84,7 @@ modes=${MODES:-pointlist segment}
 repeat=${REPEAT:-5}
 with_cp=${WITH_CP:-0}
 terminal=${TERMINAL:-1}
+limits=${LIMITS-limit limit-sync limit-unnamed limit-proc limit-hidden}
 for size in $sizes; do
     case $size in '' | *[!0-9]*) echo "bench: SIZES must be numbers of lines, not '$size'" >&2; exit 2 ;; esac
 done
@@ -88,6 +92,12 @@ for mode in $modes; do
     case $mode in pointlist | segment) ;; *) echo "bench: MODES are pointlist and segment, not '$mode'" >&2; exit 2 ;; esac
 done
 case $repeat in '' | *[!0-9]* | 0) echo "bench: REPEAT must be a number above 0" >&2; exit 2 ;; esac
+for limit in $limits; do
+    case $limit in
+        limit | limit-sync | limit-unnamed | limit-proc | limit-hidden) ;;
+        *) echo "bench: LIMITS: no limit is called $limit" >&2; exit 2 ;;
+    esac
+done
 
 mkdir -p "$work/tools"
 work=$(cd "$work" && pwd)
@@ -233,7 +243,8 @@ for size in $sizes; do
             printf '\nbench: NOTE: old and new write different messages, each is checked against its own: %s\n' \
                 "$(cat "$work/check.txt")" >&2
         fi
-        commands=("${labels[@]}" limit limit-sync limit-unnamed limit-proc limit-hidden)
+        # shellcheck disable=SC2206 # the limits' names are words
+        commands=("${labels[@]}" $limits)
         if [ "$terminal" = 1 ]; then
             for label in "${labels[@]}"; do commands+=("$label@tty"); done
         fi

@@ -35,6 +35,8 @@ public:
 
     const FtnAddress& address() const { return address_; }
     void append(std::string& out, std::uint32_t serial) const;
+    // "zone:net/node.point ", the part before the serial.
+    std::string_view address_text() const { return address_text_; }
 
 private:
     FtnAddress address_;

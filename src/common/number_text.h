@@ -6,6 +6,7 @@
 // format pass for each of their numbers cost more than all the rest of
 // making the message.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -34,5 +35,19 @@ void append_hex8(std::string& out, std::uint32_t value);
 // "%u:%u/%u": a node's address as the report lines, point lines and
 // kludges write it.
 void append_node_address(std::string& out, const NodeAddress& address);
+
+// The same texts written into a buffer of the caller's, for the lines of a
+// message that are put together whole and appended in one step: each
+// writes at `at` and returns the end of what it wrote, which takes at most
+// the size named beside it. put_node_address may write bytes of no meaning
+// after that end, within the NODE_ADDRESS_TEXT_MAX bytes from `at`.
+constexpr std::size_t DECIMAL_32_MAX = 10;                     // "%u" of a 32-bit value
+constexpr std::size_t DECIMAL_64_MAX = 20;                     // "%d" of a 64-bit value
+constexpr std::size_t NODE_ADDRESS_TEXT_MAX = 3 * 5 + 2;       // "%u:%u/%u"
+char* put_decimal(char* at, std::uint32_t value);              // "%u"
+char* put_zero_padded(char* at, std::int64_t value, int min_width);   // "%0*d", max(min_width, 20)
+char* put_blank_padded(char* at, std::int64_t value, int min_width);  // "%*d", max(min_width, 20)
+char* put_hex8(char* at, std::uint32_t value);                 // "%08x", 8 bytes
+char* put_node_address(char* at, const NodeAddress& address);  // "%u:%u/%u"
 
 }  // namespace tallyrun

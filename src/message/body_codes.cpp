@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "common/ascii.h"
 #include "common/number_text.h"
 #include "config/settings.h"
 #include "message/message_header.h"
-#include "platform/dos_path.h"
+#include "message/subject_template.h"
 
 namespace tallyrun {
 namespace {
@@ -79,42 +78,7 @@ std::string expand_subject(std::string_view subject_template, const NodeAddress&
 
 void expand_subject(std::string& subject, std::string_view subject_template, const NodeAddress& destination,
                     std::string_view segment_file_name) {
-    subject_template = subject_template.substr(0, subject_template.find('\0'));
-    subject.clear();
-    std::size_t i = 0;
-    while (i < subject_template.size() && subject.size() < SUBJECT_TEXT_MAX) {
-        if (subject_template[i] != '%') {
-            // The text up to the next code, in one step (a longer subject
-            // is cut below).
-            const std::size_t code = std::min(subject_template.find('%', i), subject_template.size());
-            subject.append(subject_template, i, code - i);
-            i = code;
-            continue;
-        }
-        ++i;
-        int width = 0;
-        if (i < subject_template.size() && is_decimal_digit(subject_template[i])) {
-            width = subject_template[i++] - '0';
-        }
-        if (i == subject_template.size()) {
-            break;  // '%' (and a width) at the end ends the subject
-        }
-        char code = subject_template[i++];
-        switch (code) {
-            case 'Z':
-            case 'z': append_unsigned(subject, destination.zone, width); break;
-            case 'N':
-            case 'n': append_unsigned(subject, destination.net, width); break;
-            case 'F':
-            case 'f': append_unsigned(subject, destination.node, width); break;
-            case 'L': subject += segment_file_name; break;
-            case 'l': subject += file_name_of(segment_file_name); break;
-            default: subject += code; break;
-        }
-    }
-    if (subject.size() > SUBJECT_TEXT_MAX) {
-        subject.resize(SUBJECT_TEXT_MAX);
-    }
+    SubjectTemplate(subject_template).expand(subject, destination, segment_file_name);
 }
 
 }  // namespace tallyrun

@@ -1,6 +1,8 @@
 #include "message/character_set.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "common/number_text.h"
 
@@ -49,8 +51,18 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
 }  // namespace
 
 TextBytes text_bytes(std::string_view text) {
+    // Every message's to name is looked at, and most are plain ASCII:
+    // eight bytes at a time up to the first with a high bit.
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, text.data() + at, sizeof eight);
+        if ((eight & 0x8080808080808080u) != 0) {
+            break;
+        }
+    }
     bool eight_bit = false;
-    for (std::size_t at = 0; at < text.size();) {
+    while (at < text.size()) {
         if (static_cast<unsigned char>(text[at]) < 0x80) {
             ++at;
             continue;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tallyrun {
 namespace {
@@ -33,6 +35,24 @@ TEST(CharacterSet, TextBytesTellAsciiStrictUtf8AndOtherSets) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text_bytes(c.text), c.expected) << c.text;
+    }
+}
+
+// The plain bytes before the first 8-bit one are passed over eight at a
+// time: what follows them is judged as anywhere else, also a sequence
+// that begins inside such a group and ends after it.
+TEST(CharacterSet, EightBitBytesAfterLongPlainRuns) {
+    const std::vector<std::pair<std::string, TextBytes>> cases = {
+        {"Anna Oberova", TextBytes::ascii},
+        {"12345678", TextBytes::ascii},
+        {"12345678\xc3\xa9", TextBytes::utf8},
+        {"1234567\xc3\xa9 and more text", TextBytes::utf8},
+        {"Anna Oberova \xc0\xed", TextBytes::other_8bit},
+        {"1234567812345678123456\xe2\x82", TextBytes::other_8bit},
+        {"12345678\xc3\xa9 \xff", TextBytes::other_8bit},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(text_bytes(text), expected) << text;
     }
 }
 

@@ -31,8 +31,11 @@ public:
 
 private:
     MessageIdText msgid_;
-    std::string intl_end_;     // " zone:net/node\r\n" of the own node, then FMPT
-    std::string pid_line_;     // "\x01PID: Tallyrun <version>\r\n"
+    // What lies between the parts of a message: from the INTL line's own
+    // node (and the FMPT line) to the MSGID's serial, and from the TZUTC
+    // offset to the end of the PID line.
+    std::string after_destination_;
+    std::string after_offset_;
 };
 
 }  // namespace tallyrun

@@ -69,6 +69,16 @@ bool MessageFile::write(std::string_view bytes) {
     return true;
 }
 
+bool MessageFile::write_taking(std::string& bytes) {
+    if (is_open() && buffer_.empty() && bytes.size() <= BUFFER_SIZE) {
+        buffer_.swap(bytes);
+        return true;
+    }
+    const bool written = write(bytes);
+    bytes.clear();
+    return written;
+}
+
 bool MessageFile::close() {
     if (!is_open()) {
         return false;

@@ -38,6 +38,10 @@ public:
     // buffer of BUFFER_SIZE bytes, so a message usually reaches the file
     // system in one write.
     bool write(std::string_view bytes);
+    // The same for bytes the caller made for this file alone, which it
+    // leaves empty: the first bytes of a file take the place of the empty
+    // buffer instead of being copied into it (the room of each is kept).
+    bool write_taking(std::string& bytes);
 
     // Writes out what is buffered and ends the writing, with every error
     // that closing it reports; it stays unpublished. The bytes are with the

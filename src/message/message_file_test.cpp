@@ -193,6 +193,35 @@ TEST(MessageFile, AMessageReachesTheFileSystemInOneWrite) {
     EXPECT_EQ(files.contents(".tallyrun-4242-0.tmp"), "head" + large);
 }
 
+// Bytes handed over whole are the file's as if copied: first into the
+// empty buffer, then behind what it holds, and past the buffer's size out
+// at once; the caller's text is left empty every time, and nothing goes
+// to a file that is not open.
+TEST(MessageFile, BytesHandedOverWholeKeepTheirPlace) {
+    test::FakeFileSystem files;
+    MessageFile file(files, PROCESS);
+    std::string text = "bytes for a closed file";
+    EXPECT_FALSE(file.write_taking(text));
+    ASSERT_TRUE(file.create(""));
+    text = "header ";
+    ASSERT_TRUE(file.write_taking(text));
+    EXPECT_EQ(text, "");
+    ASSERT_TRUE(file.write("lines "));
+    text = "tail";
+    ASSERT_TRUE(file.write_taking(text));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(files.contents(".tallyrun-4242-0.tmp"), "");
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(files.contents(".tallyrun-4242-0.tmp"), "header lines tail");
+
+    ASSERT_TRUE(file.create(""));
+    const std::string large(MessageFile::BUFFER_SIZE + 1, 'x');
+    text = large;
+    ASSERT_TRUE(file.write_taking(text));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(files.contents(".tallyrun-4242-0.tmp"), large);
+}
+
 TEST(MessageFile, EveryFailureLeavesNothingOfTheFile) {
     struct Case {
         const char* what;

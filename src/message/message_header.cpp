@@ -13,17 +13,17 @@ namespace {
 // The field's place as constants: looked up at run time, it cost a walk
 // over the layout for every field of every message.
 template <HeaderField FIELD>
-void put_text(std::array<unsigned char, HEADER_SIZE>& bytes, std::string_view value) {
+void put_text(unsigned char* bytes, std::string_view value) {
     // At most the field's size less one, then NULs to the end of the field.
     constexpr std::size_t offset = header_offset(FIELD);
     const std::size_t kept = std::min(value.size(), header_size(FIELD) - 1);
     if (kept > 0) {
-        std::memcpy(bytes.data() + offset, value.data(), kept);
+        std::memcpy(bytes + offset, value.data(), kept);
     }
 }
 
 template <HeaderField FIELD>
-void put_word(std::array<unsigned char, HEADER_SIZE>& bytes, std::uint16_t value) {
+void put_word(unsigned char* bytes, std::uint16_t value) {
     constexpr std::size_t offset = header_offset(FIELD);
     bytes[offset] = static_cast<unsigned char>(value & 0xFF);
     bytes[offset + 1] = static_cast<unsigned char>(value >> 8);
@@ -33,6 +33,11 @@ void put_word(std::array<unsigned char, HEADER_SIZE>& bytes, std::uint16_t value
 
 std::array<unsigned char, HEADER_SIZE> encode_header(const StoredMessageHeader& header) {
     std::array<unsigned char, HEADER_SIZE> bytes{};
+    encode_header(header, bytes.data());
+    return bytes;
+}
+
+void encode_header(const StoredMessageHeader& header, unsigned char* bytes) {
     put_text<HeaderField::from_name>(bytes, header.from_name);
     put_text<HeaderField::to_name>(bytes, header.to_name);
     put_text<HeaderField::subject>(bytes, header.subject);
@@ -46,7 +51,6 @@ std::array<unsigned char, HEADER_SIZE> encode_header(const StoredMessageHeader& 
     put_word<HeaderField::reply_to>(bytes, header.reply_to);
     put_word<HeaderField::attribute>(bytes, header.attribute);
     put_word<HeaderField::next_reply>(bytes, header.next_reply);
-    return bytes;
 }
 
 std::string message_date_text(const LocalTime& local) {

@@ -111,6 +111,8 @@ struct StoredMessageHeader {
 // NAME_TEXT_MAX, the subject to SUBJECT_TEXT_MAX, the date to 19
 // characters), numbers low byte first, the 8 reserved bytes 0.
 std::array<unsigned char, HEADER_SIZE> encode_header(const StoredMessageHeader& header);
+// The same into the HEADER_SIZE bytes at `bytes`, which are all 0 before.
+void encode_header(const StoredMessageHeader& header, unsigned char* bytes);
 
 // "%02d %s %02d  %02d:%02d:%02d": day, month abbreviation, year modulo 100,
 // hour, minute, second; 19 characters for any date a clock gives.

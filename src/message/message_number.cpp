@@ -5,6 +5,7 @@
 #include "common/ascii.h"
 #include "common/number_text.h"
 #include "common/number_scan.h"
+#include "common/text_room.h"
 #include "platform/listing_lookup.h"
 
 namespace tallyrun {
@@ -44,8 +45,16 @@ std::string message_file_name(int number) {
 }
 
 void append_message_file_name(std::string& out, int number) {
-    append_zero_padded(out, number);
-    out += ".msg";
+    // Made twice for every message: its name and its line of the record.
+    constexpr std::string_view EXTENSION = ".msg";
+    if (number < 0) {
+        append_zero_padded(out, number);
+        out += EXTENSION;
+        return;
+    }
+    char* at = open_room(out, DECIMAL_32_MAX + EXTENSION.size());
+    at = put_decimal(at, static_cast<std::uint32_t>(number));
+    close_room(out, put_text(at, EXTENSION));
 }
 
 }  // namespace tallyrun

@@ -115,6 +115,16 @@ const BodyTemplate& MessageWriter::body_template(MessageKind kind) {
     return made;
 }
 
+// The same for the subject template of the kind.
+const SubjectTemplate& MessageWriter::subject_template(MessageKind kind) {
+    const std::string& text = subject_template_of(settings_, kind);
+    SubjectTemplate& made = subjects_[body_index(kind)];
+    if (!made.made_from(text)) {
+        made = SubjectTemplate(text);
+    }
+    return made;
+}
+
 // A sysop's name goes into the header and into the greeting: 8-bit text in
 // a set the bytes do not tell shows as wrong as a body would. Once a run,
 // with the first node it concerns; a body that names its own set is taken
@@ -123,7 +133,7 @@ bool MessageWriter::needs_chrs_line(const Recipient& to, MessageKind kind, BodyC
     if (body == BodyCharacterSet::declared) {
         return false;
     }
-    const TextBytes name = text_bytes(to_name_);
+    const TextBytes name = text_bytes(header_.to_name);
     if (name == TextBytes::other_8bit && body != BodyCharacterSet::unknown && !warned_of_to_name_) {
         warned_of_to_name_ = true;
         reporter_.report_line(unknown_name_set_warning(to.address, settings_.nodelist_name,
@@ -149,7 +159,7 @@ const KludgeLines& MessageWriter::kludge_lines() {
 void MessageWriter::take_date() {
     const ZonedTime now = clock_.now_zoned();
     if (date_time_ != now) {
-        date_text_ = message_date_text(now.local);
+        header_.date_text = message_date_text(now.local);
         utc_offset_text_.clear();
         append_utc_offset(utc_offset_text_, now.utc_offset_minutes);
         date_time_ = now;
@@ -192,34 +202,33 @@ void MessageWriter::begin_message(int number, const Recipient& to, MessageKind k
     stop_if_asked();
     number_ = number;
     const BodyTemplate& body = body_template(kind);
-    expand_subject(header_.subject, subject_template_of(settings_, kind), to.address, segment_file_name);
+    subject_template(kind).expand(header_.subject, to.address, segment_file_name);
 
     if (!current_message_.create(settings_.netmail_dir)) {
         reporter_.fatal_message_write(settings_.netmail_dir, number_, failure_detail());
     }
 
-    assign_name_with_blanks(to_name_, to.name);
+    assign_name_with_blanks(header_.to_name, to.name);
     header_.from_name = texts_.sender_name;
-    header_.to_name = to_name_;
     std::uint32_t serial = take_msgid_serial();
     take_date();
-    header_.date_text = date_text_;
     header_.destination_node = to.address.node;
     header_.origin_node = settings_.own_address.node_address.node;
     header_.origin_net = settings_.own_address.node_address.net;
     header_.destination_net = to.address.net;
     header_.attribute = message_attribute(settings_);
-    const std::array<unsigned char, HEADER_SIZE> header_bytes = encode_header(header_);
-
-    text_.assign(reinterpret_cast<const char*>(header_bytes.data()), header_bytes.size());
+    text_.assign(HEADER_SIZE, '\0');
+    encode_header(header_, reinterpret_cast<unsigned char*>(text_.data()));
     const KludgeLines& kludges = kludge_lines();
     last_message_id_ = kludges.message_id(serial);
     kludges.append(text_, to.address, serial, utc_offset_text_);
     if (needs_chrs_line(to, kind, body.character_set())) {
         text_ += CHRS_UTF8_LINE;
     }
-    body.append_head(text_, to_name_, date);
-    write_or_fail(text_);
+    body.append_head(text_, header_.to_name, date);
+    if (!current_message_.write_taking(text_)) {
+        fail_message();
+    }
 }
 
 void MessageWriter::write_message_text(std::string_view text) { write_or_fail(text); }
@@ -228,8 +237,8 @@ int MessageWriter::finish_message(MessageKind kind, const SegmentFileDate& date)
     if (!current_message_.is_open()) {
         return number_;  // nothing was begun (begin_message ends the run when it fails)
     }
-    text_.clear();  // the greeting's name is to_name_ still, as begin_message made it
-    bodies_[body_index(kind)].append_tail(text_, to_name_, date);
+    text_.clear();  // the greeting's name is header_.to_name still, as begin_message made it
+    bodies_[body_index(kind)].append_tail(text_, header_.to_name, date);
     text_ += '\0';
     write_or_fail(text_);
     if (!current_message_.close()) {

@@ -11,6 +11,7 @@
 #include "message/message_header.h"
 #include "message/recipient.h"
 #include "message/segment_file_date.h"
+#include "message/subject_template.h"
 #include "message/taken_numbers.h"
 #include "platform/clock.h"
 
@@ -108,6 +109,7 @@ private:
     // current second, made anew only when the second has changed.
     void take_date();
     const BodyTemplate& body_template(MessageKind kind);
+    const SubjectTemplate& subject_template(MessageKind kind);
     // The character set of the message to that name, of a body text in
     // that state: true when it gets CHRS_UTF8_LINE. Warns (once a run) of
     // a to name of 8-bit text of no known set.
@@ -125,16 +127,17 @@ private:
     int number_ = -1;  // the number chosen or tried last; -1 before the first
     std::uint32_t msgid_serial_ = 1;
     MessageId last_message_id_;
-    std::optional<ZonedTime> date_time_;  // of date_text_ and utc_offset_text_
-    std::string date_text_;
+    std::optional<ZonedTime> date_time_;  // of the header's date text and utc_offset_text_
     std::string utc_offset_text_;              // as TZUTC writes it
     BodyTemplate bodies_[2];                   // by kind: no-points, points
+    SubjectTemplate subjects_[2];              // by kind as well
     bool warned_of_body_[2] = {false, false};  // 8-bit text of no known set
     bool warned_of_to_name_ = false;
     std::optional<KludgeLines> kludges_;
-    // Kept from message to message for their room.
+    // Kept from message to message for their room; the header's to name
+    // (with blanks for underscores) is the greeting's as well, its date
+    // text made only when the clock's second changes (take_date).
     StoredMessageHeader header_;
-    std::string to_name_;  // with blanks for underscores
     std::string text_;
     std::string path_;
     SerialStore* serials_;

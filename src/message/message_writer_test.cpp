@@ -343,6 +343,23 @@ TEST(MessageWriter, TextsAndSettingsChangedBetweenMessagesShowInTheNext) {
     EXPECT_EQ(second.substr(second.size() - end.size() - 1), end + '\0');
 }
 
+// The subject templates are taken apart once as well: one changed, or the
+// no-points one cleared, between two messages shows in the second.
+TEST(MessageWriter, SubjectChangedBetweenMessagesShowsInTheNext) {
+    WriterFixture f;
+    f.no_points_message("Zive", 5);
+    EXPECT_EQ(f.message(2).substr(72, 72), nul_filled("No points for 0005", 72));
+    f.message_number += 1;
+    f.settings.no_points_subject = "None for %Z:%N/%F";
+    f.no_points_message("Zive", 6);
+    EXPECT_EQ(f.message(3).substr(72, 72), nul_filled("None for 2:2448/6", 72));
+    f.message_number += 1;
+    f.settings.no_points_subject.clear();
+    f.settings.subject = "Points at %N";
+    f.no_points_message("Zive", 7);
+    EXPECT_EQ(f.message(4).substr(72, 72), nul_filled("Points at 2448", 72));
+}
+
 TEST(MessageWriter, MsgidSerialsStayAboveWhatTheSerialStoreHolds) {
     WriterFixture f;
     test::FakeFileSystem state_files;

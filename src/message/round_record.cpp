@@ -1,5 +1,7 @@
 #include "message/round_record.h"
 
+#include <array>
+
 #include "common/ascii.h"
 #include "common/calendar.h"
 #include "common/format.h"
@@ -7,6 +9,7 @@
 #include "common/number_scan.h"
 #include "common/number_text.h"
 #include "common/reporter.h"
+#include "common/text_room.h"
 #include "message/message_header.h"
 #include "message/message_number.h"
 #include "platform/dos_file_name.h"
@@ -178,28 +181,64 @@ void append_run_columns(std::string& text, const RoundLine& line) {
     text += '\t';
 }
 
-// The columns of the one message, from its file name to the line end;
-// msgid: the MSGIDs of the line's address.
-void append_message_columns(std::string& text, const RoundLine& line, const MessageIdText& msgid) {
-    text += line.file_name;
-    text += '\t';
-    append_node_address(text, line.node);
-    text += '\t';
-    append_scrubbed(text, line.sysop, ' ');
-    text += '\t';
-    text += line.kind == POINTS_MESSAGE ? POINTS_WORD : NO_POINTS_WORD;
-    text += '\t';
-    append_unsigned(text, static_cast<std::uint64_t>(line.points < 0 ? 0 : line.points));
-    text += '\t';
-    msgid.append(text, line.msgid.serial);
-    text += '\n';
+// The columns of one message, from its file name to the line end.
+struct MessageColumns {
+    std::string_view file_name;
+    NodeAddress node;
+    std::string_view sysop;
+    bool sysop_underscores = false;  // its '_' are blanks, as in a nodelist
+    MessageKind kind = NO_POINTS_MESSAGE;
+    int points = 0;
+    std::uint32_t serial = 0;
+};
+
+// The byte that the sysop column holds for each byte of a name: control
+// bytes become blanks, and so do the underscores of a nodelist's names
+// (second table). One look-up a byte, for every line of the record.
+using ByteTable = std::array<char, 256>;
+constexpr ByteTable sysop_bytes(bool underscores) {
+    ByteTable table{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        table[static_cast<std::size_t>(b)] = is_control_byte(c) || (underscores && c == '_') ? ' ' : c;
+    }
+    return table;
+}
+constexpr ByteTable SYSOP_BYTES = sysop_bytes(false);
+constexpr ByteTable NODELIST_SYSOP_BYTES = sysop_bytes(true);
+
+// msgid: the MSGIDs of the line's address. Written for every message, so
+// put together in place.
+void append_message_columns(std::string& text, const MessageColumns& line, const MessageIdText& msgid) {
+    const std::string_view kind = line.kind == POINTS_MESSAGE ? POINTS_WORD : NO_POINTS_WORD;
+    const std::string_view msgid_address = msgid.address_text();
+    char* at = open_room(text, line.file_name.size() + NODE_ADDRESS_TEXT_MAX + line.sysop.size() + kind.size() +
+                                   DECIMAL_32_MAX + msgid_address.size() + 8 + 6);
+    at = put_text(at, line.file_name);
+    *at++ = '\t';
+    at = put_node_address(at, line.node);
+    *at++ = '\t';
+    const ByteTable& sysop_byte = line.sysop_underscores ? NODELIST_SYSOP_BYTES : SYSOP_BYTES;
+    for (const char c : line.sysop) {
+        *at++ = sysop_byte[static_cast<unsigned char>(c)];
+    }
+    *at++ = '\t';
+    at = put_text(at, kind);
+    *at++ = '\t';
+    at = put_decimal(at, static_cast<std::uint32_t>(line.points < 0 ? 0 : line.points));
+    *at++ = '\t';
+    at = put_text(at, msgid_address);
+    at = put_hex8(at, line.serial);
+    *at++ = '\n';
+    close_room(text, at);
 }
 
 }  // namespace
 
 void append_round_line(std::string& text, const RoundLine& line) {
     append_run_columns(text, line);
-    append_message_columns(text, line, MessageIdText(line.msgid.address));
+    append_message_columns(text, {line.file_name, line.node, line.sysop, false, line.kind, line.points, line.msgid.serial},
+                           MessageIdText(line.msgid.address));
 }
 
 bool read_round_line(std::string_view text, RoundLineReading& reading) {
@@ -274,19 +313,14 @@ void RoundRecorder::note_published(int number, const Recipient& to, MessageKind 
             return;
         }
     }
-    line_.file_name.clear();
-    append_message_file_name(line_.file_name, number);
-    line_.node = to.address;
-    assign_name_with_blanks(line_.sysop, to.name);
-    line_.kind = kind;
-    line_.points = points;
-    line_.msgid = msgid;
     // The run's columns are made once, not for every message.
     text_.assign(run_columns_);  // its room kept from line to line
     if (!msgid_text_ || msgid_text_->address() != msgid.address) {
         msgid_text_.emplace(msgid.address);
     }
-    append_message_columns(text_, line_, *msgid_text_);
+    file_name_.clear();
+    append_message_file_name(file_name_, number);
+    append_message_columns(text_, {file_name_, to.address, to.name, true, kind, points, msgid.serial}, *msgid_text_);
     // One write a line: with O_APPEND it lands whole at the end, even
     // beside another run that appends at the same time.
     if (!file_->write(text_)) {

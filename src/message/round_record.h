@@ -118,6 +118,7 @@ private:
     std::unique_ptr<OutputFile> file_;
     bool failed_ = false;
     std::string text_;
+    std::string file_name_;  // of the message, its room kept as text_'s
     // The columns that every line of the round's run begins with, as
     // append_round_line() makes them for line_.
     std::string run_columns_;

@@ -157,6 +157,17 @@ TEST(RoundRecorder, AppendsALineForEachMessageToTheRecordOfEarlierRuns) {
     EXPECT_EQ(f.reporter.exit_code(), 0);
 }
 
+// A nodelist name keeps to its column: its underscores are blanks, and
+// so is every control byte, which would break the line or add a column.
+TEST(RoundRecorder, ASysopColumnWithoutControlBytes) {
+    RecorderFixture f;
+    f.files.add_file("tallyrun.rnd", "");
+    f.recorder.start_round(LocalTime{2026, 1, 2, 3, 4, 5}, 77, false);
+    f.publish(2, 1, "Anna_\tOber\r\n\x7f_x\xe9");
+    EXPECT_EQ(f.files.contents("tallyrun.rnd"),
+              "2026-01-02 03:04:05\t77\tmail\t2.msg\t2:2801/1\tAnna  Ober    x\xe9\tpoints\t1\t2:2801/0.0 00000102\n");
+}
+
 TEST(RoundRecorder, EachLineCarriesItsOwnMessageIdAddress) {
     RecorderFixture f;
     f.files.add_file("tallyrun.rnd", "");

@@ -5,17 +5,26 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <string_view>
 
 #include "platform/file_calls_posix.h"
 
 namespace tallyrun {
 
-std::string proc_path_of(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+ProcPath::ProcPath(int descriptor) {
+    constexpr std::string_view PREFIX = "/proc/self/fd/";
+    std::memcpy(text_, PREFIX.data(), PREFIX.size());
+    // Room for every int; the last byte stays the NUL.
+    const std::to_chars_result end = std::to_chars(text_ + PREFIX.size(), text_ + sizeof text_ - 1, descriptor);
+    *end.ptr = '\0';
+}
 
 bool proc_names(int descriptor) {
     struct stat open_file {};
     struct stat named {};
-    return fstat(descriptor, &open_file) == 0 && ::stat(proc_path_of(descriptor).c_str(), &named) == 0 &&
+    return fstat(descriptor, &open_file) == 0 && ::stat(ProcPath(descriptor).c_str(), &named) == 0 &&
            open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
@@ -40,7 +49,7 @@ RenameResult UnnamedFile::publish(const std::string& path) {
         link_through_proc_ = linked != 0 && errno == ENOENT;
     }
     if (link_through_proc_) {
-        linked = linkat(AT_FDCWD, proc_path_of(descriptor_).c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW);
+        linked = linkat(AT_FDCWD, ProcPath(descriptor_).c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW);
     }
     if (linked != 0) {
         return errno == EEXIST ? RenameResult::taken : RenameResult::failed;

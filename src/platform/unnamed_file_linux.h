@@ -37,8 +37,16 @@ private:
 };
 
 // The path of the descriptor's own file under /proc, which a link follows
-// to the file itself.
-std::string proc_path_of(int descriptor);
+// to the file itself. Made for every message a run links, so in a buffer
+// of its own rather than on the heap.
+class ProcPath {
+public:
+    explicit ProcPath(int descriptor);
+    const char* c_str() const { return text_; }
+
+private:
+    char text_[32] = {};  // "/proc/self/fd/", the digits of an int, a NUL
+};
 
 // True when /proc names the open file: without it an unnamed file could
 // not be linked by a process without the privilege of AT_EMPTY_PATH.

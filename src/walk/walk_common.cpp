@@ -5,6 +5,7 @@
 #include "common/number_scan.h"
 #include "common/number_text.h"
 #include "common/reporter.h"
+#include "common/text_room.h"
 #include "config/settings.h"
 #include "lists/address_lists.h"
 #include "message/message_writer.h"
@@ -20,10 +21,11 @@ constexpr std::size_t REPORT_NAME_WIDTH = 40;
 constexpr std::size_t REPORT_ADDRESS_WIDTH = 17;
 constexpr std::size_t POINT_NAME_COLUMNS = 45;
 
-void pad_to(std::string& text, std::size_t width) {
-    if (text.size() < width) {
-        text.append(width - text.size(), ' ');
-    }
+// Pads the bytes written in place from start to at with blanks until
+// they take width; returns their end.
+char* pad_to(char* start, char* at, std::size_t width) {
+    const std::size_t written = static_cast<std::size_t>(at - start);
+    return written < width ? put_bytes(at, width - written, ' ') : at;
 }
 
 // The C text of a field: a NUL byte of a hostile line ends it there, as it
@@ -75,16 +77,20 @@ bool IncludedNetTest::operator()(std::uint16_t net) {
 }
 
 void append_report_line(std::string& out, int message_number, std::string_view sysop_name, const NodeAddress& node) {
-    const std::size_t start = out.size();
-    append_blank_padded(out, message_number, 3);
-    out += ".MSG to:  ";
-    out += c_text(sysop_name);
-    pad_to(out, start + REPORT_NAME_WIDTH);
-    const std::size_t address_start = out.size();
-    out += '(';
-    append_node_address(out, node);
-    out += ')';
-    pad_to(out, address_start + REPORT_ADDRESS_WIDTH);
+    // Written for every message: put together in place.
+    constexpr std::string_view MSG_TO = ".MSG to:  ";
+    const std::string_view name = c_text(sysop_name);
+    char* const start = open_room(out, DECIMAL_64_MAX + MSG_TO.size() + name.size() + REPORT_NAME_WIDTH +
+                                           REPORT_ADDRESS_WIDTH + NODE_ADDRESS_TEXT_MAX + 2);
+    char* at = put_blank_padded(start, message_number, 3);
+    at = put_text(at, MSG_TO);
+    at = put_text(at, name);
+    at = pad_to(start, at, REPORT_NAME_WIDTH);
+    char* const address_start = at;
+    *at++ = '(';
+    at = put_node_address(at, node);
+    *at++ = ')';
+    close_room(out, pad_to(address_start, at, REPORT_ADDRESS_WIDTH));
 }
 
 std::string compose_report_line(int message_number, std::string_view sysop_name, const NodeAddress& node) {
@@ -94,14 +100,19 @@ std::string compose_report_line(int message_number, std::string_view sysop_name,
 }
 
 void append_point_line(std::string& out, std::string_view name, const FtnAddress& point) {
+    // Written for every point of a message: the name appended, the rest
+    // put together in place.
     const std::size_t start = out.size();
     out += c_text(name);
     std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '_', ' ');
-    pad_to(out, start + POINT_NAME_COLUMNS);
-    append_node_address(out, point.node_address);
-    out += '.';
-    append_unsigned(out, point.point);
-    out += "\r\n";
+    char* at = open_room(out, POINT_NAME_COLUMNS + NODE_ADDRESS_TEXT_MAX + 1 + DECIMAL_32_MAX + 2);
+    at = pad_to(out.data() + start, at, POINT_NAME_COLUMNS);
+    at = put_node_address(at, point.node_address);
+    *at++ = '.';
+    at = put_decimal(at, point.point);
+    *at++ = '\r';
+    *at++ = '\n';
+    close_room(out, at);
 }
 
 std::string compose_point_line(std::string_view name, const FtnAddress& point) {

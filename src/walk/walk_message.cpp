@@ -3,6 +3,7 @@
 #include "common/format.h"
 #include "common/number_text.h"
 #include "common/reporter.h"
+#include "common/text_room.h"
 #include "config/settings.h"
 #include "message/round_record.h"
 #include "walk/walk_common.h"
@@ -46,8 +47,10 @@ void send_walk_message(const WalkContext& walk, const WalkMessage& message, Writ
     if (message.count == ReportedCount::no_points) {
         line += " No points.\n";
     } else {
-        append_blank_padded(line, points, 3);
-        line += " points.\n";
+        constexpr std::string_view POINTS = " points.\n";
+        char* at = open_room(line, DECIMAL_64_MAX + POINTS.size());
+        at = put_blank_padded(at, points, 3);
+        close_room(line, put_text(at, POINTS));
     }
     walk.reporter.report_line(line, LEVEL_PROGRESS);
     ++counters.message_number;
