@@ -262,7 +262,9 @@ for size in $sizes; do
             done
         done
         echo " done" >&2
-        rm -rf ref-* netmail
+        # The last run's record too: a region measured again, or run by
+        # hand, would otherwise begin with a round already in its record.
+        rm -rf ref-* netmail TALLYRUN.RND
     done
     cd "$work"
 done
