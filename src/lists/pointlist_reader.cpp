@@ -10,7 +10,6 @@
 #include "common/reporter.h"
 #include "lists/nodelist_form.h"
 #include "lists/point_table.h"
-#include "platform/byte_search.h"
 #include "platform/text_file.h"
 
 namespace tallyrun {
@@ -30,10 +29,8 @@ constexpr std::nullopt_t PASSED_OVER = std::nullopt;
 PointlistLineForm form_of_next_line(TextFile& file) {
     // Most often the buffer holds the line's start, with no CR or Ctrl-Z
     // in it: the form is told from there without a copy.
-    const std::string_view ahead = file.buffered().substr(0, LINE_FORM_WIDTH);
-    const std::size_t stop = ByteSet<'\n', '\r', '\x1A'>::find_first(ahead, 0);
-    if (stop < ahead.size() ? ahead[stop] == '\n' : ahead.size() == LINE_FORM_WIDTH) {
-        return pointlist_line_form(ahead.substr(0, stop + 1));
+    if (std::string_view start; file.peek_buffered(start, LINE_FORM_WIDTH)) {
+        return pointlist_line_form(start);
     }
     std::string prefix;
     file.peek_line(prefix, LINE_FORM_WIDTH);
@@ -407,34 +404,13 @@ RecordAddress read_record_address(Input& in) {
     return {RecordAddress::Outcome::read, FtnAddress{zone, *net, *node, *point}, c, 0};
 }
 
-// What the bytes ahead in the buffer are read as: the line that begins
-// there, without its LF or CR LF, and how many bytes it takes with that
-// end; false when its end is not among them, or it holds a CR elsewhere or
-// a Ctrl-Z (such a line is read through the file a character at a time).
-bool buffered_line(std::string_view ahead, std::string_view& line, std::size_t& taken) {
-    const std::size_t length = ByteSet<'\n', '\r', '\x1A'>::find_first(ahead, 0);
-    if (length == ahead.size()) {
-        return false;
-    }
-    std::size_t lf = length;
-    if (ahead[lf] == '\r' && lf + 1 < ahead.size()) {
-        ++lf;
-    }
-    if (ahead[lf] != '\n') {
-        return false;
-    }
-    line = ahead.substr(0, length);
-    taken = lf + 1;
-    return true;
-}
-
 // The usual name-form record: a whole point line in the buffer, name and
 // address on it, read as read_name_form_record reads it. False, with the
 // file untouched, for any other record (rejected ones included).
 bool read_buffered_record(PointEntry& entry, TextFile& file) {
     std::string_view line;
     std::size_t taken = 0;
-    if (!buffered_line(file.buffered(), line, taken)) {
+    if (!file.buffered_line(line, taken)) {
         return false;
     }
     LineInput in(line);

@@ -62,13 +62,10 @@ bool TextFile::read_on() {
     return got > 0;
 }
 
-bool TextFile::peek_line(std::string& line, std::size_t max_chars) {
-    line.clear();
+bool TextFile::peek_buffered(std::string_view& line, std::size_t max_chars) const {
     if (ended_) {
         return false;
     }
-    // Most often the buffer holds what is asked for, with no CR or Ctrl-Z
-    // before its end or the line's.
     const std::string_view ahead(buffer_ + buffer_pos_, std::min(buffer_length_ - buffer_pos_, max_chars));
     std::size_t stop = 0;
     if (max_chars < BYTE_BLOCK && buffer_length_ - buffer_pos_ >= BYTE_BLOCK) {
@@ -81,7 +78,21 @@ bool TextFile::peek_line(std::string& line, std::size_t max_chars) {
         stop = LineBytes::find_first(ahead, 0);
     }
     if (stop < ahead.size() ? ahead[stop] == '\n' : ahead.size() == max_chars) {
-        line.assign(ahead.substr(0, std::min(stop + 1, ahead.size())));
+        line = ahead.substr(0, std::min(stop + 1, ahead.size()));
+        return true;
+    }
+    return false;
+}
+
+bool TextFile::peek_line(std::string& line, std::size_t max_chars) {
+    line.clear();
+    if (ended_) {
+        return false;
+    }
+    // Most often the buffer holds what is asked for, with no CR or Ctrl-Z
+    // before its end or the line's.
+    if (std::string_view ahead; peek_buffered(ahead, max_chars)) {
+        line.assign(ahead);
         return true;
     }
     std::size_t pos = buffer_pos_;
@@ -243,18 +254,12 @@ bool TextFile::read_line(std::string& line, std::size_t max_chars) {
 }
 
 bool TextFile::read_line_view(std::string_view& line, std::string& spill, std::size_t max_chars) {
-    if (!ended_) {
-        const std::string_view rest(buffer_ + buffer_pos_, buffer_length_ - buffer_pos_);
-        const std::size_t length = LineBytes::find_first(rest, 0);
-        std::size_t lf = length;
-        if (lf + 1 < rest.size() && rest[lf] == '\r') {
-            ++lf;  // a CR LF end
-        }
-        if (lf < rest.size() && rest[lf] == '\n' && length < max_chars) {
-            line = rest.substr(0, length);
-            buffer_pos_ += lf + 1;
-            return true;
-        }
+    std::string_view whole;
+    std::size_t taken = 0;
+    if (buffered_line(whole, taken) && whole.size() < max_chars) {
+        line = whole;
+        buffer_pos_ += taken;
+        return true;
     }
     // A line across the buffer's end, with a Ctrl-Z or other CRs in it, or
     // one that is cut.
@@ -265,6 +270,24 @@ bool TextFile::read_line_view(std::string_view& line, std::string& spill, std::s
     if (line.back() == '\n') {
         line.remove_suffix(1);
     }
+    return true;
+}
+
+bool TextFile::buffered_line(std::string_view& line, std::size_t& taken) const {
+    if (ended_) {
+        return false;
+    }
+    const std::string_view rest(buffer_ + buffer_pos_, buffer_length_ - buffer_pos_);
+    const std::size_t length = LineBytes::find_first(rest, 0);
+    std::size_t lf = length;
+    if (lf + 1 < rest.size() && rest[lf] == '\r') {
+        ++lf;  // a CR LF end
+    }
+    if (lf >= rest.size() || rest[lf] != '\n') {
+        return false;
+    }
+    line = rest.substr(0, length);
+    taken = lf + 1;
     return true;
 }
 

@@ -70,12 +70,22 @@ public:
     }
     // Moves on over count bytes of buffered() (count at most its size).
     void pass_buffered(std::size_t count) { buffer_pos_ += count; }
+    // The line that begins where the file stands, when the buffer holds it
+    // whole: it ends in LF or CR LF and holds no other CR and no Ctrl-Z.
+    // line: a view of it without that end; taken: its bytes with the end,
+    // to pass with pass_buffered(). False, with both as they were, for any
+    // other line and once the file has ended; the file stays where it is.
+    bool buffered_line(std::string_view& line, std::size_t& taken) const;
 
     // What read_line(line, max_chars) would read next (without the rest of
     // a longer line), while the file stays where it stands: a reader that
     // looks at the start of a line before it decides how to read it. The
     // file is read on, never back: the bytes still to be read are kept.
     bool peek_line(std::string& line, std::size_t max_chars);
+    // What peek_line(line, max_chars) gives, as a view of the buffer, when
+    // the buffer holds it with no CR and no Ctrl-Z before its end: most
+    // looks need no copy this way. False otherwise (peek_line reads it).
+    bool peek_buffered(std::string_view& line, std::size_t max_chars) const;
 
     // Reads the next piece of a line: at most max_chars characters (at least
     // 1), ending with the line's LF when that fits; a longer line arrives in
